@@ -1,0 +1,50 @@
+#include "engine/median_floating_1d.h"
+
+#include <algorithm>
+#include <cmath>
+
+MedianFloating1D::MedianFloating1D(int nBufferSize) {
+  if (nBufferSize < 3) return;
+  m_bReady = true;
+  m_nBufferSize = nBufferSize;
+  m_InputValues.reserve(static_cast<std::size_t>(nBufferSize));
+  m_sorted.reserve(static_cast<std::size_t>(nBufferSize));
+}
+
+MedianFloating1D::~MedianFloating1D() { clear(); }
+
+bool MedianFloating1D::Push(double dbValue) { return PushEntry(dbValue, true); }
+
+bool MedianFloating1D::PushInvalidity() { return PushEntry(0, false); }
+
+bool MedianFloating1D::PushEntry(double value, bool bEffective) {
+  if (!m_bReady) return false;
+  if (static_cast<int>(m_InputValues.size()) >= m_nBufferSize) m_InputValues.erase(m_InputValues.begin());
+  EffectiveValue entry;
+  entry.SetValue(value, bEffective);
+  m_InputValues.push_back(entry);
+  if (m_InputValues.size() < 3) {
+    m_dbOutValue = value;
+    m_bOutEffective = bEffective;
+    return true;
+  }
+  m_sorted.assign(m_InputValues.begin(), m_InputValues.end());
+  // Strict weak order with NaN below every number; stable so equal values keep window order.
+  std::stable_sort(m_sorted.begin(), m_sorted.end(), [](const EffectiveValue& a, const EffectiveValue& b) {
+    const bool na = std::isnan(a.number());
+    const bool nb = std::isnan(b.number());
+    if (na || nb) return na && !nb;
+    return a.number() < b.number();
+  });
+  const EffectiveValue& median = m_sorted[m_sorted.size() / 2];
+  m_dbOutValue = median.number();
+  m_bOutEffective = median.bEffective();
+  return true;
+}
+
+void MedianFloating1D::clear() {
+  if (!m_bReady || m_nBufferSize <= 2) return;
+  m_InputValues.clear();
+  m_dbOutValue = 0;
+  m_bOutEffective = false;
+}
