@@ -1,0 +1,202 @@
+#include "platform/prefs/preference_store_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "platform/log/log.h"
+
+namespace platform {
+namespace {
+
+constexpr std::string_view kHeader = "KESTRALON-PREFS 1\n";
+constexpr std::string_view kTrailer = "END\n";
+
+// Reads a decimal number terminated by `end` at `pos`; advances past the terminator.
+bool ReadNumber(std::string_view bytes, size_t& pos, char end, size_t& value) {
+  const char* first = bytes.data() + pos;
+  const char* last = bytes.data() + bytes.size();
+  const auto [ptr, ec] = std::from_chars(first, last, value);
+  if (ec != std::errc() || ptr == first || ptr == last || *ptr != end) return false;
+  pos = static_cast<size_t>(ptr - bytes.data()) + 1;
+  return true;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::string ErrnoText() { return std::strerror(errno); }
+
+}  // namespace
+
+bool FilePreferenceStore::Open(const std::filesystem::path& file) {
+  path_ = file;
+  values_.clear();
+  RemoveStaleTemporaries();
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return !ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    LogError("[Preferences] not a file: " + file.string());
+    return false;
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    LogError("[Preferences] cannot read " + file.string());
+    return false;
+  }
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  if (!Decode(buffer.str())) {
+    std::filesystem::path aside = file;
+    aside += ".corrupt";
+    std::filesystem::rename(file, aside, ec);
+    LogError("[Preferences] unreadable store " + file.string() + " moved to " + aside.string());
+    return false;
+  }
+  return true;
+}
+
+void FilePreferenceStore::RemoveStaleTemporaries() const {
+  // Temporaries left by a save that was cut short; the store file itself is intact.
+  const std::filesystem::path folder = path_.has_parent_path() ? path_.parent_path() : ".";
+  const std::string prefix = path_.filename().string() + ".tmp-";
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  if (ec) return;
+  for (const auto& entry : it) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) {
+      std::filesystem::remove(entry.path(), ec);
+    }
+  }
+}
+
+bool FilePreferenceStore::HasKey(std::string_view key) const {
+  return values_.find(key) != values_.end();
+}
+
+std::string FilePreferenceStore::GetString(std::string_view key, std::string_view fallback) const {
+  const auto it = values_.find(key);
+  return it == values_.end() ? std::string(fallback) : it->second;
+}
+
+void FilePreferenceStore::SetString(std::string_view key, std::string_view value) {
+  values_.insert_or_assign(std::string(key), std::string(value));
+}
+
+bool FilePreferenceStore::DeleteKey(std::string_view key) {
+  const auto it = values_.find(key);
+  if (it == values_.end()) return false;
+  values_.erase(it);
+  return true;
+}
+
+void FilePreferenceStore::DeleteAll() { values_.clear(); }
+
+std::vector<std::string> FilePreferenceStore::Keys() const {
+  std::vector<std::string> keys;
+  keys.reserve(values_.size());
+  for (const auto& [k, v] : values_) keys.push_back(k);
+  return keys;
+}
+
+std::string FilePreferenceStore::Encode() const {
+  std::string out(kHeader);
+  out += std::to_string(values_.size());
+  out += '\n';
+  for (const auto& [k, v] : values_) {
+    out += std::to_string(k.size());
+    out += ' ';
+    out += std::to_string(v.size());
+    out += '\n';
+    out += k;
+    out += v;
+    out += '\n';
+  }
+  out += kTrailer;
+  return out;
+}
+
+bool FilePreferenceStore::Decode(std::string_view bytes) {
+  if (bytes.substr(0, kHeader.size()) != kHeader) return false;
+  size_t pos = kHeader.size();
+  size_t count = 0;
+  if (!ReadNumber(bytes, pos, '\n', count)) return false;
+  std::map<std::string, std::string, std::less<>> parsed;
+  for (size_t i = 0; i < count; ++i) {
+    size_t keyLength = 0;
+    size_t valueLength = 0;
+    if (!ReadNumber(bytes, pos, ' ', keyLength) || !ReadNumber(bytes, pos, '\n', valueLength)) {
+      return false;
+    }
+    if (keyLength > bytes.size() - pos || valueLength > bytes.size() - pos - keyLength ||
+        bytes.size() - pos - keyLength - valueLength < 1) {
+      return false;
+    }
+    std::string key(bytes.substr(pos, keyLength));
+    std::string value(bytes.substr(pos + keyLength, valueLength));
+    pos += keyLength + valueLength;
+    if (bytes[pos] != '\n') return false;
+    ++pos;
+    parsed.insert_or_assign(std::move(key), std::move(value));
+  }
+  if (bytes.substr(pos) != kTrailer) return false;
+  values_ = std::move(parsed);
+  return true;
+}
+
+bool FilePreferenceStore::Save() {
+  if (path_.empty()) {
+    LogError("[Preferences] save without a file");
+    return false;
+  }
+  const std::filesystem::path folder = path_.has_parent_path() ? path_.parent_path() : ".";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+
+  std::string tempName = path_.string() + ".tmp-XXXXXX";
+  const int fd = ::mkstemp(tempName.data());
+  if (fd < 0) {
+    LogError("[Preferences] cannot create a temporary file beside " + path_.string() + ": " +
+             ErrnoText());
+    return false;
+  }
+  const bool written = WriteAll(fd, Encode()) && ::fsync(fd) == 0;
+  const std::string writeError = written ? std::string() : ErrnoText();
+  const bool closed = ::close(fd) == 0;
+  if (!written || !closed) {
+    ::unlink(tempName.c_str());
+    LogError("[Preferences] cannot write " + tempName + ": " + (written ? ErrnoText() : writeError));
+    return false;
+  }
+  if (::rename(tempName.c_str(), path_.c_str()) != 0) {
+    LogError("[Preferences] cannot replace " + path_.string() + ": " + ErrnoText());
+    ::unlink(tempName.c_str());
+    return false;
+  }
+  // Make the rename itself durable.
+  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+  return true;
+}
+
+}  // namespace platform
