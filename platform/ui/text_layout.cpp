@@ -1,0 +1,162 @@
+#include "platform/ui/text_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+namespace TextLayoutEngine {
+
+namespace {
+
+struct Line {
+  std::u32string chars;
+  std::vector<float> advances;  // pixels
+  float width = 0;              // pixels
+};
+
+int PixelSize(int size, float scale) {
+  return std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * scale)));
+}
+
+std::vector<Line> BreakLines(const Font& font, const std::u32string& text, int px,
+                             FontStyle style, bool wrap, float maxWidth) {
+  std::vector<Line> lines(1);
+  for (char32_t c : text) {
+    if (c == U'\r') continue;
+    if (c == U'\n') {
+      lines.emplace_back();
+      continue;
+    }
+    const float adv = font.GetGlyph(c, px, style).advance;
+    Line& line = lines.back();
+    line.chars.push_back(c);
+    line.advances.push_back(adv);
+    line.width += adv;
+    if (!wrap || line.width <= maxWidth + 0.01f || line.chars.size() < 2) continue;
+    // Too wide: break after the last space, or before this character when there is none.
+    size_t cut = line.chars.size() - 1;
+    const size_t space = line.chars.find_last_of(U' ', line.chars.size() - 2);
+    if (space != std::u32string::npos && space > 0) cut = space;
+    Line rest;
+    size_t from = cut;
+    if (line.chars[cut] == U' ') from = cut + 1;  // the breaking space is dropped
+    rest.chars = line.chars.substr(from);
+    rest.advances.assign(line.advances.begin() + static_cast<long>(from), line.advances.end());
+    line.chars.resize(cut);
+    line.advances.resize(cut);
+    line.width = 0;
+    for (float a : line.advances) line.width += a;
+    for (float a : rest.advances) rest.width += a;
+    lines.push_back(std::move(rest));
+  }
+  return lines;
+}
+
+TextLayout LayoutAt(const Font& font, const std::u32string& text, const TextSettings& s,
+                    int size, float scale, bool wrap, bool truncate) {
+  TextLayout out;
+  out.fontSize = size;
+  if (scale <= 0) scale = 1;
+  const int px = PixelSize(size, scale);
+  const Font::Metrics m = font.GetMetrics(px, s.fontStyle);
+  const float lineH = m.lineHeight * s.lineSpacing;
+  const float W = s.width * scale, H = s.height * scale;
+  std::vector<Line> lines = BreakLines(font, text, px, s.fontStyle, wrap, W);
+  if (text.empty()) lines.clear();
+  size_t keep = lines.size();
+  if (truncate) {
+    keep = 0;
+    while (keep < lines.size() && (keep + 1) * lineH <= H + 0.5f) ++keep;
+  }
+  lines.resize(keep);
+  const float blockH = lineH * static_cast<float>(keep);
+  const int a = static_cast<int>(s.alignment);
+  const int col = a % 3, row = a / 3;
+  float top = H;
+  if (row == 1) top = H * 0.5f + blockH * 0.5f;
+  if (row == 2) top = blockH;
+  float widest = 0;
+  for (size_t k = 0; k < lines.size(); ++k) {
+    const Line& line = lines[k];
+    widest = std::max(widest, line.width);
+    float x = 0;
+    if (col == 1) x = (W - line.width) * 0.5f;
+    if (col == 2) x = W - line.width;
+    const float baseline = top - static_cast<float>(k) * lineH - m.ascender;
+    for (size_t i = 0; i < line.chars.size(); ++i) {
+      out.glyphs.push_back({line.chars[i], x / scale, baseline / scale});
+      x += line.advances[i];
+    }
+  }
+  out.lineCount = static_cast<int>(keep);
+  out.textWidth = widest / scale;
+  out.textHeight = blockH / scale;
+  return out;
+}
+
+bool Fits(const TextLayout& l, const std::u32string& text, const TextSettings& s, bool wrap,
+          size_t totalLines) {
+  if (static_cast<size_t>(l.lineCount) < totalLines) return false;
+  if (l.textHeight > s.height + 0.01f) return false;
+  if (!wrap && l.textWidth > s.width + 0.01f) return false;
+  (void)text;
+  return true;
+}
+
+}  // namespace
+
+TextLayout Layout(const std::string& text, const TextSettings& settings, float scale) {
+  FontPtr font = settings.font ? settings.font : Font::Default();
+  if (!font) return {};
+  const std::u32string chars = DecodeUtf8(text);
+  const bool wrap = settings.horizontalOverflow == HorizontalWrapMode::Wrap;
+  const bool truncate = settings.verticalOverflow == VerticalWrapMode::Truncate;
+  if (!settings.resizeTextForBestFit) {
+    return LayoutAt(*font, chars, settings, settings.fontSize, scale, wrap, truncate);
+  }
+  const int lo = std::max(1, settings.resizeTextMinSize);
+  const int hi = std::max(lo, settings.resizeTextMaxSize);
+  for (int size = hi; size > lo; --size) {
+    const TextLayout full = LayoutAt(*font, chars, settings, size, scale, wrap, false);
+    if (Fits(full, chars, settings, wrap, static_cast<size_t>(full.lineCount))) {
+      return LayoutAt(*font, chars, settings, size, scale, wrap, truncate);
+    }
+  }
+  return LayoutAt(*font, chars, settings, lo, scale, wrap, truncate);
+}
+
+float PreferredWidth(const std::string& text, const TextSettings& settings) {
+  TextSettings s = settings;
+  s.horizontalOverflow = HorizontalWrapMode::Overflow;
+  s.verticalOverflow = VerticalWrapMode::Overflow;
+  s.resizeTextForBestFit = false;
+  return Layout(text, s).textWidth;
+}
+
+float PreferredHeight(const std::string& text, const TextSettings& settings) {
+  TextSettings s = settings;
+  s.verticalOverflow = VerticalWrapMode::Overflow;
+  s.resizeTextForBestFit = false;
+  return Layout(text, s).textHeight;
+}
+
+int Draw(Texture& target, const TextLayout& layout, const TextSettings& settings, float originX,
+         float originY, float scale, const Color& color, const ClipRect& clip) {
+  FontPtr font = settings.font ? settings.font : Font::Default();
+  if (!font || layout.glyphs.empty()) return 0;
+  const int px = PixelSize(layout.fontSize, scale);
+  int drawn = 0;
+  for (const PlacedGlyph& g : layout.glyphs) {
+    const Font::Glyph& glyph = font->GetGlyph(g.codePoint, px, settings.fontStyle);
+    if (glyph.coverage.empty()) continue;
+    const int penX = static_cast<int>(std::lround(originX + g.x * scale));
+    const int baseY = static_cast<int>(std::lround(originY + g.y * scale));
+    Raster::BlendCoverage(target, glyph.coverage, penX + glyph.left, baseY + glyph.top, color,
+                          clip);
+    ++drawn;
+  }
+  return drawn;
+}
+
+}  // namespace TextLayoutEngine
+}  // namespace platform

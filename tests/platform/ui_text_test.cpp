@@ -1,0 +1,126 @@
+// Text layout with the real DejaVu fonts: preferred sizes, wrapping, alignment, best fit, bold
+// and the Arabic presentation forms that the shaper hands over.
+#include <gtest/gtest.h>
+
+#include "platform/render/texture.h"
+#include "platform/ui/font.h"
+#include "platform/ui/text_layout.h"
+
+namespace platform {
+namespace {
+
+class TextTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    font_ = Font::Default();
+    ASSERT_NE(font_, nullptr) << "fonts-dejavu-core missing";
+  }
+  FontPtr font_;
+};
+
+TEST_F(TextTest, PreferredWidthIsTheSumOfAdvancesOfTheWidestLine) {
+  TextSettings s;
+  s.fontSize = 20;
+  const float a = font_->GetGlyph(U'a', 20, FontStyle::Normal).advance;
+  const float b = font_->GetGlyph(U'b', 20, FontStyle::Normal).advance;
+  EXPECT_NEAR(TextLayoutEngine::PreferredWidth("ab", s), a + b, 1e-3);
+  EXPECT_NEAR(TextLayoutEngine::PreferredWidth("ab\na", s), a + b, 1e-3);
+  EXPECT_EQ(TextLayoutEngine::PreferredWidth("", s), 0.0f);
+  s.fontStyle = FontStyle::Bold;
+  EXPECT_GT(TextLayoutEngine::PreferredWidth("ab", s), a + b);
+}
+
+TEST_F(TextTest, PreferredHeightCountsLinesWrappedToTheRectangle) {
+  TextSettings s;
+  s.fontSize = 20;
+  s.width = 1000;
+  const float lineH = font_->GetMetrics(20, FontStyle::Normal).lineHeight;
+  EXPECT_NEAR(TextLayoutEngine::PreferredHeight("one", s), lineH, 1e-3);
+  EXPECT_NEAR(TextLayoutEngine::PreferredHeight("one\ntwo", s), 2 * lineH, 1e-3);
+  s.lineSpacing = 1.5f;
+  EXPECT_NEAR(TextLayoutEngine::PreferredHeight("one\ntwo", s), 3 * lineH, 1e-3);
+  s.lineSpacing = 1.0f;
+  s.width = TextLayoutEngine::PreferredWidth("word", s) + 1;
+  EXPECT_NEAR(TextLayoutEngine::PreferredHeight("word word word", s), 3 * lineH, 1e-3);
+}
+
+TEST_F(TextTest, NineAlignmentsPlaceTheTextInTheirCorner) {
+  struct Case { TextAnchor anchor; int col; int row; };
+  const Case cases[] = {
+      {TextAnchor::UpperLeft, 0, 2},   {TextAnchor::UpperCenter, 1, 2},
+      {TextAnchor::UpperRight, 2, 2},  {TextAnchor::MiddleLeft, 0, 1},
+      {TextAnchor::MiddleCenter, 1, 1}, {TextAnchor::MiddleRight, 2, 1},
+      {TextAnchor::LowerLeft, 0, 0},   {TextAnchor::LowerCenter, 1, 0},
+      {TextAnchor::LowerRight, 2, 0},
+  };
+  for (const Case& c : cases) {
+    auto target = Texture::Create(300, 300);
+    TextSettings s;
+    s.fontSize = 40;
+    s.width = 300;
+    s.height = 300;
+    s.alignment = c.anchor;
+    const TextLayout l = TextLayoutEngine::Layout("H", s);
+    EXPECT_GT(TextLayoutEngine::Draw(*target, l, s, 0, 0, 1, Color::White()), 0);
+    // Centroid of the drawn coverage falls into the expected third of the rectangle.
+    double sx = 0, sy = 0, n = 0;
+    for (int y = 0; y < 300; ++y)
+      for (int x = 0; x < 300; ++x)
+        if (target->GetPixel32(x, y).a > 128) { sx += x; sy += y; n += 1; }
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(static_cast<int>(sx / n / 100), c.col) << static_cast<int>(c.anchor);
+    EXPECT_EQ(static_cast<int>(sy / n / 100), c.row) << static_cast<int>(c.anchor);
+  }
+}
+
+TEST_F(TextTest, BestFitShrinksToTheRectangleAndTruncateDropsLines) {
+  TextSettings s;
+  s.width = 200;
+  s.height = 40;
+  s.resizeTextForBestFit = true;
+  s.resizeTextMinSize = 8;
+  s.resizeTextMaxSize = 60;
+  const TextLayout l = TextLayoutEngine::Layout("A long line of text", s);
+  EXPECT_LT(l.fontSize, 60);
+  EXPECT_GE(l.fontSize, 8);
+  EXPECT_LE(l.textHeight, 40.01f);
+  TextSettings big = s;
+  big.fontSize = l.fontSize + 1;
+  big.resizeTextForBestFit = false;
+  big.verticalOverflow = VerticalWrapMode::Overflow;
+  EXPECT_GT(TextLayoutEngine::Layout("A long line of text", big).textHeight, 40.01f);
+
+  TextSettings t;
+  t.fontSize = 20;
+  t.width = 500;
+  t.height = font_->GetMetrics(20, FontStyle::Normal).lineHeight * 2;
+  EXPECT_EQ(TextLayoutEngine::Layout("a\nb\nc", t).lineCount, 2);
+  t.verticalOverflow = VerticalWrapMode::Overflow;
+  EXPECT_EQ(TextLayoutEngine::Layout("a\nb\nc", t).lineCount, 3);
+}
+
+TEST_F(TextTest, DrawsUtf8AndArabicPresentationFormsAndColour) {
+  EXPECT_TRUE(font_->HasGlyph(0xFEB3, FontStyle::Normal));  // ARABIC LETTER SEEN INITIAL FORM
+  const std::u32string decoded = DecodeUtf8("\xC3\xA9\xEF\xBA\xB3x\xFF");
+  ASSERT_EQ(decoded.size(), 4u);
+  EXPECT_EQ(decoded[0], 0xE9u);
+  EXPECT_EQ(decoded[1], 0xFEB3u);
+  EXPECT_EQ(decoded[3], 0xFFFDu);
+  auto target = Texture::Create(200, 60);
+  TextSettings s;
+  s.fontSize = 30;
+  s.width = 200;
+  s.height = 60;
+  const TextLayout l = TextLayoutEngine::Layout("\xEF\xBA\xB3\xEF\xBB\xB4", s);
+  EXPECT_EQ(TextLayoutEngine::Draw(*target, l, s, 0, 0, 1, Color(1, 0, 0, 1)), 2);
+  bool red = false;
+  for (int y = 0; y < 60 && !red; ++y)
+    for (int x = 0; x < 200; ++x) {
+      const Color32 p = target->GetPixel32(x, y);
+      if (p.a == 255 && p.r == 255 && p.g == 0) { red = true; break; }
+    }
+  EXPECT_TRUE(red);
+}
+
+}  // namespace
+}  // namespace platform
