@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "engine/fast_code.h"
 
@@ -35,7 +36,7 @@ bool CSearchPoint::Alloc(int nMax)
     }
     tagPattern cleared;
     cleared.Reset();
-    m_pPoint.assign(static_cast<size_t>(nMax), cleared);
+    m_pPoint.assign(static_cast<std::size_t>(nMax), cleared);
     m_nMax = nMax;
     return true;
 }
@@ -310,7 +311,7 @@ int CSearchPoint::WeightPoint(const CSearchPoint& pPoint, double dbDist)
     const int n = pPoint.GetPointNumber();
     if (n == 0) return 0;
     ClearAll();
-    m_assigned.assign(static_cast<size_t>(n), 0);
+    m_assigned.assign(static_cast<std::size_t>(n), 0);
     for (int i = 0; i < n; ++i) {
         const tagPattern& seed = pPoint.m_pPoint[i];
         if (m_assigned[i] || seed.GetGrade() == 0) continue;

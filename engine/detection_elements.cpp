@@ -1,5 +1,6 @@
 #include "engine/detection_elements.h"
 
+#include <cstddef>
 #include <utility>
 
 DetectionElements::DetectionElements(Definition::DetectionType emMode) : m_emMode(emMode) {}
@@ -96,8 +97,8 @@ bool DetectionElements::MakeGradeIndex()
 {
     const int n = GetSize();
     if (n == 0) return false;
-    m_gradeScratch.resize(static_cast<size_t>(n));
-    m_pnGradeIndex.resize(static_cast<size_t>(n));
+    m_gradeScratch.resize(static_cast<std::size_t>(n));
+    m_pnGradeIndex.resize(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         m_gradeScratch[i] = m_objSearch[i].dbGrade;
         m_pnGradeIndex[i] = i;

@@ -141,7 +141,8 @@ int JigHypothesisVerifier::VerifyFrontRuler2(DetectionElements& objSearch, const
         const double v[10] = {pLeft.dbX,  pLeft.dbY,  pCheck.GetDoubleX(leftSub), pCheck.GetDoubleY(leftSub),
                               pCheck.GetDoubleX(c), pCheck.GetDoubleY(c), pCheck.GetDoubleX(rightSub),
                               pCheck.GetDoubleY(rightSub), pRight.dbX, pRight.dbY};
-        if (objSearch.AddElement(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], grade, rho, g) > 0) ++added;
+        if (objSearch.AddElement(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], grade, rho, g) < 0) continue;
+        ++added;
         if (m_pOrg != nullptr) m_pOrg->AddElement(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], grade, rho, g);
         if (m_pProcess != nullptr) {
             double t[10];
@@ -201,9 +202,10 @@ int JigHypothesisVerifier::VerifySidePoint2(DetectionElements& objSearch, const 
             }
             if (sub < 0) continue;
 
-            const double fd = (d > 210 || d < 57) ? 5 : (d < 70 || d > 170) ? 3 : 2;
-            const double fa = (a < 173 || a > 195) ? 5 : (a < 178 || a > 190) ? 3 : 2;
-            const double grade = (list.GetDoubleGrade(t) + list.GetDoubleGrade(b)) / ((fd + fa) / 2.0);
+            // Distance and angle penalties, averaged in whole steps.
+            const int fd = (d > 210 || d < 57) ? 5 : (d < 70 || d > 170) ? 3 : 2;
+            const int fa = (a < 173 || a > 195) ? 5 : (a < 178 || a > 190) ? 3 : 2;
+            const double grade = (list.GetDoubleGrade(t) + list.GetDoubleGrade(b)) / ((fd + fa) / 2);
             if (objSearch.AddElementSide(list.GetDoubleX(sub), list.GetDoubleY(sub), tx, ty, bx, by, grade, a, d) > 0) {
                 ++count;
             }
