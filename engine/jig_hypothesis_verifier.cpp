@@ -112,7 +112,7 @@ int JigHypothesisVerifier::VerifyFrontRuler2(DetectionElements& objSearch, const
                                              const tagPattern& pRight, const CSearchPoint& pCheck)
 {
     const double d = FastCode::__GetDistance(pLeft.dbX, pLeft.dbY, pRight.dbX, pRight.dbY);
-    if (!within(d, m_limits.pairDistanceMin, m_limits.pairDistanceMax) || !(d > 0)) return -1;
+    if (!std::isfinite(d) || !(d > 0) || !within(d, m_limits.pairDistanceMin, m_limits.pairDistanceMax)) return -1;
 
     double rho = FastCode::__Radian2Angle(std::atan2(pRight.dbX - pLeft.dbX, pRight.dbY - pLeft.dbY)) - 90.0;
     if (!within(rho, m_limits.rotationMin, m_limits.rotationMax)) return -2;
