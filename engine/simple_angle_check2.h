@@ -1,0 +1,47 @@
+// Pose of the clip-on jig from the centres of its five marks in one picture: the roll TA, the
+// distance to the bar, the head's inclination IA and turn RA, and the marks, the bar centre and
+// the two supports in the camera frame (mm). First link of the measuring chain; the jig preview
+// runs it per frame for guidance and the result screen before the correctors. Single precision.
+#pragma once
+
+#include <opencv2/core/types.hpp>
+
+#include <array>
+
+#include "engine/camera_angle_manager.h"
+
+class SimpleAngleCheck2 {
+ public:
+  static constexpr float _EPSILON = 0.f;
+
+  // Sets distance, TA, IA and RA to 0 and clears the computed flag.
+  void Init();
+  // Solves the pose from m_vt2JigPoints. False (outputs 0, flag cleared) without a ready camera
+  // model or with a camera angle that is not finite or below 1 degree. An arcsine beyond 1 gives
+  // NaN angles while the result is still true.
+  bool Compute();
+
+  bool isComputed() const { return m_bComputed; }
+
+  const CameraAngleManager* m_angleManager = nullptr;  // camera model; not owned, set by the owner
+  std::array<cv::Point2f, 5> m_vt2JigPoints{};       // input: Left, LeftSub, Center, RightSub, Right, px
+  std::array<cv::Point2f, 5> m_vt2JigCorrectTA{};    // the marks levelled about the picture centre by TA
+  std::array<cv::Point3f, 5> m_vt3JigPointsMM{};     // the marks in the camera frame, mm
+  cv::Point3f m_vt3CenterPointMM{};                  // bar centre under the Center mark, mm
+  cv::Point3f m_vt3ProtrusionSeparationMM{};         // Center mark minus bar centre, mm
+  float m_fMmDistanceToTheSubject = 0;               // camera to jig bar, mm; 0 until solved
+  float m_fTA = 0;                                   // roll, degrees; positive when Right is lower
+  float m_fIA = 0;                                   // inclination, degrees
+  float m_fRA = 0;                                   // turn, degrees
+  std::array<cv::Point3f, 2> m_vt3SupporterMM{};     // supports: 0 picture left (right eye), 1 right
+  bool m_bComputed = false;                          // true after a successful Compute
+
+ private:
+  void CorrectTA();
+  float GetJigDistance();
+  float GetSimpleRulerDistance() const;
+  cv::Point3f GetSimpleRulerSlope(float fDistanceMM) const;
+  bool GetSubjectAngle();
+  void ComputeJigVector3();
+  void ComputeSupporterPosition();
+};
