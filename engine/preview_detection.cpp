@@ -256,6 +256,9 @@ int PreviewDetection::Detection(const cv::Mat& rgbaMat, int nJigThreshold)
     const std::uint8_t threshold =
         (nJigThreshold >= 0 && nJigThreshold <= 255) ? static_cast<std::uint8_t>(nJigThreshold) : level;
     MakePatternPoint(&m_imgGrayScale, &m_objRaw, threshold, 0);
+    // The lists are reused frame after frame: clear the clusters, which WeightPoint leaves as they
+    // were when there is no raw candidate.
+    m_objCluster.ClearAll();
     m_objCluster.WeightPoint(m_objRaw, 3.0);
 
     m_objRuler.Remove();

@@ -119,4 +119,82 @@ TEST_P(DetectorsFindJig, MarksLieNearTheTruth)
 INSTANTIATE_TEST_SUITE_P(Poses, DetectorsFindJig, ::testing::ValuesIn(kPoses),
                          [](const ::testing::TestParamInfo<Pose>& info) { return std::string(info.param.name); });
 
+// A light RGBA frame with a checkerboard of cols x rows squares of side px, centred on centre;
+// the upper-left square is dark, so every second inner corner has the jig marks' orientation.
+cv::Mat Checkerboard(int cols, int rows, int side, cv::Point centre)
+{
+    cv::Mat rgba(kHeight, kWidth, CV_8UC4, cv::Scalar(200, 200, 200, 255));
+    const int left = centre.x - cols * side / 2;
+    const int top = centre.y - rows * side / 2;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            const bool dark = (r + c) % 2 == 0;
+            cv::rectangle(rgba, cv::Rect(left + c * side, top + r * side, side, side),
+                          dark ? cv::Scalar(30, 30, 30, 255) : cv::Scalar(230, 230, 230, 255), cv::FILLED);
+        }
+    }
+    return rgba;
+}
+
+cv::Mat FacePhoto()
+{
+    cv::Mat bgr = cv::imread(std::string(KESTRALON_TEST_DATA) + "/astronaut.png", cv::IMREAD_COLOR);
+    EXPECT_FALSE(bgr.empty());
+    if (bgr.empty()) return cv::Mat(kHeight, kWidth, CV_8UC4, cv::Scalar(0, 0, 0, 255));
+    // Cover the portrait frame: scale the square photo to the frame height, crop the middle.
+    cv::Mat scaled;
+    cv::resize(bgr, scaled, cv::Size(kHeight, kHeight), 0, 0, cv::INTER_LINEAR);
+    cv::Mat rgba;
+    cv::cvtColor(scaled(cv::Rect((kHeight - kWidth) / 2, 0, kWidth, kHeight)), rgba, cv::COLOR_BGR2RGBA);
+    return rgba;
+}
+
+cv::Mat Noise()
+{
+    cv::Mat rgba(kHeight, kWidth, CV_8UC4);
+    cv::RNG rng(7);
+    rng.fill(rgba, cv::RNG::UNIFORM, 0, 256);
+    rgba.forEach<cv::Vec4b>([](cv::Vec4b& p, const int*) { p[3] = 255; });
+    return rgba;
+}
+
+cv::Mat InvertedJig()
+{
+    fixtures::JigScene scene;
+    scene.inverted = true;
+    cv::Mat rgba;
+    fixtures::JigTruth truth;
+    EXPECT_TRUE(fixtures::RenderJigScene(scene, rgba, truth));
+    return rgba;
+}
+
+TEST(DetectorsFindNoJig, OnFramesWithoutOne)
+{
+    const struct {
+        const char* name;
+        cv::Mat frame;
+    } cases[] = {
+        {"blank", cv::Mat(kHeight, kWidth, CV_8UC4, cv::Scalar(128, 128, 128, 255))},
+        {"noise", Noise()},
+        {"checkerboard 9 x 7", Checkerboard(9, 7, 50, {540, 880})},
+        {"face photo", FacePhoto()},
+        {"inverted jig", InvertedJig()},
+    };
+    for (const auto& c : cases) {
+        // Ten frames: the preview's threshold cycler tries every level twice.
+        EXPECT_FALSE(RunPreview(c.frame, 10).found) << c.name;
+        EXPECT_FALSE(RunPrecise(c.frame).found) << c.name;
+    }
+}
+
+// Known behaviour: a board with 13 or more inner corners in a row holds five corners of the jig
+// orientation at the jig's spacing (corners 0, 4, 6, 8 and 12 of a row), so it passes the
+// verification as a jig. Nothing in the detectors tells a jig from such a board.
+TEST(DetectorsFindJig, AcceptWideCheckerboardAsKnownBehaviour)
+{
+    const cv::Mat board = Checkerboard(15, 5, 50, {540, 880});
+    EXPECT_TRUE(RunPreview(board).found);
+    EXPECT_TRUE(RunPrecise(board).found);
+}
+
 }  // namespace
