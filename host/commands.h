@@ -6,3 +6,4 @@
 #include <vector>
 
 int RunDetectCommand(const std::vector<std::string>& args);
+int RunMeasureCommand(const std::vector<std::string>& args);

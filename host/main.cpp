@@ -16,6 +16,7 @@ struct Command {
 
 const Command kCommands[] = {
     {"detect", "detect --image PATH [--precise] [--repeat N]", RunDetectCommand},
+    {"measure", "measure --image PATH --markers FILE [--fov DEG]", RunMeasureCommand},
 };
 
 void PrintUsage() {
