@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -456,16 +457,26 @@ void ApplyLight(cv::Mat& rgba, double gradient, double angle_deg) {
   }
 }
 
+// Sensor noise: independent Gaussian values per colour channel, drawn from a table of 4096
+// normal samples by a xorshift generator (both seeded), so a full frame costs a few ms.
 void ApplyNoise(cv::Mat& rgba, double sigma, unsigned seed) {
   if (sigma <= 0.0) return;
-  cv::Mat noise(rgba.rows, rgba.cols, CV_32FC3);
+  constexpr int kTable = 4096;
+  cv::Mat table(1, kTable, CV_32F);
   cv::RNG rng(seed == 0 ? 0x9e3779b9u : seed);
-  rng.fill(noise, cv::RNG::NORMAL, cv::Scalar::all(0.0), cv::Scalar::all(sigma));
+  rng.fill(table, cv::RNG::NORMAL, 0.0, sigma);
+  const float* normal = table.ptr<float>(0);
+  uint32_t state = seed * 2654435761u + 0x6d2b79f5u;
+  if (state == 0) state = 1;
   for (int y = 0; y < rgba.rows; ++y) {
     cv::Vec4b* row = rgba.ptr<cv::Vec4b>(y);
-    const cv::Vec3f* n = noise.ptr<cv::Vec3f>(y);
     for (int x = 0; x < rgba.cols; ++x)
-      for (int c = 0; c < 3; ++c) row[x][c] = cv::saturate_cast<uchar>(row[x][c] + n[x][c]);
+      for (int c = 0; c < 3; ++c) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        row[x][c] = cv::saturate_cast<uchar>(row[x][c] + normal[state >> 20]);
+      }
   }
 }
 

@@ -15,7 +15,7 @@
 namespace fixtures {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 // JSON has no NaN: a value without a number is written as null and read back as NaN.
 json Num(double v) { return std::isfinite(v) ? json(v) : json(nullptr); }
@@ -56,10 +56,29 @@ json Markers(const JigTruth& t) {
   return j;
 }
 
+// Objects one key per line, arrays and numbers compact: a point reads as [x, y] on one line.
+void Format(const json& j, int indent, std::string& out) {
+  if (!j.is_object()) {
+    out += j.dump();
+    return;
+  }
+  out += "{";
+  bool first = true;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    out += first ? "\n" : ",\n";
+    first = false;
+    out += std::string(indent + 2, ' ') + json(it.key()).dump() + ": ";
+    Format(it.value(), indent + 2, out);
+  }
+  out += "\n" + std::string(indent, ' ') + "}";
+}
+
 bool WriteText(const std::string& path, const json& j) {
+  std::string text;
+  Format(j, 0, text);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) return false;
-  out << j.dump(2) << '\n';
+  out << text << '\n';
   return static_cast<bool>(out.flush());
 }
 
