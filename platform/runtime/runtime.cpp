@@ -515,6 +515,7 @@ bool Runtime::Resume(RoutineEntry& e) {
   e.running = false;
   if (e.stopped || e.handle.done()) {
     FinishEntry(e);
+    ResumeParentsOf(e.id);
     return false;
   }
   Routine::promise_type& promise = e.handle.promise();
@@ -530,6 +531,22 @@ bool Runtime::Resume(RoutineEntry& e) {
     wait.child = owner ? StartRoutine(*owner, std::move(child)) : RoutineHandle{};
   }
   return true;
+}
+
+void Runtime::ResumeParentsOf(uint64_t childId) {
+  // A routine waiting for this one goes on at once, in the same phase.
+  for (size_t i = 0; i < routines_.size(); ++i) {
+    RoutineEntry& parent = *routines_[i];
+    if (parent.stopped || parent.running || !parent.handle) continue;
+    const RoutineWait& w = parent.handle.promise().wait;
+    if (w.kind != RoutineWait::Kind::Routine || w.child.id != childId) continue;
+    Component* owner = parent.owner.get();
+    if (owner == nullptr || !owner->object_->activeInHierarchy()) {
+      FinishEntry(parent);
+    } else {
+      Resume(parent);
+    }
+  }
 }
 
 void Runtime::FinishEntry(RoutineEntry& e) {

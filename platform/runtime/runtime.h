@@ -192,6 +192,7 @@ class Runtime {
   void ResumeRoutines(RoutinePhase phase);
   bool Resume(RoutineEntry& entry);
   void FinishEntry(RoutineEntry& entry);
+  void ResumeParentsOf(uint64_t childId);
   bool IsDue(const RoutineEntry& entry, RoutinePhase phase) const;
   void RunDelayedCalls();
   void ReleaseDestroyed();

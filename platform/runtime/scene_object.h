@@ -112,7 +112,9 @@ class SceneObject : public Tracked {
   // mode). Returns the number of components that took it.
   int SendMessage(std::string_view method, const MessageArg& arg = {},
                   MessageMode mode = MessageMode::ReceiverRequired);
-  int SendMessage(std::string_view method, const char* text,
+  // A text literal argument is a string (never a truth value).
+  template <size_t N>
+  int SendMessage(std::string_view method, const char (&text)[N],
                   MessageMode mode = MessageMode::ReceiverRequired) {
     return SendMessage(method, MessageArg(std::string(text)), mode);
   }
