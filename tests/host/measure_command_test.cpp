@@ -1,0 +1,157 @@
+// The kestralon measure command run as a program: a rendered capture with its markers file, bad
+// pictures, bad markers and a picture without the jig.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tools/lib/jig_scene.h"
+#include "tools/lib/jig_truth_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+};
+
+RunResult Measure(const std::string& arguments) {
+  RunResult r;
+  const std::string command = std::string(KESTRALON_BINARY) + " measure " + arguments + " 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, n);
+  const int status = pclose(pipe);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+const char* const kValueKeys[] = {"distance_mm", "roll_deg", "inclination_deg", "turn_deg", "pd_right_mm",
+                                  "pd_left_mm", "pd_total_mm", "fh_right_mm", "fh_left_mm", "box_a_right_mm",
+                                  "box_a_left_mm", "box_b_right_mm", "box_b_left_mm", "dbl_mm"};
+const char* const kMarkerValueKeys[] = {"pd_right_mm", "pd_left_mm", "pd_total_mm", "fh_right_mm",
+                                        "fh_left_mm", "box_a_right_mm", "box_a_left_mm", "box_b_right_mm",
+                                        "box_b_left_mm", "dbl_mm"};
+
+class MeasureCommand : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = fs::temp_directory_path() / ("kestralon_measure_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    fixtures::JigScene scene;
+    scene.turn_deg = 1.5;
+    scene.inclination_deg = 4;
+    scene.roll_deg = 3;
+    scene.blur_sigma = 0.8;
+    scene.noise_sigma = 2;
+    cv::Mat rgba;
+    ASSERT_TRUE(fixtures::RenderJigScene(scene, rgba, truth_));
+    ASSERT_TRUE(fixtures::WriteRgbaPng(Path("capture.png"), rgba));
+    ASSERT_TRUE(fixtures::WriteMarkersJson(Path("markers.json"), truth_));
+    scene.inverted = true;
+    fixtures::JigTruth ignored;
+    ASSERT_TRUE(fixtures::RenderJigScene(scene, rgba, ignored));
+    ASSERT_TRUE(fixtures::WriteRgbaPng(Path("nojig.png"), rgba));
+  }
+  static void TearDownTestSuite() { fs::remove_all(dir_); }
+  static std::string Path(const std::string& name) { return (dir_ / name).string(); }
+  static void WriteText(const std::string& name, const std::string& text) { std::ofstream(Path(name)) << text; }
+
+  static fs::path dir_;
+  static fixtures::JigTruth truth_;
+};
+
+fs::path MeasureCommand::dir_;
+fixtures::JigTruth MeasureCommand::truth_;
+
+TEST_F(MeasureCommand, MeasuresARenderedCapture) {
+  const RunResult r = Measure("--image " + Path("capture.png") + " --markers " + Path("markers.json"));
+  ASSERT_EQ(r.status, 0) << r.out;
+  const json j = json::parse(r.out, nullptr, false);
+  ASSERT_FALSE(j.is_discarded()) << r.out;
+  EXPECT_TRUE(j["found"].get<bool>());
+  for (const char* k : kValueKeys) ASSERT_TRUE(j[k].is_number()) << k;
+  EXPECT_NEAR(j["distance_mm"].get<double>(), 430, 2);
+  EXPECT_NEAR(j["roll_deg"].get<double>(), 3, 0.5);
+  EXPECT_NEAR(j["inclination_deg"].get<double>(), 4, 0.8);
+  // Physical truth: the eye model reads the total PD somewhat low and the fitting height along
+  // the line of sight; docs/accuracy.md holds the full table.
+  EXPECT_NEAR(j["pd_total_mm"].get<double>(), truth_.pd_total_mm - 0.7, 0.5);
+  EXPECT_NEAR(j["pd_right_mm"].get<double>() + j["pd_left_mm"].get<double>(), j["pd_total_mm"].get<double>(), 2e-3);
+  EXPECT_NEAR(j["box_b_right_mm"].get<double>(), truth_.box_b_right_mm, 1.0);
+  EXPECT_TRUE(j["box_plausible"].get<bool>());
+  ASSERT_EQ(j["marks"].size(), 5u);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_NEAR(j["marks"][i][0].get<double>(), truth_.marks[i].x, 1.5) << i;
+    EXPECT_NEAR(j["marks"][i][1].get<double>(), truth_.marks[i].y, 1.5) << i;
+  }
+  // The field of view changes the scale of everything.
+  const RunResult wide = Measure("--image " + Path("capture.png") + " --markers " + Path("markers.json") + " --fov 70");
+  ASSERT_EQ(wide.status, 0);
+  EXPECT_LT(json::parse(wide.out)["distance_mm"].get<double>(), 400);
+}
+
+TEST_F(MeasureCommand, BadMarkersGiveNullValuesNotACrash) {
+  const json good = json::parse(std::ifstream(Path("markers.json")));
+  struct Case {
+    const char* name;
+    json markers;
+  };
+  json outside = good, coincident = good, missing = good;
+  outside["eyes"][0] = {-20, 5000};
+  coincident["upper_outer"][1] = good["lower_inner"][1];
+  missing["eyes"][1] = {nullptr, nullptr};
+  const Case cases[] = {{"outside", outside}, {"coincident", coincident}, {"unplaced", missing}};
+  for (const Case& c : cases) {
+    WriteText(std::string(c.name) + ".json", c.markers.dump());
+    const RunResult r = Measure("--image " + Path("capture.png") + " --markers " + Path(std::string(c.name) + ".json"));
+    ASSERT_EQ(r.status, 0) << c.name;
+    const json j = json::parse(r.out);
+    EXPECT_TRUE(j["found"].get<bool>()) << c.name;
+    EXPECT_TRUE(j["distance_mm"].is_number()) << c.name;
+    for (const char* k : kMarkerValueKeys) EXPECT_TRUE(j[k].is_null()) << c.name << " " << k;
+    EXPECT_FALSE(j["marker_problems"].empty()) << c.name;
+  }
+}
+
+TEST_F(MeasureCommand, NoJigIsFoundFalseWithExitOne) {
+  const RunResult r = Measure("--image " + Path("nojig.png") + " --markers " + Path("markers.json"));
+  EXPECT_EQ(r.status, 1);
+  const json j = json::parse(r.out);
+  EXPECT_FALSE(j["found"].get<bool>());
+  for (const char* k : kValueKeys) EXPECT_TRUE(j[k].is_null()) << k;
+}
+
+TEST_F(MeasureCommand, UnreadableInputIsAnErrorWithExitTwo) {
+  WriteText("not_json.json", "{eyes: nope");
+  WriteText("short.json", R"({"eyes": [[1, 2]], "upper_outer": [[1, 2], [3, 4]], "lower_inner": [[1, 2], [3, 4]]})");
+  WriteText("text.png", "not a picture");
+  const std::string image = " --image " + Path("capture.png");
+  const std::string markers = " --markers " + Path("markers.json");
+  const std::string cases[] = {
+      "--image " + Path("missing.png") + markers,
+      "--image " + Path("text.png") + markers,
+      image + " --markers " + Path("missing.json"),
+      image + " --markers " + Path("not_json.json"),
+      image + " --markers " + Path("short.json"),
+      image + markers + " --fov 0",
+      image + markers + " --fov nan",
+      image + markers + " --fov wide",
+      image,
+      markers,
+      image + markers + " --bogus",
+  };
+  for (const std::string& args : cases) EXPECT_EQ(Measure(args).status, 2) << args;
+}
+
+}  // namespace
