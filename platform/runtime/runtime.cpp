@@ -49,6 +49,7 @@ void Runtime::Construct() {
     preferences_ = ownPreferences_.get();
   }
   originTicks_ = clock_->Now();
+  SetFolders(AppFolders::UnderRoot(std::filesystem::temp_directory_path() / "kestralon-runtime"));
   active_.reset(new Scene(*this, "", false));
   kept_.reset(new Scene(*this, "KeptAcrossLoads", true));
   previousCurrent_ = g_current;
@@ -69,6 +70,11 @@ Runtime::~Runtime() {
 }
 
 Runtime* Runtime::Current() { return g_current; }
+
+void Runtime::SetFolders(AppFolders folders) {
+  folders_ = std::move(folders);
+  resources_.SetRoot(folders_.assets);
+}
 
 double Runtime::realtimeSinceStartup() const { return SecondsFromTicks(clock_->Now() - originTicks_); }
 

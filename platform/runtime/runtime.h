@@ -26,6 +26,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/fs/app_folders.h"
+#include "platform/fs/resources.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/runtime/component.h"
 #include "platform/runtime/event.h"
@@ -67,6 +69,12 @@ class Runtime {
   Clock& clock() const { return *clock_; }
   PreferenceStore& preferences() const { return *preferences_; }
   SceneRegistry& scenes() { return registry_; }
+  // The app's folders; until a host sets them, all lie under <temp>/kestralon-runtime.
+  const AppFolders& folders() const { return folders_; }
+  // Sets the folders; the resources then read from folders.assets.
+  void SetFolders(AppFolders folders);
+  // Package resources by path, from folders().assets.
+  const Resources& resources() const { return resources_; }
   const FrameTime& time() const { return time_; }
   // Seconds since the runtime began, read from the clock now (not frame time).
   double realtimeSinceStartup() const;
@@ -208,6 +216,8 @@ class Runtime {
   PreferenceStore* preferences_ = nullptr;
   Ticks originTicks_ = 0;
   SceneRegistry registry_;
+  AppFolders folders_;
+  Resources resources_;
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> kept_;
   FrameTime time_;
