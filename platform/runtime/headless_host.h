@@ -1,8 +1,11 @@
 // Runs scenes without a window: a Runtime on a SimulatedClock that advances by a fixed frame
 // step, with an input script called at the Input point of every frame. Scene and runtime
 // tests drive everything through it. Frame 1 runs at time 0, frame k at (k - 1) steps.
+// Its folders lie under a fresh temporary root of its own (removed with the host); the
+// assets folder can be pointed at real assets with UseAssets.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -23,6 +26,8 @@ class HeadlessHost {
   Runtime& runtime() { return *runtime_; }
   SimulatedClock& clock() { return clock_; }
   PreferenceStore& preferences() { return runtime_->preferences(); }
+  // Reads package resources from `assetsFolder` (the other folders stay where they are).
+  void UseAssets(const std::filesystem::path& assetsFolder);
 
   // Frame step in seconds (default 0.02, so 0.1 s waits end on a frame); refused (false) at
   // or below 0.
@@ -45,6 +50,7 @@ class HeadlessHost {
  private:
   void RunOneFrame();
 
+  std::filesystem::path root_;
   SimulatedClock clock_;
   std::unique_ptr<Runtime> runtime_;
   Ticks step_ = kTicksPerSecond / 50;

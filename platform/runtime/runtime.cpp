@@ -1,5 +1,7 @@
 #include "platform/runtime/runtime.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "platform/log/log.h"
@@ -49,7 +51,8 @@ void Runtime::Construct() {
     preferences_ = ownPreferences_.get();
   }
   originTicks_ = clock_->Now();
-  SetFolders(AppFolders::UnderRoot(std::filesystem::temp_directory_path() / "kestralon-runtime"));
+  SetFolders(AppFolders::UnderRoot(std::filesystem::temp_directory_path() /
+                                   ("kestralon-runtime-" + std::to_string(::getpid()))));
   active_.reset(new Scene(*this, "", false));
   kept_.reset(new Scene(*this, "KeptAcrossLoads", true));
   previousCurrent_ = g_current;

@@ -69,7 +69,8 @@ class Runtime {
   Clock& clock() const { return *clock_; }
   PreferenceStore& preferences() const { return *preferences_; }
   SceneRegistry& scenes() { return registry_; }
-  // The app's folders; until a host sets them, all lie under <temp>/kestralon-runtime.
+  // The app's folders; until a host sets them, all lie under <temp>/kestralon-runtime-<pid>
+  // (nothing is created there until someone writes).
   const AppFolders& folders() const { return folders_; }
   // Sets the folders; the resources then read from folders.assets.
   void SetFolders(AppFolders folders);
