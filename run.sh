@@ -5,4 +5,4 @@ cd "$(dirname "$0")"
 bash scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target kestralon
-exec build/bin/kestralon detect --image assets/samples/jig_sample.png "$@"
+exec build/bin/kestralon measure --image assets/samples/jig_sample.png --markers assets/samples/jig_sample_markers.json "$@"
