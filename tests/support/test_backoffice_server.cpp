@@ -206,7 +206,8 @@ std::string TestBackOfficeServer::CheckReport(const std::string& xml, Report& ou
 }
 
 TestBackOfficeServer::TestBackOfficeServer() : server_(std::make_unique<httplib::Server>()) {
-    server_->set_keep_alive_max_count(100);
+    // One request per connection: no idle connection holds the server open when it stops.
+    server_->set_keep_alive_max_count(1);
     auto handler = [this](const httplib::Request& req, httplib::Response& res) {
         Reply reply = Reply::Accept;
         bool valid = false;
