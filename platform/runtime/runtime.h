@@ -135,6 +135,13 @@ class Runtime {
   // the state does not change. Focus starts true, pause false.
   void SetFocus(bool hasFocus);
   void SetPaused(bool paused);
+  // Frame rate the window host paces itself to (frames per second; default 30, values
+  // below 1 mean as fast as possible). The headless host ignores it.
+  void SetTargetFrameRate(int framesPerSecond) { targetFrameRate_ = framesPerSecond; }
+  int targetFrameRate() const { return targetFrameRate_; }
+  // Whether the host keeps the display from sleeping (default false).
+  void SetKeepScreenOn(bool keepOn) { keepScreenOn_ = keepOn; }
+  bool keepScreenOn() const { return keepScreenOn_; }
   // Asks the host to end the program after this frame.
   void RequestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
@@ -227,6 +234,8 @@ class Runtime {
   bool focus_ = true;
   bool paused_ = false;
   bool quitRequested_ = false;
+  int targetFrameRate_ = 30;
+  bool keepScreenOn_ = false;
   std::string pendingScene_;
   bool tearingDown_ = false;
 
