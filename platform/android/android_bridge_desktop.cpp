@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/fs/app_folders.h"
 #include "platform/log/log.h"
 
 namespace platform {
@@ -157,11 +158,7 @@ std::string FileUri(const std::string& path) {
 }
 
 std::string DefaultPicturesFolder() {
-    if (const char* xdg = std::getenv("XDG_PICTURES_DIR"); xdg != nullptr && xdg[0] == '/') return xdg;
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
-        return std::string(home) + "/Pictures";
-    }
-    return (fs::temp_directory_path() / "Pictures").string();
+    return AppFolders::FromEnvironment(std::filesystem::path()).pictures.string();
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ struct DesktopAndroidSettings {
     std::vector<std::string> granted_at_start;  // permissions granted without asking
     double permission_dialog_seconds = 0.3;   // time the request keeps the focus, seconds
     std::string package_name = "com.kestralon.app";
-    // Folder of inserted pictures; "" for $XDG_PICTURES_DIR, else $HOME/Pictures.
+    // Folder of inserted pictures; "" for the app's pictures folder (AppFolders).
     std::string pictures_folder;
     // Commands, looked up on PATH unless given with a slash; "" switches one off.
     std::string mail_command = "xdg-email";
