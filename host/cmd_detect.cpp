@@ -1,9 +1,197 @@
-// kestralon detect: placeholder until the detectors land.
+// kestralon detect: runs the preview detection (default) or the precise detection on a picture
+// file, laid out with the jig preview's detection areas for the picture's size, and prints the
+// result as JSON on stdout. Exit status 0 found, 1 no jig, 2 unreadable picture or bad usage.
+#include <cmath>
 #include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
 
+#include <nlohmann/json.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "engine/detection_areas.h"
+#include "engine/detection_elements.h"
+#include "engine/pattern_search_result.h"
+#include "engine/precise_detection.h"
+#include "engine/preview_detection.h"
 #include "host/commands.h"
 
-int RunDetectCommand(const std::vector<std::string>&) {
-  std::fprintf(stderr, "kestralon detect: not available in this build\n");
-  return 2;
+namespace {
+
+constexpr const char* kUsage = "usage: kestralon detect --image PATH [--precise] [--repeat N]";
+constexpr int kMaxRepeat = 100000;
+constexpr const char* kMarkNames[5] = {"Left", "LeftSub", "Center", "RightSub", "Right"};
+
+struct Options {
+  std::string image;
+  bool precise = false;
+  int repeat = 1;
+};
+
+// Parses the arguments after "detect"; false (message on stderr) for a usage error.
+bool ParseOptions(const std::vector<std::string>& args, Options& out) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--image" && i + 1 < args.size()) {
+      out.image = args[++i];
+    } else if (a == "--precise") {
+      out.precise = true;
+    } else if (a == "--repeat" && i + 1 < args.size()) {
+      const std::string& v = args[++i];
+      char* end = nullptr;
+      const long n = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end != '\0' || n < 1 || n > kMaxRepeat) {
+        std::fprintf(stderr, "kestralon detect: --repeat needs a count from 1 to %d, not '%s'\n", kMaxRepeat,
+                     v.c_str());
+        return false;
+      }
+      out.repeat = static_cast<int>(n);
+    } else {
+      std::fprintf(stderr, "kestralon detect: unexpected argument '%s'\n%s\n", a.c_str(), kUsage);
+      return false;
+    }
+  }
+  if (out.image.empty()) {
+    std::fprintf(stderr, "kestralon detect: --image PATH is required\n%s\n", kUsage);
+    return false;
+  }
+  return true;
+}
+
+// Reads a picture file as an RGBA frame (CV_8UC4); false when it cannot be read.
+bool ReadPicture(const std::string& path, cv::Mat& rgba) {
+  cv::Mat picture;
+  try {
+    picture = cv::imread(path, cv::IMREAD_UNCHANGED);
+    if (picture.empty()) return false;
+    if (picture.depth() != CV_8U) {
+      const double scale = picture.depth() == CV_16U ? 1.0 / 257.0 : 1.0;
+      picture.convertTo(picture, CV_MAKETYPE(CV_8U, picture.channels()), scale);
+    }
+    switch (picture.channels()) {
+      case 1: cv::cvtColor(picture, rgba, cv::COLOR_GRAY2RGBA); break;
+      case 3: cv::cvtColor(picture, rgba, cv::COLOR_BGR2RGBA); break;
+      case 4: cv::cvtColor(picture, rgba, cv::COLOR_BGRA2RGBA); break;
+      default: return false;
+    }
+  } catch (const std::exception&) {
+    return false;
+  }
+  return !rgba.empty();
+}
+
+double Round2(double v) { return std::round(v * 100.0) / 100.0; }
+
+nlohmann::ordered_json Point(double x, double y) { return nlohmann::ordered_json::array({Round2(x), Round2(y)}); }
+
+const char* StatusName(Definition::CapturedPictureStatus s) {
+  switch (s) {
+    case Definition::positionGood: return "good";
+    case Definition::positionInaccuracy: return "inaccuracy";
+    default: return "bad";
+  }
+}
+
+// Runs the preview frame after frame on the same picture; the report is the last frame's.
+nlohmann::ordered_json RunPreview(const cv::Mat& rgba, const DetectionAreas& areas, int repeat) {
+  PreviewDetection preview;
+  preview.Init(rgba.cols, rgba.rows, 4 * rgba.cols, Definition::detectionTypeDistance, areas.preview);
+  PatternSearchResult result;
+  result.isSearch = false;
+  result.type = Definition::detectionTypeDistance;
+  tagRulerExInfo ruler;
+  int foundRuns = 0;
+  bool held = false;
+  for (int i = 0; i < repeat; ++i) {
+    const int n = preview.Detection(rgba, -1);
+    const bool foundNow = preview.GetLastSearchStatus() == 5;
+    if (foundNow) ++foundRuns;
+    const bool ready = preview.GetRuler(0, ruler);
+    held = ready && !foundNow && n == 1;
+    result.isSearch = ready;
+    if (ready) {
+      for (int k = 0; k < 5; ++k) {
+        result.setAtIndex(k, static_cast<float>(ruler.dbX[k]), static_cast<float>(ruler.dbY[k]));
+      }
+    }
+    result.calculate();
+  }
+
+  nlohmann::ordered_json out;
+  out["found"] = result.isSearch;
+  out["runs"] = repeat;
+  out["found_runs"] = foundRuns;
+  out["held"] = held;
+  if (result.isSearch) {
+    nlohmann::ordered_json marks;
+    for (int k = 0; k < 5; ++k) marks[kMarkNames[k]] = Point(ruler.dbX[k], ruler.dbY[k]);
+    out["marks"] = marks;
+    out["distance"] = Round2(result.distance);
+    out["roll"] = Round2(result.ta);
+    out["tilt"] = Round2(result.ia);
+    out["turn"] = Round2(result.ra);
+    out["status"] = StatusName(result.picStatus);
+  }
+  return out;
+}
+
+nlohmann::ordered_json RunPrecise(const cv::Mat& rgba, const DetectionAreas& areas, int repeat) {
+  PreciseDetection precise;
+  precise.Init(rgba.cols, rgba.rows, 4 * rgba.cols, Definition::detectionTypeDistance, &areas.capture, 2);
+  DetectionElements elements(Definition::detectionTypeDistance);
+  int foundRuns = 0;
+  int n = 0;
+  for (int i = 0; i < repeat; ++i) {
+    n = precise.Detection(elements, rgba);
+    if (n > 0) ++foundRuns;
+  }
+
+  nlohmann::ordered_json out;
+  out["found"] = n > 0;
+  out["runs"] = repeat;
+  out["found_runs"] = foundRuns;
+  if (n > 0) {
+    double x[5] = {};
+    double y[5] = {};
+    elements.GetLeft(0, x[0], y[0]);
+    elements.GetLeftSub(0, x[1], y[1]);
+    elements.GetCenter(0, x[2], y[2]);
+    elements.GetRightSub(0, x[3], y[3]);
+    elements.GetRight(0, x[4], y[4]);
+    nlohmann::ordered_json marks;
+    for (int k = 0; k < 5; ++k) marks[kMarkNames[k]] = Point(x[k], y[k]);
+    out["marks"] = marks;
+    out["hypotheses"] = n;
+  }
+  return out;
+}
+
+}  // namespace
+
+int RunDetectCommand(const std::vector<std::string>& args) {
+  Options options;
+  if (!ParseOptions(args, options)) return 2;
+
+  cv::Mat rgba;
+  if (!ReadPicture(options.image, rgba)) {
+    std::fprintf(stderr, "kestralon detect: cannot read picture '%s'\n", options.image.c_str());
+    return 2;
+  }
+
+  const DetectionAreas areas = DetectionAreas::ForFrame(rgba.cols, rgba.rows);
+  nlohmann::ordered_json out = options.precise ? RunPrecise(rgba, areas, options.repeat)
+                                       : RunPreview(rgba, areas, options.repeat);
+  nlohmann::ordered_json report;
+  report["found"] = out["found"];
+  report["image"] = options.image;
+  report["detector"] = options.precise ? "precise" : "preview";
+  report["width"] = rgba.cols;
+  report["height"] = rgba.rows;
+  for (auto it = out.begin(); it != out.end(); ++it) {
+    if (it.key() != "found") report[it.key()] = it.value();
+  }
+  std::printf("%s\n", report.dump(2).c_str());
+  return report["found"].get<bool>() ? 0 : 1;
 }
