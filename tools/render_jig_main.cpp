@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "tools/lib/face_backdrop.h"
 #include "tools/lib/jig_scene.h"
 #include "tools/lib/jig_truth_file.h"
 
@@ -17,7 +18,8 @@ void Usage() {
                "usage: render_jig --out PREFIX [--distance MM] [--roll DEG] [--inclination DEG]\n"
                "         [--turn DEG] [--width W] [--height H] [--fov DEG] [--blur S] [--noise S]\n"
                "         [--seed N] [--light G] [--light-angle DEG] [--backdrop PATH]\n"
-               "         [--backdrop-eyes X0,Y0,X1,Y1] [--mirror] [--inverted] [--no-converge]\n"
+               "         [--backdrop-eyes X0,Y0,X1,Y1] [--astronaut PATH] [--mirror] [--inverted]\n"
+               "         [--no-converge]\n"
                "         [--pd-right MM] [--pd-left MM] [--fh-right MM] [--fh-left MM]\n"
                "         [--box-a MM] [--box-b MM] [--dbl MM] [--ffa DEG] [--drop MM]\n"
                "         [--dx PX] [--dy PX] [--compression 0..9]\n");
@@ -43,7 +45,7 @@ bool ParseEyes(const char* text, cv::Point2d eyes[2]) {
 
 int main(int argc, char** argv) {
   fixtures::JigScene scene;
-  std::string prefix, backdrop_path;
+  std::string prefix, backdrop_path, astronaut_path;
   int compression = 6;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -59,6 +61,7 @@ int main(int argc, char** argv) {
     const char* value = argv[++i];
     if (arg == "--out") { prefix = value; continue; }
     if (arg == "--backdrop") { backdrop_path = value; continue; }
+    if (arg == "--astronaut") { astronaut_path = value; continue; }
     if (arg == "--backdrop-eyes") {
       if (!ParseEyes(value, scene.backdrop_eyes)) {
         std::fprintf(stderr, "render_jig: --backdrop-eyes takes X0,Y0,X1,Y1\n");
@@ -113,6 +116,12 @@ int main(int argc, char** argv) {
   }
   if (!backdrop_path.empty() && !fixtures::ReadRgbaPng(backdrop_path, scene.backdrop)) {
     std::fprintf(stderr, "render_jig: cannot read the backdrop %s\n", backdrop_path.c_str());
+    return 2;
+  }
+
+  if (!astronaut_path.empty() && !fixtures::SetAstronautBackdrop(astronaut_path, scene)) {
+    std::fprintf(stderr, "render_jig: %s is not the 512 x 512 astronaut portrait\n",
+                 astronaut_path.c_str());
     return 2;
   }
 

@@ -321,7 +321,7 @@ void DrawBackdropCover(const cv::Mat& backdrop, cv::Mat& rgba) {
   const double src_w = rgba.cols / scale, src_h = rgba.rows / scale;
   const cv::Matx23d m(scale, 0, -(backdrop.cols - src_w) * 0.5 * scale, 0, scale,
                       -(backdrop.rows - src_h) * 0.5 * scale);
-  cv::warpAffine(backdrop, rgba, m, rgba.size(), cv::INTER_LINEAR, cv::BORDER_REFLECT_101);
+  cv::warpAffine(backdrop, rgba, m, rgba.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
 }
 
 // Backdrop moved, turned and scaled so that its two pupils land on the rendered ones.
@@ -333,7 +333,7 @@ void DrawBackdropFitted(const cv::Mat& backdrop, const cv::Point2d from[2], cons
   const double c = scale * std::cos(angle), s = scale * std::sin(angle);
   const cv::Matx23d m(c, -s, to[0].x - (c * from[0].x - s * from[0].y), s, c,
                       to[0].y - (s * from[0].x + c * from[0].y));
-  cv::warpAffine(backdrop, rgba, m, rgba.size(), cv::INTER_LINEAR, cv::BORDER_REFLECT_101);
+  cv::warpAffine(backdrop, rgba, m, rgba.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
 }
 
 void DrawFace(Painter& paint, const Pose& pose, const HeadModel& h, const JigScene& s,
