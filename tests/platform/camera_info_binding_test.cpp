@@ -6,20 +6,22 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 using platform::CameraInfoBinding;
 
+// Writes a settings file under a name of its own (test programs may run side by side).
 fs::path WriteSettings(const std::string& name, const std::string& text) {
-    const fs::path path = fs::temp_directory_path() / name;
+    const fs::path path = fs::temp_directory_path() / (name + "-" + std::to_string(getpid()) + ".json");
     std::ofstream(path) << text;
     return path;
 }
 
 TEST(CameraInfoBinding, ReportsDescribedCamerasAndZeroForOthers) {
-    const fs::path path = WriteSettings("kestralon-camera-info.json", R"({"cameras": [
+    const fs::path path = WriteSettings("kestralon-camera-info", R"({"cameras": [
       {"index": 0, "pixel_array_size": [4032, 3024], "active_array_size": [4000, 3000],
        "pre_correction_active_array_size": [4032, 3024], "sensor_physical_size_mm": [5.6, 4.2],
        "focal_lengths_mm": [4.25, 6.0], "horizontal_fov_deg": 66.5, "vertical_fov_deg": 52.0},
@@ -57,8 +59,8 @@ TEST(CameraInfoBinding, ReportsDescribedCamerasAndZeroForOthers) {
 }
 
 TEST(CameraInfoBinding, AnUnreadableFileReportsNoData) {
-    const fs::path broken = WriteSettings("kestralon-camera-info-broken.json", "{\"cameras\": [");
-    const fs::path wrong = WriteSettings("kestralon-camera-info-wrong.json", "[1, 2]");
+    const fs::path broken = WriteSettings("kestralon-camera-info-broken", "{\"cameras\": [");
+    const fs::path wrong = WriteSettings("kestralon-camera-info-wrong", "[1, 2]");
     for (const std::string& path : {broken.string(), wrong.string(), std::string("/nonexistent.json")}) {
         CameraInfoBinding binding(path);
         EXPECT_FALSE(binding.getCameraInfos()) << path;

@@ -26,7 +26,9 @@ std::string Line(const std::string& message, const std::string& header) {
 }
 
 TEST(SmtpMessage, BuildsHeadersAndPartsWithoutHeaderInjection) {
-    const fs::path file = fs::temp_directory_path() / "kestralon smtp \"shot\".png";
+    const fs::path dir = fs::temp_directory_path() / ("kestralon-smtp-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const fs::path file = dir / "kestralon smtp \"shot\".png";
     std::ofstream(file, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n-data-", 14);
     MailMessage message;
     message.from = "optician@example.com";
@@ -45,7 +47,7 @@ TEST(SmtpMessage, BuildsHeadersAndPartsWithoutHeaderInjection) {
     EXPECT_NE(built.find("filename=\"kestralon smtp _shot_.png\""), std::string::npos);
     EXPECT_NE(built.find("Content-Type: image/png"), std::string::npos);
     EXPECT_NE(built.find("iVBORw0KGgotZGF0YS0=\r\n"), std::string::npos) << "the attachment, base64";
-    fs::remove(file);
+    fs::remove_all(dir);
 
     message.attachment_path = "";
     message.subject = "Résultat";
