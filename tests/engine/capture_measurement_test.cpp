@@ -114,6 +114,32 @@ TEST(CaptureMeasurement, MirroredSceneGivesMirroredValues) {
   }
 }
 
+// The camera model takes the real frame size: other frames of the same camera give the same
+// millimetres (a model fixed at 1080 x 1920 would scale a 720 x 1280 capture by 1.5).
+TEST(CaptureMeasurement, CameraModelFollowsTheFrameSize) {
+  fixtures::JigTruth t;
+  const Measured app = MeasureRendered(Scene(430, 1, 4, 2), t);
+  ASSERT_TRUE(app.found);
+  struct Size {
+    int width, height;
+  };
+  for (const Size size : {Size{720, 1280}, Size{1920, 1080}}) {
+    fixtures::JigScene scene = Scene(430, 1, 4, 2);
+    scene.width = size.width;
+    scene.height = size.height;
+    cv::Mat rgba;
+    ASSERT_TRUE(fixtures::RenderJigScene(scene, rgba, t));
+    CaptureMeasurement capture;
+    ASSERT_TRUE(capture.Init(size.width, size.height, 60.f));
+    ASSERT_GT(capture.CaptureFrame(rgba), 0) << size.width;
+    ASSERT_EQ(capture.Measure(TrueMarkers(t)), 4);
+    EXPECT_EQ(capture.camera().cameraPixels(), cv::Point2f(static_cast<float>(size.width), static_cast<float>(size.height)));
+    EXPECT_NEAR(capture.chain.pose.m_fMmDistanceToTheSubject, 430, 2.0) << size.width;
+    EXPECT_NEAR(capture.chain.pd.m_fPD, app.pd, 0.5) << size.width;
+    EXPECT_NEAR(capture.chain.oh.m_fRightOH, app.roh, 0.5) << size.width;
+  }
+}
+
 TEST(CaptureMeasurement, NoJigNoValues) {
   fixtures::JigScene scene = Scene(430, 0, 0, 0);
   scene.inverted = true;
