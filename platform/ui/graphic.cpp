@@ -1,0 +1,151 @@
+#include "platform/ui/graphic.h"
+
+#include <cmath>
+
+#include "platform/render/camera.h"
+#include "platform/runtime/scene_object.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+
+namespace platform {
+
+cv::Point2f UiDrawContext::ToPixels(Vec3 world) const {
+  if (camera) {
+    const Vec3 p = camera->WorldToScreenPoint(world);
+    return {p.x, p.y};
+  }
+  return {world.x, world.y};
+}
+
+RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
+
+void Graphic::PixelCorners(const UiDrawContext& context, cv::Point2f corners[4]) const {
+  Vec3 world[4];
+  if (RectTransform* rt = rectTransform()) {
+    rt->GetWorldCorners(world);
+  } else {
+    const Vec3 p = sceneObject().worldPosition();
+    for (Vec3& w : world) w = p;
+  }
+  for (int k = 0; k < 4; ++k) corners[k] = context.ToPixels(world[k]);
+}
+
+const Material& Graphic::DrawMaterial() const {
+  static const Material kDefault("UI/Default");
+  return material ? *material : kDefault;
+}
+
+void Image::SetNativeSize() {
+  if (!sprite) return;
+  RectTransform* rt = rectTransform();
+  if (!rt) return;
+  const float k = 100.0f / sprite->pixelsPerUnit();
+  rt->anchorMax = rt->anchorMin;
+  rt->SetSizeDelta({sprite->rect().width * k, sprite->rect().height * k});
+}
+
+float Image::preferredWidth() const {
+  return sprite ? sprite->rect().width * 100.0f / sprite->pixelsPerUnit() : 0.0f;
+}
+float Image::preferredHeight() const {
+  return sprite ? sprite->rect().height * 100.0f / sprite->pixelsPerUnit() : 0.0f;
+}
+
+void Image::DrawGraphic(const UiDrawContext& context) {
+  cv::Point2f c[4];
+  PixelCorners(context, c);
+  if (!sprite || !sprite->texture()) {
+    Raster::DrawQuad(*context.target, c, DrawMaterial(), color * stateTint, nullptr, 0, 0, 1, 1,
+                     context.clip);
+    return;
+  }
+  const Texture& tex = *sprite->texture();
+  const RectF& r = sprite->rect();
+  if (preserveAspect && r.width > 0 && r.height > 0) {
+    // Shrink the quad about its centre to the sprite's aspect.
+    const cv::Point2f right = (c[3] - c[0]), up = (c[1] - c[0]);
+    const float w = std::hypot(right.x, right.y), h = std::hypot(up.x, up.y);
+    const float aspect = r.width / r.height;
+    float sx = 1, sy = 1;
+    if (h > 0 && w / h > aspect) sx = (h * aspect) / w;
+    else if (w > 0) sy = (w / aspect) / h;
+    const cv::Point2f centre = (c[0] + c[2]) * 0.5f;
+    for (cv::Point2f& p : c) {
+      const cv::Point2f d = p - centre;
+      // Decompose along the rectangle's axes.
+      const float along = (w > 0) ? (d.x * right.x + d.y * right.y) / (w * w) : 0;
+      const float across = (h > 0) ? (d.x * up.x + d.y * up.y) / (h * h) : 0;
+      p = centre + right * (along * sx) + up * (across * sy);
+    }
+  }
+  Raster::DrawQuad(*context.target, c, DrawMaterial(), color * stateTint, &tex, r.x / tex.width(),
+                   r.y / tex.height(), (r.x + r.width) / tex.width(),
+                   (r.y + r.height) / tex.height(), context.clip);
+}
+
+void RawImage::SetNativeSize() {
+  RectTransform* rt = rectTransform();
+  if (!texture || !rt) return;
+  rt->anchorMax = rt->anchorMin;
+  rt->SetSizeDelta({static_cast<float>(texture->width()) * uvRect.width,
+                    static_cast<float>(texture->height()) * uvRect.height});
+}
+
+float RawImage::preferredWidth() const {
+  return texture ? static_cast<float>(texture->width()) * uvRect.width : 0.0f;
+}
+float RawImage::preferredHeight() const {
+  return texture ? static_cast<float>(texture->height()) * uvRect.height : 0.0f;
+}
+
+void RawImage::DrawGraphic(const UiDrawContext& context) {
+  cv::Point2f c[4];
+  PixelCorners(context, c);
+  Raster::DrawQuad(*context.target, c, DrawMaterial(), color * stateTint, texture.get(), uvRect.x,
+                   uvRect.y,
+                   uvRect.x + uvRect.width, uvRect.y + uvRect.height, context.clip);
+}
+
+// ---- Text ----
+
+TextSettings Text::Settings() const {
+  TextSettings s;
+  s.font = font;
+  s.fontSize = fontSize;
+  s.fontStyle = fontStyle;
+  s.lineSpacing = lineSpacing;
+  s.alignment = alignment;
+  s.horizontalOverflow = horizontalOverflow;
+  s.verticalOverflow = verticalOverflow;
+  s.resizeTextForBestFit = resizeTextForBestFit;
+  s.resizeTextMinSize = resizeTextMinSize;
+  s.resizeTextMaxSize = resizeTextMaxSize;
+  if (RectTransform* rt = rectTransform()) {
+    const Vec2 size = rt->size();
+    s.width = size.x;
+    s.height = size.y;
+  }
+  return s;
+}
+
+float Text::preferredWidth() const { return TextLayoutEngine::PreferredWidth(text, Settings()); }
+float Text::preferredHeight() const {
+  return TextLayoutEngine::PreferredHeight(text, Settings());
+}
+TextLayout Text::CurrentLayout() const { return TextLayoutEngine::Layout(text, Settings()); }
+
+void Text::DrawGraphic(const UiDrawContext& context) {
+  if (text.empty()) return;
+  cv::Point2f c[4];
+  PixelCorners(context, c);
+  const TextSettings s = Settings();
+  if (s.width <= 0 || s.height <= 0) return;
+  const cv::Point2f right = c[3] - c[0];
+  const float scale = std::hypot(right.x, right.y) / s.width;
+  if (scale <= 0) return;
+  const TextLayout layout = TextLayoutEngine::Layout(text, s, scale);
+  TextLayoutEngine::Draw(*context.target, layout, s, c[0].x, c[0].y, scale, color * stateTint,
+                         context.clip);
+}
+
+}  // namespace platform

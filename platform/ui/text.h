@@ -1,0 +1,45 @@
+// A text element: UTF-8 text drawn with FreeType into its rectangle, with font, size, style,
+// line spacing, alignment, wrapping, best fit and colour; its preferred width and height are
+// what labels size themselves by. Arabic arrives shaped (presentation forms) and is drawn as
+// given.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/font.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/text_layout.h"
+
+namespace platform {
+
+class Text : public Graphic {
+ public:
+  std::string text;
+  FontPtr font;  // null: DejaVu Sans
+  int fontSize = 14;
+  FontStyle fontStyle = FontStyle::Normal;
+  float lineSpacing = 1.0f;
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+  VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+  bool resizeTextForBestFit = false;
+  int resizeTextMinSize = 10;
+  int resizeTextMaxSize = 40;
+
+  Text() { color = Color(0.196f, 0.196f, 0.196f, 1.0f); }
+
+  // Width of the widest line unwrapped, and the height wrapped to the rectangle, canvas units.
+  float preferredWidth() const override;
+  float preferredHeight() const override;
+  // Lays out at the element's rectangle (scale 1): what would be drawn, for tests and layouts.
+  TextLayout CurrentLayout() const;
+
+  void DrawGraphic(const UiDrawContext& context) override;
+  std::unique_ptr<Component> Clone() const override { return CloneAs<Text>(*this); }
+
+ private:
+  TextSettings Settings() const;
+};
+
+}  // namespace platform

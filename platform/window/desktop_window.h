@@ -1,0 +1,76 @@
+// The desktop window: shows the portrait screen image scaled to fit and turns the desktop's
+// mouse and keys into the device's input. The left mouse button is one touch (finger 0), the
+// wheel is a two-finger pinch about the pointer, Escape is the Android back key, and Page Up /
+// Page Down (or the volume keys, "+" and "-") are the volume keys, reported to `onVolumeKey`
+// as "Up" and "Down". Drawing goes through an SDL window surface (software), so it runs without
+// a GPU, under Xvfb too. The host's frame loop calls PumpEvents before the input step and
+// Present after the frame is drawn.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <opencv2/core.hpp>
+
+#include "platform/render/texture.h"
+
+struct SDL_Window;
+
+namespace platform {
+
+class DesktopWindow {
+ public:
+  struct Options {
+    std::string title = "Kestralon";
+    int screenWidth = 1080;   // device screen, pixels
+    int screenHeight = 1920;
+    // Window pixels per screen pixel; 0 fits the screen into 85% of the display's height.
+    float scale = 0;
+  };
+
+  DesktopWindow() = default;
+  ~DesktopWindow();
+  DesktopWindow(const DesktopWindow&) = delete;
+  DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+  // Opens the window; false (logged) when no display can be used.
+  bool Open(const Options& options);
+  void Close();
+  bool isOpen() const { return window_ != nullptr; }
+
+  // Moves the window's events into InputSystem; returns false once the user closed the window.
+  bool PumpEvents();
+  // Shows the screen image (bottom-up rows) scaled into the window. False when not open.
+  bool Present(const Texture& screen);
+  // What the window shows now, as a top-down RGBA picture of the window's size; empty when
+  // not open.
+  cv::Mat ReadWindowPixels() const;
+
+  int windowWidth() const { return windowWidth_; }
+  int windowHeight() const { return windowHeight_; }
+  // Window pixels per screen pixel.
+  float scale() const { return scale_; }
+  // A window position (pixels, y down) in screen pixels (y up).
+  void WindowToScreen(float wx, float wy, float& sx, float& sy) const;
+
+  // Called with "Up" or "Down" for a volume key.
+  std::function<void(const std::string&)> onVolumeKey;
+  // Screen pixels of finger travel per wheel step of the pinch (each finger moves half).
+  float pinchStepPixels = 40.0f;
+
+ private:
+  void ContinuePinch();
+
+  SDL_Window* window_ = nullptr;
+  int screenWidth_ = 0, screenHeight_ = 0;
+  int windowWidth_ = 0, windowHeight_ = 0;
+  float scale_ = 1;
+  bool mouseDown_ = false;
+  // A wheel pinch runs over three frames: fingers down, fingers moved, fingers up.
+  int pinchStage_ = 0;
+  float pinchX_ = 0, pinchY_ = 0, pinchDistance_ = 0;
+  int pinchSteps_ = 0;
+  cv::Mat frame_;  // top-down RGBA of the window size, reused
+};
+
+}  // namespace platform
