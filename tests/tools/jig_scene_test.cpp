@@ -307,6 +307,10 @@ TEST(JigSceneRender, RefusesScenesOutOfRange) {
       {"negative blur", [](JigScene& s) { s.blur_sigma = -1; }},
       {"too much light", [](JigScene& s) { s.light_gradient = 1.5; }},
       {"grey backdrop", [](JigScene& s) { s.backdrop = cv::Mat(10, 10, CV_8UC1, cv::Scalar(0)); }},
+      {"backdrop pupils on one point", [](JigScene& s) {
+         s.backdrop = cv::Mat(10, 10, CV_8UC4, cv::Scalar(0, 0, 0, 255));
+         s.backdrop_eyes[0] = s.backdrop_eyes[1] = {5, 5};
+       }},
       {"head behind the camera", [](JigScene& s) { s.distance_mm = 60; s.turn_deg = 60; }},
   };
   for (const Case& c : cases) {

@@ -306,10 +306,13 @@ class Painter {
   }
 
  private:
-  static cv::Point Fixed(const cv::Point2d& q) {
-    return {static_cast<int>(std::lround(q.x * kOne)), static_cast<int>(std::lround(q.y * kOne))};
+  // Fixed-point vertices, kept far outside any picture but inside the range of int.
+  static int FixedValue(double v) {
+    constexpr double kLimit = 4.0e6;  // px
+    return static_cast<int>(std::lround(std::clamp(v, -kLimit, kLimit) * kOne));
   }
-  static int Fixed1(double v) { return std::max(1, static_cast<int>(std::lround(v * kOne))); }
+  static cv::Point Fixed(const cv::Point2d& q) { return {FixedValue(q.x), FixedValue(q.y)}; }
+  static int Fixed1(double v) { return std::max(1, FixedValue(v)); }
 
   cv::Mat& img_;
   const Pose& pose_;
@@ -517,11 +520,18 @@ bool RenderJigScene(const JigScene& scene, cv::Mat& rgba, JigTruth& truth) {
   const Pose pose = MakePose(eff);
   const HeadModel head = MakeHead(eff);
 
-  rgba.create(eff.height, eff.width, CV_8UC4);
   const bool fitted = !scene.backdrop.empty() && scene.backdrop_eyes[0].x >= 0.0 &&
                       scene.backdrop_eyes[0].y >= 0.0 && scene.backdrop_eyes[1].x >= 0.0 &&
                       scene.backdrop_eyes[1].y >= 0.0;
+  if (fitted) {
+    const cv::Point2d d = scene.backdrop_eyes[1] - scene.backdrop_eyes[0];
+    if (!(std::hypot(d.x, d.y) >= 1.0)) {  // no fit without two distinct pupils (or with NaN)
+      truth = JigTruth{};
+      return false;
+    }
+  }
   try {
+    rgba.create(eff.height, eff.width, CV_8UC4);
     if (scene.backdrop.empty()) {
       rgba.setTo(kWall);
     } else if (!fitted) {

@@ -122,7 +122,8 @@ bool ComputeJigTruth(const JigScene& scene, JigTruth& truth);
 
 // Renders the scene into rgba (CV_8UC4, bytes R, G, B, A; alpha 255; reallocated to the scene's
 // size) and computes its truth. False, with rgba emptied and truth cleared, when
-// ComputeJigTruth refuses the scene or the backdrop is not CV_8UC4.
+// ComputeJigTruth refuses the scene, the backdrop is not CV_8UC4 or its two pupils lie less than
+// a pixel apart.
 bool RenderJigScene(const JigScene& scene, cv::Mat& rgba, JigTruth& truth);
 
 // Projects a camera-frame point (mm) into the scene's picture, px; (NaN, NaN) at or behind the
