@@ -1,6 +1,5 @@
 #include "engine/median_floating_1d.h"
 
-#include <algorithm>
 #include <cmath>
 
 MedianFloating1D::MedianFloating1D(int nBufferSize) {
@@ -29,13 +28,20 @@ bool MedianFloating1D::PushEntry(double value, bool bEffective) {
     return true;
   }
   m_sorted.assign(m_InputValues.begin(), m_InputValues.end());
-  // Strict weak order with NaN below every number; stable so equal values keep window order.
-  std::stable_sort(m_sorted.begin(), m_sorted.end(), [](const EffectiveValue& a, const EffectiveValue& b) {
+  // Insertion sort: stable (equal values keep window order), no allocation, and a strict order
+  // with NaN below every number, so a NaN never leaves the order undefined.
+  auto less = [](const EffectiveValue& a, const EffectiveValue& b) {
     const bool na = std::isnan(a.number());
     const bool nb = std::isnan(b.number());
     if (na || nb) return na && !nb;
     return a.number() < b.number();
-  });
+  };
+  for (std::size_t i = 1; i < m_sorted.size(); ++i) {
+    const EffectiveValue v = m_sorted[i];
+    std::size_t j = i;
+    for (; j > 0 && less(v, m_sorted[j - 1]); --j) m_sorted[j] = m_sorted[j - 1];
+    m_sorted[j] = v;
+  }
   const EffectiveValue& median = m_sorted[m_sorted.size() / 2];
   m_dbOutValue = median.number();
   m_bOutEffective = median.bEffective();

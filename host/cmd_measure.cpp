@@ -93,21 +93,39 @@ bool ReadMarkers(const std::string& path, JigMarkers& markers, std::string& erro
          ReadPair(doc, "lower_inner", markers.lower_inner, error);
 }
 
-// Markers the chain can place: inside the picture, finite, and boxes with a width and a height.
-// Each refused marker is named in problems.
-bool CheckMarkers(const JigMarkers& m, int width, int height, std::vector<std::string>& problems) {
+// Markers the chain can place: inside the picture and finite, and boxes with a width and a
+// height. Each refused marker is named in problems; the results say which kinds passed.
+struct MarkerCheck {
+  bool corners = true;  // all four box corners usable
+  bool eyes = true;     // both pupils usable
+};
+
+MarkerCheck CheckMarkers(const JigMarkers& m, int width, int height, std::vector<std::string>& problems) {
   auto inside = [&](cv::Point2f p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && p.x >= 0 && p.y >= 0 && p.x <= width - 1 && p.y <= height - 1;
   };
+  MarkerCheck check;
   const char* side[2] = {"right", "left"};
   for (int n = 0; n < 2; ++n) {
-    if (!inside(m.eyes[n])) problems.push_back(std::string(side[n]) + " eye: not a point of the picture");
-    if (!inside(m.upper_outer[n])) problems.push_back(std::string(side[n]) + " upper outer corner: not a point of the picture");
-    if (!inside(m.lower_inner[n])) problems.push_back(std::string(side[n]) + " lower inner corner: not a point of the picture");
-    if (std::fabs(m.upper_outer[n].x - m.lower_inner[n].x) < 1.f || std::fabs(m.upper_outer[n].y - m.lower_inner[n].y) < 1.f)
+    if (!inside(m.eyes[n])) {
+      problems.push_back(std::string(side[n]) + " eye: not a point of the picture");
+      check.eyes = false;
+    }
+    if (!inside(m.upper_outer[n])) {
+      problems.push_back(std::string(side[n]) + " upper outer corner: not a point of the picture");
+      check.corners = false;
+    }
+    if (!inside(m.lower_inner[n])) {
+      problems.push_back(std::string(side[n]) + " lower inner corner: not a point of the picture");
+      check.corners = false;
+    }
+    if (!(std::fabs(m.upper_outer[n].x - m.lower_inner[n].x) >= 1.f &&
+          std::fabs(m.upper_outer[n].y - m.lower_inner[n].y) >= 1.f)) {
       problems.push_back(std::string(side[n]) + " box: corners less than a pixel apart");
+      check.corners = false;
+    }
   }
-  return problems.empty();
+  return check;
 }
 
 json Value(float v, bool computed) {
@@ -176,15 +194,14 @@ int RunMeasureCommand(const std::vector<std::string>& args) {
   }
 
   std::vector<std::string> problems;
-  const bool markers_ok = CheckMarkers(markers, rgba.cols, rgba.rows, problems);
-  // Without usable markers only the pose is measured.
-  JigMarkers placed = markers;
-  const int links = capture.Measure(placed);
+  // Values that rest on a refused marker are not given; the pose needs no marker.
+  const MarkerCheck check = CheckMarkers(markers, rgba.cols, rgba.rows, problems);
+  const int links = capture.Measure(markers);
   const MeasurementChain& c = capture.chain;
   const bool pose = links >= 1 && c.pose.isComputed();
-  const bool box = markers_ok && pose;
-  const bool pd = markers_ok && c.pd.isComputed();
-  const bool oh = markers_ok && c.oh.isComputed();
+  const bool box = check.corners && pose;
+  const bool pd = check.corners && check.eyes && c.pd.isComputed();
+  const bool oh = check.corners && check.eyes && c.oh.isComputed();
   out["distance_mm"] = Value(c.pose.m_fMmDistanceToTheSubject, pose);
   out["roll_deg"] = Value(capture.RollDegrees(), pose);
   out["inclination_deg"] = Value(c.pose.m_fIA, pose);

@@ -39,9 +39,9 @@ RunResult Measure(const std::string& arguments) {
 const char* const kValueKeys[] = {"distance_mm", "roll_deg", "inclination_deg", "turn_deg", "pd_right_mm",
                                   "pd_left_mm", "pd_total_mm", "fh_right_mm", "fh_left_mm", "box_a_right_mm",
                                   "box_a_left_mm", "box_b_right_mm", "box_b_left_mm", "dbl_mm"};
-const char* const kMarkerValueKeys[] = {"pd_right_mm", "pd_left_mm", "pd_total_mm", "fh_right_mm",
-                                        "fh_left_mm", "box_a_right_mm", "box_a_left_mm", "box_b_right_mm",
-                                        "box_b_left_mm", "dbl_mm"};
+const char* const kEyeValueKeys[] = {"pd_right_mm", "pd_left_mm", "pd_total_mm", "fh_right_mm", "fh_left_mm"};
+const char* const kBoxValueKeys[] = {"box_a_right_mm", "box_a_left_mm", "box_b_right_mm", "box_b_left_mm",
+                                     "dbl_mm"};
 
 class MeasureCommand : public ::testing::Test {
  protected:
@@ -106,12 +106,17 @@ TEST_F(MeasureCommand, BadMarkersGiveNullValuesNotACrash) {
   struct Case {
     const char* name;
     json markers;
+    bool box_values;  // the box corners are usable, so A, B and DBL are still given
   };
-  json outside = good, coincident = good, missing = good;
+  json outside = good, coincident = good, unplaced = good, corner_nan = good;
   outside["eyes"][0] = {-20, 5000};
   coincident["upper_outer"][1] = good["lower_inner"][1];
-  missing["eyes"][1] = {nullptr, nullptr};
-  const Case cases[] = {{"outside", outside}, {"coincident", coincident}, {"unplaced", missing}};
+  unplaced["eyes"][1] = {nullptr, nullptr};
+  corner_nan["lower_inner"][0] = {nullptr, 900};
+  const Case cases[] = {{"outside", outside, true},
+                        {"coincident", coincident, false},
+                        {"unplaced", unplaced, true},
+                        {"corner_nan", corner_nan, false}};
   for (const Case& c : cases) {
     WriteText(std::string(c.name) + ".json", c.markers.dump());
     const RunResult r = Measure("--image " + Path("capture.png") + " --markers " + Path(std::string(c.name) + ".json"));
@@ -119,7 +124,9 @@ TEST_F(MeasureCommand, BadMarkersGiveNullValuesNotACrash) {
     const json j = json::parse(r.out);
     EXPECT_TRUE(j["found"].get<bool>()) << c.name;
     EXPECT_TRUE(j["distance_mm"].is_number()) << c.name;
-    for (const char* k : kMarkerValueKeys) EXPECT_TRUE(j[k].is_null()) << c.name << " " << k;
+    EXPECT_TRUE(j["turn_deg"].is_number()) << c.name;
+    for (const char* k : kEyeValueKeys) EXPECT_TRUE(j[k].is_null()) << c.name << " " << k;
+    for (const char* k : kBoxValueKeys) EXPECT_EQ(j[k].is_number(), c.box_values) << c.name << " " << k;
     EXPECT_FALSE(j["marker_problems"].empty()) << c.name;
   }
 }
