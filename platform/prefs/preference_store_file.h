@@ -19,6 +19,9 @@ namespace platform {
 
 class FilePreferenceStore : public PreferenceStore {
  public:
+  // Name of the store's file in the app's data folder.
+  static constexpr const char* kDefaultFileName = "prefs.dat";
+
   FilePreferenceStore() = default;
 
   // Binds the store to a file and loads it (removing temporaries of an interrupted save). A missing file is an empty store (true); false

@@ -12,9 +12,11 @@
 //   WaitForFocus()       resumes after Update of the first later frame with the app focused;
 //   WaitDone(request)    resumes once request.IsDone() (anything with `bool IsDone() const`,
 //                        such as an HTTP request); the request must outlive the wait;
-//   another Routine      starts it on the same component and resumes when it has ended.
+//   another Routine      starts it on the same component and resumes as soon as it has ended.
 // A routine ends when its body returns, when it is stopped, or when its component or object
-// is destroyed or its object deactivated. Main thread only.
+// is destroyed or its object deactivated. Write routines as member functions (or functions
+// taking their state as parameters): a lambda's captures live in the lambda object, which is
+// gone once the call that made the routine returns. Main thread only.
 #pragma once
 
 #include <coroutine>
