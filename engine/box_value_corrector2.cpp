@@ -64,15 +64,24 @@ cv::Point3f BoxValueCorrector2::ComputeBoxVector3(int nIndex, cv::Point2f p, flo
   return camera.GetScreenTo3D(p, d + (y - support.y) * Sin(m_angleChecked->m_fIA * kDegToRad));
 }
 
-// The corners are placed in the levelled picture, the frame in which the jig points were solved.
+// The corners are placed in the levelled picture, the frame in which the jig points were solved;
+// a level jig (TA exactly 0) takes them exactly as written.
+cv::Point2f BoxValueCorrector2::PlacedUnderInner(int nIndex) const {
+  return m_angleChecked->m_fTA == 0.f ? m_vt2BoxUnderInners[nIndex] : m_vt2CorrectedBoxUnderInners[nIndex];
+}
+
+cv::Point2f BoxValueCorrector2::PlacedUpperOutter(int nIndex) const {
+  return m_angleChecked->m_fTA == 0.f ? m_vt2BoxUpperOutters[nIndex] : m_vt2CorrectedBoxUpperOutters[nIndex];
+}
+
 void BoxValueCorrector2::ComputeBoxVector3(int nIndex) {
-  m_vt3BoxUpperOuttersMM[nIndex] = ComputeBoxVector3(nIndex, m_vt2CorrectedBoxUpperOutters[nIndex], 2.f);
-  m_vt3BoxUnderInnersMM[nIndex] = ComputeBoxVector3(nIndex, m_vt2CorrectedBoxUnderInners[nIndex], 0.5f);
+  m_vt3BoxUpperOuttersMM[nIndex] = ComputeBoxVector3(nIndex, PlacedUpperOutter(nIndex), 2.f);
+  m_vt3BoxUnderInnersMM[nIndex] = ComputeBoxVector3(nIndex, PlacedUnderInner(nIndex), 0.5f);
 }
 
 float BoxValueCorrector2::GetBoxA(int nIndex) {
-  const cv::Point2f inner = m_vt2CorrectedBoxUnderInners[nIndex];
-  const cv::Point2f outer = m_vt2CorrectedBoxUpperOutters[nIndex];
+  const cv::Point2f inner = PlacedUnderInner(nIndex);
+  const cv::Point2f outer = PlacedUpperOutter(nIndex);
   const cv::Point2f mid((inner.x + outer.x) * 0.5f, (inner.y + outer.y) * 0.5f);
   const cv::Point2f pin = CameraAngleManager::Vector2Scale(mid, {inner.x, mid.y}, 1.01f);
   const cv::Point2f pout = CameraAngleManager::Vector2Scale(mid, {outer.x, mid.y}, 1.01f);

@@ -49,6 +49,8 @@ class BoxValueCorrector2 {
   std::array<float, 2> m_fSideBoxB{};  // box B per side, mm
 
   void CorrectAngle();
+  cv::Point2f PlacedUnderInner(int nIndex) const;
+  cv::Point2f PlacedUpperOutter(int nIndex) const;
   void ComputeBoxVector3(int nIndex);
   float GetBoxA(int nIndex);
   float GetBoxB(int nIndex) const;

@@ -123,13 +123,18 @@ void PdValueCorrector2::ComputeCenterPoint() {
   m_vt3FrameCenter = PlacePoint(p, m_angleChecked->m_fMmDistanceToTheSubject + GetJigToEye());
 }
 
-// The pupils are placed from their levelled points, in the frame the jig points were solved in.
+// The pupils are placed from their levelled points, in the frame the jig points were solved in;
+// a level jig (TA exactly 0) takes them exactly as written.
+cv::Point2f PdValueCorrector2::PlacedEye(int nIndex) const {
+  return m_angleChecked->m_fTA == 0.f ? m_vt2EyePoints[nIndex] : m_vt2CorrectedEyePoints[nIndex];
+}
+
 void PdValueCorrector2::CorrectRightPD() {
-  m_vt3EyePointsMM[0] = PlacePoint(m_vt2CorrectedEyePoints[0], m_angleChecked->m_fMmDistanceToTheSubject + GetJigToEye());
+  m_vt3EyePointsMM[0] = PlacePoint(PlacedEye(0), m_angleChecked->m_fMmDistanceToTheSubject + GetJigToEye());
 }
 
 void PdValueCorrector2::CorrectLeftPD() {
-  m_vt3EyePointsMM[1] = PlacePoint(m_vt2CorrectedEyePoints[1], m_angleChecked->m_fMmDistanceToTheSubject + GetJigToEye());
+  m_vt3EyePointsMM[1] = PlacePoint(PlacedEye(1), m_angleChecked->m_fMmDistanceToTheSubject + GetJigToEye());
 }
 
 void PdValueCorrector2::ComputePD2() {

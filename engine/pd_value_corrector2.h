@@ -54,6 +54,7 @@ class PdValueCorrector2 {
   LogSink m_log;
 
   cv::Point3f PlacePoint(cv::Point2f p, float fDepthMM) const;
+  cv::Point2f PlacedEye(int nIndex) const;
   void CorrectAngle();
   void ComputeCenterPoint();
   void CorrectRightPD();

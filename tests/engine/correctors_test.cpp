@@ -204,6 +204,28 @@ TEST(MeasurementChain, RollingThePictureChangesNoValue) {
   }
 }
 
+// With a level jig the markers are placed exactly as written: the levelling changes nothing.
+TEST(MeasurementChain, LevelJigPlacesMarkersAsWritten) {
+  Chain c;
+  jigtest::Pose p;
+  p.turn = 2;
+  p.inclination = 5;
+  JigMarkers m = jigtest::Markers(p);
+  std::array<cv::Point2f, 5> marks = jigtest::Marks(p);
+  marks[4].y = marks[0].y;  // exactly level bar
+  ASSERT_EQ(c.chain.Run(marks, m), 4);
+  ASSERT_EQ(c.chain.pose.m_fTA, 0.f);
+  const BoxValueCorrector2& box = c.chain.box;
+  for (int n = 0; n < 2; ++n) {
+    EXPECT_EQ(box.m_vt3BoxUpperOuttersMM[n], box.ComputeBoxVector3(n, m.upper_outer[n], 2.f));
+    EXPECT_EQ(box.m_vt3BoxUnderInnersMM[n], box.ComputeBoxVector3(n, m.lower_inner[n], 0.5f));
+  }
+  // A pupil placed as written lies on the ray through its picture point.
+  const cv::Point3f e = c.chain.pd.m_vt3EyePointsMM[0];
+  const cv::Point3f ray = c.camera.GetScreenTo3D(m.eyes[0], e.z);
+  EXPECT_EQ(e, ray);
+}
+
 TEST(MeasurementChain, MirroredSceneGivesMirroredValues) {
   jigtest::Pose p;
   p.turn = 2;
