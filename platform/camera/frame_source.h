@@ -94,6 +94,7 @@ public:
     virtual std::string Description() const = 0;
 
 protected:
+    // Backends call Dispose() in their own destructor, while their camera can still be closed.
     FrameSource(const FrameSourceSettings& settings, const Clock* clock);
 
     enum class Grab { None, NewFrame, Ended, Failed };
