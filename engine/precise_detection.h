@@ -79,8 +79,8 @@ public:
     // Sets the kernel index; false, changing nothing, outside 0..2 (the kernels loaded).
     bool SetSlope(int nSlope);
 
-    // Front hypotheses from clustered candidates in frame pixels (see JigHypothesisVerifier), also copied
-    // into the two own lists. nHeight is not used.
+    // Front hypotheses from clustered candidates in frame pixels (see JigHypothesisVerifier),
+    // also copied into the two own lists. nHeight is not used.
     int VerifyFrontPoint2(DetectionElements& objSearch, const CSearchPoint* pCheck, int nWidth, int nHeight);
     int VerifyFrontRuler2(DetectionElements& objSearch, const tagPattern& pLeft, const tagPattern& pRight,
                           const CSearchPoint& pCheck);
@@ -121,6 +121,6 @@ private:
     DetectionElements m_objRulerProcess;  // the same with the marks truncated to whole pixels
     int m_nSlope = 0;                 // kernel index: 0, or 1 in side mode
     int m_nSearchPitch = 0;           // grey pitch the search offsets were made for
-    JigHypothesisVerifier m_objVerifier;       // hypothesis verification with the capture limits
-    LogSink m_logSink;
+    JigHypothesisVerifier m_objVerifier;  // hypothesis verification with the capture limits
+    LogSink m_logSink;                    // the search's diagnostic lines; empty discards
 };

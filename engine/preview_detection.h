@@ -61,9 +61,11 @@ public:
     // detector unable to search (Detection then returns -1), for a non-positive frame size or a
     // rectangle that ChangeSide refuses.
     bool Init(int nWidth, int nHeight, int nPitch, Definition::DetectionType emMode, const MERect& rtArea);
-    // Switches mode and rectangle and re-creates the working images. Returns false, changing
-    // nothing, for an unknown mode; false, with the images emptied, for a rectangle narrower or
-    // lower than 2 pixels or one whose scaled crop would exceed PD_MAX_SCALED_SIDE.
+    // Switches mode and rectangle (frame pixels) and re-creates the working images. Returns
+    // false, changing nothing, for an unknown mode; false, with the images emptied, for a
+    // rectangle narrower or lower than 2 pixels, one whose crop (the rectangle without its last
+    // column and row) does not lie inside the frame, or one whose scaled crop would exceed
+    // PD_MAX_SCALED_SIDE. The rectangle is never clamped.
     bool ChangeSide(Definition::DetectionType emMode, const MERect& rtArea);
     // Loads the 9 x 9 blocks of kernels 0 to 2 (negated when reflect, the near mode).
     void InitPatternMask(bool reflect);
@@ -91,8 +93,8 @@ public:
     int GetLastSearchStatus() const { return m_nLastSearchStatus; }
 
     // Front hypotheses from clustered candidates in grey-image pixels: the count added to
-    // objSearch; -1 missing list, -2 fewer than 5 points, -3 the
-    // candidates do not spread across nWidth. nHeight is not used.
+    // objSearch; -1 missing list, -2 fewer than 5 points, -3 the candidates do not spread across
+    // nWidth. nHeight is not used.
     int VerifyFrontPoint2(DetectionElements& objSearch, const CSearchPoint* pCheck, int nWidth, int nHeight);
     // Tests one Left-Right pair; the count added, -1 distance, -2 rotation, -3 sub mark missing.
     int VerifyFrontRuler2(DetectionElements& objSearch, const tagPattern& pLeft, const tagPattern& pRight,
@@ -132,15 +134,15 @@ private:
     int m_nSubPitchY[5] = {};
     DetectionElements m_objRuler;    // hypotheses of the latest call, in the order found
     tagVerifySet m_stSearchRuler;    // the current ruler, grey-image pixels
-    int m_nLastSearchStatus = 0;
-    TimelimitValue m_objTimeLimitValue;     // the held snapshot of the last found ruler
-    VariableThreshold m_objVariableThreshold;
+    int m_nLastSearchStatus = 0;     // 5 front or near ruler found by the latest call, 3 side, else 0
+    TimelimitValue m_objTimeLimitValue;        // the held snapshot of the last found ruler
+    VariableThreshold m_objVariableThreshold;  // the threshold cycler
 
     // Per-frame working storage, sized by ChangeSide and reused every frame.
     std::vector<std::uint8_t> m_lit;  // 1 where the grey image is at or above the threshold
     int m_nSearchPitch = 0;           // grey pitch the search offsets were made for
     CSearchPoint m_objRaw{0};         // raw X-corner candidates
     CSearchPoint m_objCluster{0};     // clustered candidates
-    JigHypothesisVerifier m_objVerifier;       // hypothesis verification with the preview limits
-    LogSink m_logSink;
+    JigHypothesisVerifier m_objVerifier;  // hypothesis verification with the preview limits
+    LogSink m_logSink;                    // refusals and library failures; empty discards
 };
