@@ -121,11 +121,20 @@ void Runtime::SetSceneRecursive(SceneObject& object, Scene& scene) {
 SceneObject* Runtime::Instantiate(const SceneObject& original, SceneObject* parent) {
   if (original.IsDestroyed()) return nullptr;
   if (parent != nullptr && parent->IsDestroyed()) parent = nullptr;
-  Scene& scene = parent ? parent->scene() : *active_;
+  // A copy placed inside the original's own tree is made beside it first, so the walk over
+  // the original never meets the copy.
+  const bool intoItself = parent != nullptr && parent->IsChildOf(&original);
+  SceneObject* target = intoItself ? nullptr : parent;
+  Scene& scene = target ? target->scene() : *active_;
   CloneMap map;
   std::vector<Component*> copies;
   BeginAwakeBatch();
-  SceneObject* copy = CopyTree(original, scene, parent, map, copies);
+  SceneObject* copy = CopyTree(original, scene, target, map, copies);
+  if (intoItself) {
+    const Transform local = copy->transform_;
+    copy->SetParent(parent, false);
+    copy->transform_ = local;
+  }
   for (Component* c : copies) {
     if (!c->IsDestroyed()) c->OnCloned(map);
   }
@@ -141,19 +150,21 @@ SceneObject* Runtime::CopyTree(const SceneObject& original, Scene& scene, SceneO
   copy->transform_ = original.transform_;
   copy->activeSelf_ = original.activeSelf_;
   map.Add(&original, copy);
-  for (const auto& c : original.components_) {
+  for (size_t i = 0; i < original.components_.size(); ++i) {
+    const Component* c = original.components_[i].get();
     if (c->IsDestroyed()) continue;
     std::unique_ptr<Component> clone = c->Clone();
     if (!clone) {
       LogWarning("Instantiate: a component of " + original.name_ + " cannot be copied");
       continue;
     }
-    map.Add(c.get(), clone.get());
+    map.Add(c, clone.get());
     copies.push_back(clone.get());
     copy->AttachComponent(std::move(clone));
   }
-  for (const auto& child : original.children_) {
-    if (!child->IsDestroyed()) CopyTree(*child, scene, copy, map, copies);
+  for (size_t i = 0; i < original.children_.size(); ++i) {
+    const SceneObject& child = *original.children_[i];
+    if (!child.IsDestroyed()) CopyTree(child, scene, copy, map, copies);
   }
   return copy;
 }
@@ -310,8 +321,8 @@ bool Runtime::LoadScene(std::string_view name) {
 }
 
 bool Runtime::LoadSceneNow(std::string_view name) {
-  if (inFrame_) {
-    LogError("LoadSceneNow inside a frame; use LoadScene");
+  if (inFrame_ || switching_ || awakeBatch_ > 0) {
+    LogError("LoadSceneNow inside a frame or a scene build; use LoadScene");
     return false;
   }
   if (!registry_.Contains(name)) {
@@ -328,12 +339,14 @@ void Runtime::SwitchScene(const std::string& name) {
   const SceneBuilder* found = registry_.Find(name);
   if (found == nullptr) return;
   const SceneBuilder builder = *found;  // the build may change the registry
+  switching_ = true;
   while (active_->rootCount() > 0) DestroyObjectNow(*active_->root(active_->rootCount() - 1));
   ReleaseDestroyed();
   active_.reset(new Scene(*this, name, false));
   BeginAwakeBatch();
   builder(*active_);
   EndAwakeBatch();
+  switching_ = false;
   sceneLoaded.Invoke(*active_);
 }
 

@@ -108,7 +108,8 @@ class Runtime {
   // Requests the scene `name`; the switch happens at the end of the current frame (or of the
   // next frame when called between frames). False, with nothing changed, for an unknown name.
   bool LoadScene(std::string_view name);
-  // Switches at once; only between frames (false inside a frame or for an unknown name).
+  // Switches at once; only between frames (false inside a frame, during a scene build or for
+  // an unknown name).
   bool LoadSceneNow(std::string_view name);
   // Name of the scene requested and not yet loaded, "" when none.
   const std::string& pendingScene() const { return pendingScene_; }
@@ -238,6 +239,7 @@ class Runtime {
   bool keepScreenOn_ = false;
   std::string pendingScene_;
   bool tearingDown_ = false;
+  bool switching_ = false;  // a scene switch (teardown and build) is under way
 
   std::vector<Component*> components_;  // every live component, in order of addition
   std::vector<Component*> pendingStart_;

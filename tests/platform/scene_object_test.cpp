@@ -192,6 +192,17 @@ TEST_F(SceneObjectTest, InstantiateCopiesTheTreeAndMapsInnerReferences) {
                                                      "Logo.OnEnable"}));
 }
 
+TEST_F(SceneObjectTest, InstantiateIntoTheOriginalsOwnTreeCopiesItOnce) {
+  SceneObject* list = runtime.CreateObject("List");
+  runtime.CreateObject("Row", list)->AddComponent<Recorder>();
+  SceneObject* copy = runtime.Instantiate(*list, list);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->parent(), list);
+  EXPECT_EQ(list->childCount(), 2u);           // Row and the copy
+  EXPECT_EQ(copy->childCount(), 1u);           // the copy's Row only
+  EXPECT_EQ(list->GetComponentsInChildren<Recorder>().size(), 2u);
+}
+
 TEST_F(SceneObjectTest, ASceneBuildWakesItsObjectsOnlyOnceAllExist) {
   runtime.scenes().Register("Built", [](platform::Scene& scene) {
     scene.CreateObject("Early")->AddComponent<Recorder>();
