@@ -12,7 +12,11 @@
 namespace platform {
 namespace {
 
-Runtime* g_current = nullptr;
+// Live runtimes, most recent last; Current() is the last one.
+std::vector<Runtime*>& LiveRuntimes() {
+  static std::vector<Runtime*> live;
+  return live;
+}
 
 // Removes the entries of `list` that `dead` selects, keeping the order.
 template <class T, class Pred>
@@ -55,8 +59,7 @@ void Runtime::Construct() {
                                    ("kestralon-runtime-" + std::to_string(::getpid()))));
   active_.reset(new Scene(*this, "", false));
   kept_.reset(new Scene(*this, "KeptAcrossLoads", true));
-  previousCurrent_ = g_current;
-  g_current = this;
+  LiveRuntimes().push_back(this);
 }
 
 Runtime::~Runtime() {
@@ -69,10 +72,10 @@ Runtime::~Runtime() {
   routines_.clear();
   active_.reset();
   kept_.reset();
-  if (g_current == this) g_current = previousCurrent_;
+  EraseIf(LiveRuntimes(), [this](const Runtime* r) { return r == this; });
 }
 
-Runtime* Runtime::Current() { return g_current; }
+Runtime* Runtime::Current() { return LiveRuntimes().empty() ? nullptr : LiveRuntimes().back(); }
 
 void Runtime::SetFolders(AppFolders folders) {
   folders_ = std::move(folders);

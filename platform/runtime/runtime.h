@@ -259,7 +259,6 @@ class Runtime {
   bool routinesDirty_ = false;
   bool delayedDirty_ = false;
   HookId nextHookId_ = 0;
-  Runtime* previousCurrent_ = nullptr;
 };
 
 template <class T>

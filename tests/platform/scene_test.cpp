@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,17 @@ TEST(Scene, UnknownNamesAreRefusedAndChangeNothing) {
   EXPECT_FALSE(rt.scenes().Register("", [](Scene&) {}));
   EXPECT_EQ(rt.scenes().Names(),
             (std::vector<std::string>{"Detector_Android", "JigDetector_Android", "StartUp"}));
+}
+
+TEST(Scene, CurrentIsTheNewestLiveRuntime) {
+  EXPECT_EQ(platform::Runtime::Current(), nullptr);
+  auto a = std::make_unique<platform::Runtime>();
+  auto b = std::make_unique<platform::Runtime>();
+  EXPECT_EQ(platform::Runtime::Current(), b.get());
+  a.reset();  // out of order
+  EXPECT_EQ(platform::Runtime::Current(), b.get());
+  b.reset();
+  EXPECT_EQ(platform::Runtime::Current(), nullptr);
 }
 
 TEST(Scene, HeadlessHostRunsUntilAConditionWithScriptedInput) {
