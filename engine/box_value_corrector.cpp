@@ -1,0 +1,48 @@
+#include "engine/box_value_corrector.h"
+
+#include <cmath>
+
+#include "engine/jig_correct_perfix.h"
+
+void BoxValueCorrector::Init() {
+  m_fRightBoxB = 0;
+  m_fLeftBoxB = 0;
+  m_fBoxB = 0;
+  m_bComputed = false;
+}
+
+bool BoxValueCorrector::CorrectAngle() {
+  const cv::Point2f c = m_angleChecked->m_vt2RealCenter;
+  const float ta = m_angleChecked->m_fTA;
+  for (int i = 0; i < 5; ++i)
+    m_vt2CorrectedJigPoints[i] = SimpleAngleCheck::Vector2Rotation(c, m_angleChecked->m_vt2JigPoints[i], ta);
+  for (int n = 0; n < 2; ++n) {
+    m_vt2CorrectedBoxUnderInners[n] = SimpleAngleCheck::Vector2Rotation(c, m_vt2BoxUnderInners[n], ta);
+    m_vt2CorrectedBoxUpperOutters[n] = SimpleAngleCheck::Vector2Rotation(c, m_vt2BoxUpperOutters[n], ta);
+  }
+  const auto& j = m_vt2CorrectedJigPoints;
+  m_vt2JigCenter = {(j[1].x + j[3].x) / 2.f, (j[0].y + j[4].y) / 2.f};
+  return true;
+}
+
+void BoxValueCorrector::ComputeBoxB(int n) {
+  const cv::Point2f in = m_vt2CorrectedBoxUnderInners[n];
+  const cv::Point2f out = m_vt2CorrectedBoxUpperOutters[n];
+  const cv::Point2f feature = (in + out) * 0.5f;
+  const float raw = (in.y - out.y) * m_angleChecked->m_f1pxToMillimeter;
+  const float w = m_angleChecked->GetDepthWeight(feature, m_vt2JigCenter, JigCorrectPerfix::_DIST_JIG_TO_SUBJECT);
+  (n == 0 ? m_fRightRawBoxB : m_fLeftRawBoxB) = raw;
+  (n == 0 ? m_fRightWeight : m_fLeftWeight) = w;
+  (n == 0 ? m_fRightBoxB : m_fLeftBoxB) = raw * w;
+}
+
+bool BoxValueCorrector::Compute() {
+  Init();
+  if (m_angleChecked == nullptr || !m_angleChecked->isComputed()) return false;
+  CorrectAngle();
+  ComputeBoxB(0);
+  ComputeBoxB(1);
+  m_fBoxB = (m_fRightBoxB + m_fLeftBoxB) * 0.5f;
+  m_bComputed = std::fabs(m_fRightBoxB - m_fLeftBoxB) <= JigCorrectPerfix::_BOXB_DIFFERENCE_ERROR;
+  return m_bComputed;
+}

@@ -1,0 +1,120 @@
+#include "engine/near_pd_value_corrector2.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "engine/jig_correct_perfix.h"
+
+namespace {
+
+constexpr float kDegToRad = 0.017453292f;
+
+float Sin(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
+
+// Rows by shooting distance 400 .. 700 mm, columns by PD 56 .. 72 mm in steps of 4.
+constexpr float kOlderRates[4][5] = {
+    {1.f, 1.f, 1.008f, 1.01f, 1.014f},
+    {0.998f, 0.998f, 1.004f, 1.007f, 1.01f},
+    {0.995f, 0.996f, 1.f, 1.005f, 1.007f},
+    {0.993f, 0.994f, 0.998f, 1.003f, 1.004f},
+};
+
+std::string Text(float v) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+float Distance(float x1, float y1, float x2, float y2) {
+  const float dx = x1 - x2;
+  const float dy = y1 - y2;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+}  // namespace
+
+void NearPdValueCorrector2::Init() {
+  m_fNearRPD = 0;
+  m_fNearLPD = 0;
+  m_fNearPD = 0;
+  m_bComputed = false;
+}
+
+float NearPdValueCorrector2::GetJigToEye() const { return JigCorrectPerfix::_DIST_JIG_TO_SUBJECT + m_fVCD; }
+
+float NearPdValueCorrector2::GetJigToEyeCenter() const { return GetJigToEye() + JigCorrectPerfix::_EYE_SCLERA_RADIUS; }
+
+float NearPdValueCorrector2::GetDistAndNearPDWeight(float fPD, float fDistMM) {
+  if (std::isnan(fPD) || std::isnan(fDistMM)) return std::numeric_limits<float>::quiet_NaN();
+  const float i = (fPD - 56.f) * 0.25f;
+  float rows[4];
+  for (int k = 0; k < 4; ++k) rows[k] = CameraAngleManager::GetRateValue(kOlderRates[k], 5, i);
+  const float j = (fDistMM / 10.f - 40.f) / 10.f;
+  const float rate = CameraAngleManager::GetRateValue(rows, 4, j);
+  return (fPD * rate - fPD) * 0.5f;
+}
+
+bool NearPdValueCorrector2::Compute() {
+  Init();
+  if (m_angleChecked == nullptr || !m_angleChecked->isComputed() || m_angleChecked->m_angleManager == nullptr)
+    return false;
+  CorrectAngle();
+  ComputeCenterPoint();
+  CorrectNearRightPD();
+  CorrectNearLeftPD();
+  ComputeNearPD();
+  m_bComputed = true;
+  return true;
+}
+
+// Turned about the bar centre by RA in the top view, depth corrected for IA; no share of the FFA.
+cv::Point3f NearPdValueCorrector2::PlacePoint(cv::Point2f p, float z0) const {
+  const CameraAngleManager& camera = *m_angleChecked->m_angleManager;
+  const cv::Point3f& c = m_angleChecked->m_vt3CenterPointMM;
+  const cv::Point3f q = camera.GetScreenTo3D(p, z0);
+  const cv::Point2f q1 = CameraAngleManager::Vector2Rotation({c.x, c.z}, {q.x, q.z}, m_angleChecked->m_fRA);
+  const float d = q1.y;
+  const float y = camera.GetScreenTo3D(p, d).y;
+  return camera.GetScreenTo3D(p, d + (y - c.y) * Sin(m_angleChecked->m_fIA * kDegToRad));
+}
+
+void NearPdValueCorrector2::CorrectAngle() {
+  const cv::Point2f size = m_angleChecked->m_angleManager->cameraPixels();
+  const cv::Point2f centre(size.x / 2.f, size.y / 2.f);
+  const float ta = m_angleChecked->m_fTA;
+  for (int n = 0; n < 2; ++n) {
+    m_vt2CorrectedBoxUnderInners[n] = CameraAngleManager::Vector2Rotation(centre, m_vt2BoxUnderInners[n], ta);
+    m_vt2CorrectedEyePoints[n] = CameraAngleManager::Vector2Rotation(centre, m_vt2EyePoints[n], ta);
+  }
+}
+
+void NearPdValueCorrector2::ComputeCenterPoint() {
+  const cv::Point2f p((m_vt2CorrectedBoxUnderInners[0].x + m_vt2CorrectedBoxUnderInners[1].x) / 2.f,
+                      (m_vt2CorrectedEyePoints[0].y + m_vt2CorrectedEyePoints[1].y) / 2.f);
+  m_vt3FrameCenter = PlacePoint(p, m_angleChecked->m_fMmDistanceToTheSubject + GetJigToEye());
+}
+
+// The pupils are placed from their levelled points, in the frame the jig points were solved in,
+// as the far PD corrector does.
+void NearPdValueCorrector2::CorrectNearRightPD() {
+  m_vt3EyePointsMM[0] = PlacePoint(m_vt2CorrectedEyePoints[0], m_angleChecked->m_fMmDistanceToTheSubject + GetJigToEye());
+}
+
+void NearPdValueCorrector2::CorrectNearLeftPD() {
+  m_vt3EyePointsMM[1] = PlacePoint(m_vt2CorrectedEyePoints[1], m_angleChecked->m_fMmDistanceToTheSubject + GetJigToEye());
+}
+
+void NearPdValueCorrector2::ComputeNearPD() {
+  const cv::Point3f& e0 = m_vt3EyePointsMM[0];
+  const cv::Point3f& e1 = m_vt3EyePointsMM[1];
+  const cv::Point3f& f = m_vt3FrameCenter;
+  const float zc = (e0.z + e1.z) * 0.5f;
+  m_fNearRPD = Distance(e0.x, e0.z, f.x, zc);
+  m_fNearLPD = Distance(e1.x, e1.z, f.x, zc);
+  m_fNearPD = m_fNearRPD + m_fNearLPD;
+  if (m_log)
+    m_log("Corrected 1 => Near RPD : " + Text(m_fNearRPD) + " , Near LPD : " + Text(m_fNearLPD) +
+          " , Near PD : " + Text(m_fNearPD));
+}
