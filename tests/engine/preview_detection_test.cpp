@@ -47,6 +47,12 @@ TEST(PreviewDetection, ScalesTheDetectionRectangleTo300PixelsWide)
         ASSERT_TRUE(d.Init(1080, 1920, 0, Definition::detectionTypeDistance, rect));
         EXPECT_EQ(d.GrayImage().width(), c.greyWidth) << c.width;
     }
+
+    // The side mode scales by height instead: 200 pixels high.
+    ASSERT_TRUE(d.Init(1080, 1920, 0, Definition::detectionTypeSide, areas.preview));
+    EXPECT_DOUBLE_EQ(d.DetectionScale(), 200.0 / 400);
+    EXPECT_EQ(d.GrayImage().height(), 200);
+    EXPECT_EQ(d.GrayImage().width(), 400);
 }
 
 TEST(PreviewDetection, HoldsAFoundRulerForOneFrame)
