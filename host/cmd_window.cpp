@@ -1,0 +1,59 @@
+// kestralon window: runs a scene in the desktop window (portrait screen scaled to fit).
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "host/commands.h"
+#include "platform/window/demo_scene.h"
+#include "platform/window/window_host.h"
+
+namespace {
+
+bool ParseInt(const std::string& text, int& out) {
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (end == text.c_str() || *end != '\0' || v < 0 || v > 100000000) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: kestralon window [--scene NAME] [--frames N] [--screenshot PATH] "
+               "[--scale S]\n");
+  return 2;
+}
+
+}  // namespace
+
+int RunWindowCommand(const std::vector<std::string>& args) {
+  std::string scene = platform::kWindowDemoScene;
+  platform::WindowHost::Options options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (a == "--scene" && hasValue) {
+      scene = args[++i];
+    } else if (a == "--frames" && hasValue) {
+      if (!ParseInt(args[++i], options.frames)) return Usage();
+    } else if (a == "--screenshot" && hasValue) {
+      options.screenshotPath = args[++i];
+    } else if (a == "--scale" && hasValue) {
+      options.window.scale = std::strtof(args[++i].c_str(), nullptr);
+      if (!(options.window.scale > 0 && options.window.scale <= 4)) return Usage();
+    } else {
+      return Usage();
+    }
+  }
+  platform::WindowHost host("assets");  // KESTRALON_ASSETS overrides it
+  platform::RegisterWindowDemoScene(host.runtime().scenes());
+  if (!host.runtime().scenes().Contains(scene)) {
+    std::fprintf(stderr, "kestralon window: unknown scene '%s'; known:", scene.c_str());
+    for (const std::string& name : host.runtime().scenes().Names()) {
+      std::fprintf(stderr, " %s", name.c_str());
+    }
+    std::fprintf(stderr, "\n");
+    return 2;
+  }
+  return host.Run(scene, options);
+}

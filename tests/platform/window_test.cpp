@@ -1,0 +1,191 @@
+// The desktop window on a real X server (Xvfb, started here on a free display): its frame
+// equals the headless render of the same scene, and window events reach the scene as touches,
+// the back key and volume notices. Skips only when Xvfb is not installed.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include <SDL.h>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "platform/input/input.h"
+#include "platform/render/screen.h"
+#include "platform/runtime/headless_host.h"
+#include "platform/ui/frame_services.h"
+#include "platform/ui/text.h"
+#include "platform/window/demo_scene.h"
+#include "platform/window/window_host.h"
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string FindXvfb() {
+  for (const char* p : {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"}) {
+    if (access(p, X_OK) == 0) return p;
+  }
+  return "";
+}
+
+// An Xvfb server on the first free display number from 90 up, ended with the test.
+class XvfbServer {
+ public:
+  bool Start(const std::string& binary) {
+    for (int n = 90 + static_cast<int>(getpid() % 50); n < 400; ++n) {
+      const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+      if (fs::exists(lock) || fs::exists(socket)) continue;
+      display_ = ":" + std::to_string(n);
+      const std::string args[] = {binary, display_, "-screen", "0", "640x800x24", "-nolisten",
+                                  "tcp"};
+      char* argv[8];
+      for (int i = 0; i < 7; ++i) argv[i] = const_cast<char*>(args[i].c_str());
+      argv[7] = nullptr;
+      if (posix_spawn(&pid_, binary.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
+      for (int i = 0; i < 100; ++i) {  // up to 5 s for the socket
+        if (fs::exists(socket)) return true;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {  // lost a race for the number
+          pid_ = -1;
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      if (pid_ > 0) return false;
+    }
+    return false;
+  }
+  ~XvfbServer() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      int status = 0;
+      waitpid(pid_, &status, 0);
+    }
+  }
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string xvfb = FindXvfb();
+    if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_TRUE(server_.Start(xvfb)) << "Xvfb did not start";
+    setenv("DISPLAY", server_.display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    root_ = fs::temp_directory_path() / ("kestralon-window-test-" + std::to_string(getpid()));
+    fs::create_directories(root_);
+    setenv("HOME", root_.c_str(), 1);
+    setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (root_ / "cache").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+    InputSystem::Get().Reset();
+  }
+  void TearDown() override {
+    InputSystem::Get().Reset();
+    Screen::SetResolution(1080, 1920);
+    std::error_code ec;
+    if (!root_.empty()) fs::remove_all(root_, ec);
+  }
+
+  XvfbServer server_;
+  fs::path root_;
+};
+
+TEST_F(WindowTest, WindowShowsTheHeadlessFrameScaledToFit) {
+  cv::Mat expected;
+  {
+    Screen::SetResolution(1080, 1920);
+    HeadlessHost host;
+    FrameServices services(host.runtime());
+    RegisterWindowDemoScene(host.runtime().scenes());
+    ASSERT_TRUE(host.LoadScene(kWindowDemoScene));
+    host.RunFrames(3);
+    cv::Mat upright;
+    cv::flip(Screen::image().pixels(), upright, 0);
+    cv::resize(upright, expected, cv::Size(270, 480), 0, 0, cv::INTER_AREA);
+    cv::cvtColor(expected, expected, cv::COLOR_RGBA2BGR);
+  }
+  const fs::path shot = root_ / "window.png";
+  {
+    WindowHost host((root_ / "assets").string());
+    RegisterWindowDemoScene(host.runtime().scenes());
+    WindowHost::Options options;
+    options.window.scale = 0.25f;  // 270 x 480
+    options.frames = 3;
+    options.screenshotPath = shot.string();
+    ASSERT_EQ(host.Run(kWindowDemoScene, options), 0);
+    EXPECT_EQ(host.window().windowWidth(), 270);
+    EXPECT_EQ(host.window().windowHeight(), 480);
+  }
+  const cv::Mat actual = cv::imread(shot.string(), cv::IMREAD_COLOR);
+  ASSERT_EQ(actual.size(), expected.size());
+  cv::Mat diff;
+  cv::absdiff(actual, expected, diff);
+  double maxDiff = 0;
+  cv::minMaxLoc(diff.reshape(1), nullptr, &maxDiff);
+  EXPECT_LE(maxDiff, 2.0);
+  // Not a blank window: the dark background, the checker and the blue button all show.
+  EXPECT_GT(cv::mean(actual)[0], 20.0);
+}
+
+TEST_F(WindowTest, MouseVolumeAndBackKeysReachTheScene) {
+  WindowHost host((root_ / "assets").string());
+  RegisterWindowDemoScene(host.runtime().scenes());
+  WindowHost::Options options;
+  options.window.scale = 0.25f;
+  options.frames = 30;  // the back key ends it sooner
+  auto post = [](Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&e);
+  };
+  auto key = [](SDL_Keycode k, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.sym = k;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&e);
+  };
+  int lastFrame = 0;
+  // The button's centre: canvas (540, 420) from the bottom = window (135, 375).
+  options.beforeFrame = [&](int frame) {
+    lastFrame = frame;
+    if (frame == 2) post(SDL_MOUSEBUTTONDOWN, 135, 375);
+    if (frame == 3) post(SDL_MOUSEBUTTONUP, 135, 375);
+    if (frame == 5) key(SDLK_PAGEUP, true);
+    if (frame == 6) key(SDLK_PAGEUP, false);
+    if (frame == 8) key(SDLK_ESCAPE, true);
+  };
+  ASSERT_EQ(host.Run(kWindowDemoScene, options), 0);
+  EXPECT_LT(lastFrame, 30);  // the back key quit the demo
+  Runtime& rt = host.runtime();
+  SceneObject* taps = rt.Find("Canvas/Button/Label");
+  ASSERT_NE(taps, nullptr);
+  EXPECT_EQ(taps->GetComponent<Text>()->text, "Taps: 1");
+  EXPECT_EQ(rt.Find("Canvas/Status")->GetComponent<Text>()->text, "Volume: Up");
+}
+
+}  // namespace
+}  // namespace platform
