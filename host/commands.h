@@ -7,3 +7,4 @@
 
 int RunDetectCommand(const std::vector<std::string>& args);
 int RunMeasureCommand(const std::vector<std::string>& args);
+int RunWindowCommand(const std::vector<std::string>& args);

@@ -17,6 +17,8 @@ struct Command {
 const Command kCommands[] = {
     {"detect", "detect --image PATH [--precise] [--repeat N]", RunDetectCommand},
     {"measure", "measure --image PATH --markers FILE [--fov DEG]", RunMeasureCommand},
+    {"window", "window [--scene NAME] [--frames N] [--screenshot PATH] [--scale S]",
+     RunWindowCommand},
 };
 
 void PrintUsage() {
