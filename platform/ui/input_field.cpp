@@ -120,8 +120,15 @@ std::unique_ptr<Component> InputField::Clone() const {
   copy->text_ = text_;
   copy->textComponent = textComponent;
   copy->placeholder = placeholder;
+  copy->targetGraphic = targetGraphic;
   copy->SetEnabled(enabled());
   return copy;
+}
+
+void InputField::OnCloned(const CloneMap& map) {
+  Selectable::OnCloned(map);
+  textComponent = map.Map(textComponent);
+  placeholder = map.Map(placeholder);
 }
 
 }  // namespace platform

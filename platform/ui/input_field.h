@@ -42,6 +42,7 @@ class InputField : public Selectable, public IPointerClickHandler {
   void OnPointerClick(const PointerEventData& e) override;
   void OnDeselect() override;
   std::unique_ptr<Component> Clone() const override;
+  void OnCloned(const CloneMap& map) override;
 
  protected:
   void Update() override;

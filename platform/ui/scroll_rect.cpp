@@ -91,6 +91,11 @@ void ScrollRect::OnScroll(const PointerEventData& e) {
   ScrollBy({-e.scrollDelta.x * scrollSensitivity, -e.scrollDelta.y * scrollSensitivity});
 }
 
+void ScrollRect::OnCloned(const CloneMap& map) {
+  content = map.Map(content);
+  viewport = map.Map(viewport);
+}
+
 std::unique_ptr<Component> ScrollRect::Clone() const {
   auto copy = std::make_unique<ScrollRect>();
   copy->content = content;

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/runtime/clone_map.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/ref.h"
 #include "platform/ui/pointer_events.h"
@@ -36,6 +37,7 @@ class ScrollRect : public Component,
   void OnEndDrag(const PointerEventData& e) override;
   void OnScroll(const PointerEventData& e) override;
   std::unique_ptr<Component> Clone() const override;
+  void OnCloned(const CloneMap& map) override;
 
  private:
   RectTransform* View() const;

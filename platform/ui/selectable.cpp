@@ -9,6 +9,8 @@ void Selectable::Awake() {
   ApplyState();
 }
 
+void Selectable::OnCloned(const CloneMap& map) { targetGraphic = map.Map(targetGraphic); }
+
 void Selectable::SetInteractable(bool value) {
   interactable_ = value;
   ApplyState();
@@ -58,6 +60,7 @@ std::unique_ptr<Component> Button::Clone() const {
   auto copy = std::make_unique<Button>();
   copy->transition = transition;
   copy->colors = colors;
+  copy->targetGraphic = targetGraphic;
   copy->SetInteractable(interactable());
   copy->SetEnabled(enabled());
   return copy;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/render/color.h"
+#include "platform/runtime/clone_map.h"
 #include "platform/runtime/component.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/ref.h"
@@ -49,6 +50,8 @@ class Selectable : public Component,
   void OnPointerExit(const PointerEventData& e) override;
   void OnSelect() override {}
   void OnDeselect() override {}
+  // A copy's references into the copied tree point at the copy's objects.
+  void OnCloned(const CloneMap& map) override;
 
  protected:
   void Awake() override;

@@ -61,8 +61,16 @@ std::unique_ptr<Component> Toggle::Clone() const {
   copy->SetInteractable(interactable());
   copy->isOn_ = isOn_;
   copy->group_ = group_;
+  copy->graphic = graphic;
+  copy->targetGraphic = targetGraphic;
   copy->SetEnabled(enabled());
   return copy;
+}
+
+void Toggle::OnCloned(const CloneMap& map) {
+  Selectable::OnCloned(map);
+  graphic = map.Map(graphic);
+  group_ = map.Map(group_);
 }
 
 std::vector<Toggle*> ToggleGroup::ActiveToggles() const {

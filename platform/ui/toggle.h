@@ -32,6 +32,7 @@ class Toggle : public Selectable, public IPointerClickHandler {
 
   void OnPointerClick(const PointerEventData& e) override;
   std::unique_ptr<Component> Clone() const override;
+  void OnCloned(const CloneMap& map) override;
 
  protected:
   void OnEnable() override;

@@ -340,6 +340,26 @@ TEST_F(UiTest, ScrollViewDragMovesTheContentWithinTheViewport) {
   EXPECT_EQ(Px(270, 680), Color32(0, 0, 0, 255));  // the item scrolled out of the mask
 }
 
+TEST_F(UiTest, CopiesOfATemplateUseTheirOwnPartsAndListeners) {
+  SceneObject* tmpl = Element(canvasObj_, "swatch", {0.5f, 0.5f}, {0, 0}, {200, 100});
+  SceneObject* check = Element(tmpl, "check", {0.5f, 0.5f}, {0, 0}, {40, 40});
+  auto* toggle = tmpl->AddComponent<Toggle>();
+  toggle->graphic = check->GetComponent<Image>();
+  tmpl->SetActive(false);
+  SceneObject* copy = host_.runtime().Instantiate(*tmpl, canvasObj_);
+  copy->SetActive(true);
+  auto* copyToggle = copy->GetComponent<Toggle>();
+  ASSERT_NE(copyToggle, nullptr);
+  EXPECT_EQ(copyToggle->graphic.get(), copy->FindChild("check")->GetComponent<Image>());
+  int changes = 0;
+  copyToggle->onValueChanged.AddListener([&](bool) { ++changes; });
+  Tap(270, 480);
+  EXPECT_TRUE(copyToggle->isOn());
+  EXPECT_FALSE(toggle->isOn());
+  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(copy->FindChild("check")->GetComponent<Image>()->enabled());
+}
+
 TEST_F(UiTest, TextElementReportsItsPreferredSizeAndDraws) {
   SceneObject* t = host_.runtime().CreateObject("label", canvasObj_);
   t->AddComponent<RectTransform>()->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
