@@ -10,8 +10,11 @@
 namespace platform {
 
 float CanvasScaler::scaleFactor() const {
+  return ScaleFor(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+}
+
+float CanvasScaler::ScaleFor(float w, float h) const {
   if (uiScaleMode == ScaleMode::ConstantPixelSize) return constantFactor_;
-  const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
   const float lw = std::log2(w / referenceResolution.x);
   const float lh = std::log2(h / referenceResolution.y);
@@ -23,9 +26,22 @@ void CanvasScaler::SetScaleFactor(float factor) {
   constantFactor_ = factor > 0 ? factor : constantFactor_;
 }
 
+void Canvas::PixelSize(float& w, float& h) const {
+  const Camera* cam = worldCamera.get();
+  if (renderMode == RenderMode::ScreenSpaceCamera && cam) {
+    w = static_cast<float>(cam->pixelWidth());
+    h = static_cast<float>(cam->pixelHeight());
+  } else {
+    w = static_cast<float>(Screen::width());
+    h = static_cast<float>(Screen::height());
+  }
+}
+
 float Canvas::scaleFactor() const {
   const CanvasScaler* scaler = GetComponent<CanvasScaler>();
-  return scaler ? scaler->scaleFactor() : 1.0f;
+  float w = 0, h = 0;
+  PixelSize(w, h);
+  return scaler ? scaler->ScaleFor(w, h) : 1.0f;
 }
 
 void Canvas::Awake() {
@@ -37,7 +53,8 @@ void Canvas::Refresh() {
   RectTransform* rt = GetComponent<RectTransform>();
   if (!rt || renderMode == RenderMode::WorldSpace) return;
   const float s = scaleFactor();
-  const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  float w = 0, h = 0;
+  PixelSize(w, h);
   rt->anchorMin = rt->anchorMax = {0.5f, 0.5f};
   rt->pivot = {0.5f, 0.5f};
   rt->SetSizeDelta({w / s, h / s});
@@ -45,8 +62,8 @@ void Canvas::Refresh() {
   Camera* cam = worldCamera.get();
   if (renderMode == RenderMode::ScreenSpaceCamera && cam) {
     // In front of the camera, scaled so the canvas fills the camera's view.
-    const float unitsPerPixel = 2.0f * cam->orthographicSize / static_cast<float>(cam->pixelHeight());
-    const Vec3 centre = cam->ScreenToWorldPoint({w * 0.5f, h * 0.5f, planeDistance});
+    const float unitsPerPixel = 2.0f * cam->orthographicSize / h;
+    const Vec3 centre = cam->ViewportToWorldPoint({0.5f, 0.5f, planeDistance});
     obj.SetWorldPosition(centre);
     obj.SetWorldRotation(cam->sceneObject().worldRotation());
     obj.transform().localScale = {s * unitsPerPixel, s * unitsPerPixel, s * unitsPerPixel};

@@ -30,6 +30,8 @@ class CanvasScaler : public Component {
   // The factor in use: screen pixels per canvas unit. Setting it switches to constant pixel
   // size (the scenes' display-factor components set it from the screen height).
   float scaleFactor() const;
+  // The factor for a canvas of width x height pixels (a camera's view for camera canvases).
+  float ScaleFor(float width, float height) const;
   void SetScaleFactor(float factor);
 
   std::unique_ptr<Component> Clone() const override { return CloneAs<CanvasScaler>(*this); }
@@ -45,7 +47,8 @@ class Canvas : public Component {
   float planeDistance = 100.0f;
   int sortingOrder = 0;        // overlay canvases draw in this order (lowest first)
 
-  // Screen pixels per canvas unit (the scaler's factor, 1 without a scaler).
+  // Pixels per canvas unit (the scaler's factor, 1 without a scaler), for the screen or, in
+  // camera mode, for the camera's view.
   float scaleFactor() const;
   // Places the canvas over the screen (screen-space modes) and sizes its rectangle. The
   // compositor and the event system call it each frame; scenes may call it after a change.
@@ -57,6 +60,10 @@ class Canvas : public Component {
 
  protected:
   void Awake() override;
+
+ private:
+  // Pixel size the canvas covers: the screen, or the camera's view in camera mode.
+  void PixelSize(float& width, float& height) const;
 };
 
 }  // namespace platform

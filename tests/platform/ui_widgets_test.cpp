@@ -14,6 +14,7 @@
 #include "platform/ui/collider.h"
 #include "platform/ui/frame_services.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/immediate_gui.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/rect_transform.h"
@@ -358,6 +359,47 @@ TEST_F(UiTest, CopiesOfATemplateUseTheirOwnPartsAndListeners) {
   EXPECT_FALSE(toggle->isOn());
   EXPECT_EQ(changes, 1);
   EXPECT_TRUE(copy->FindChild("check")->GetComponent<Image>()->enabled());
+}
+
+// A developer screen: one button in the top-left corner that counts its clicks.
+class CounterGui : public ImmediateGui {
+ public:
+  void OnGUI(Gui& gui) override {
+    if (gui.LayoutButton("Count", 200, 50)) ++clicks;
+    gui.LayoutLabel("Clicks: " + std::to_string(clicks));
+  }
+  int clicks = 0;
+};
+
+TEST_F(UiTest, ImmediateGuiDrawsOnTopAndReportsClicks) {
+  auto* gui = host_.runtime().CreateObject("debug")->AddComponent<CounterGui>();
+  host_.RunFrames(1);
+  EXPECT_GT(Px(5, 955).r, 20);  // the button box (GUI y 5 from the top)
+  Tap(100, 935);                 // GUI (100, 25)
+  EXPECT_EQ(gui->clicks, 1);
+  Tap(100, 500);  // elsewhere
+  EXPECT_EQ(gui->clicks, 1);
+}
+
+TEST_F(UiTest, CameraCanvasDrawsThroughItsCameraIntoItsTarget) {
+  SceneObject* camObj = host_.runtime().CreateObject("Snapshot Camera");
+  camObj->SetLocalPosition({1000, 0, -10});
+  auto* cam = camObj->AddComponent<Camera>();
+  cam->orthographicSize = 100;
+  cam->backgroundColor = Color::Black();
+  auto target = RenderTexture::Create(54, 96);
+  cam->SetTargetTexture(target);
+  SceneObject* c = host_.runtime().CreateObject("Camera Canvas");
+  c->AddComponent<RectTransform>();
+  c->AddComponent<CanvasScaler>();
+  auto* canvas = c->AddComponent<Canvas>();
+  canvas->renderMode = RenderMode::ScreenSpaceCamera;
+  canvas->worldCamera = cam;
+  Element(c, "box", {0, 0}, {270, 480}, {540, 960}, Color::Green());  // lower-left quarter
+  host_.RunFrames(1);
+  EXPECT_EQ(target->GetPixel32(10, 10), Color32(0, 255, 0, 255));
+  EXPECT_EQ(target->GetPixel32(40, 80), Color32(0, 0, 0, 255));
+  EXPECT_EQ(Px(10, 10), Color32(0, 0, 0, 255));  // not on the screen
 }
 
 TEST_F(UiTest, TextElementReportsItsPreferredSizeAndDraws) {

@@ -146,7 +146,7 @@ TEST_F(WindowTest, WindowShowsTheHeadlessFrameScaledToFit) {
   EXPECT_GT(cv::mean(actual)[0], 20.0);
 }
 
-TEST_F(WindowTest, MouseVolumeAndBackKeysReachTheScene) {
+TEST_F(WindowTest, MouseWheelVolumeAndBackKeysReachTheScene) {
   WindowHost host((root_ / "assets").string());
   RegisterWindowDemoScene(host.runtime().scenes());
   WindowHost::Options options;
@@ -168,7 +168,15 @@ TEST_F(WindowTest, MouseVolumeAndBackKeysReachTheScene) {
     e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     SDL_PushEvent(&e);
   };
+  auto wheel = [](int steps) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = steps;
+    SDL_PushEvent(&e);
+  };
   int lastFrame = 0;
+  int pinchTouches = 0;
+  float pinchStart = 0, pinchMoved = 0;
   // The button's centre: canvas (540, 420) from the bottom = window (135, 375).
   options.beforeFrame = [&](int frame) {
     lastFrame = frame;
@@ -176,10 +184,23 @@ TEST_F(WindowTest, MouseVolumeAndBackKeysReachTheScene) {
     if (frame == 3) post(SDL_MOUSEBUTTONUP, 135, 375);
     if (frame == 5) key(SDLK_PAGEUP, true);
     if (frame == 6) key(SDLK_PAGEUP, false);
-    if (frame == 8) key(SDLK_ESCAPE, true);
+    if (frame == 8) wheel(1);  // one step away from the user: fingers spread
+    if (frame == 9) {          // input of frame 8: both fingers down
+      pinchTouches = Input::touchCount();
+      if (pinchTouches == 2) {
+        pinchStart = Input::GetTouch(1).position.x - Input::GetTouch(0).position.x;
+      }
+    }
+    if (frame == 10 && Input::touchCount() == 2 &&
+        Input::GetTouch(0).phase == TouchPhase::Moved) {
+      pinchMoved = Input::GetTouch(1).position.x - Input::GetTouch(0).position.x;
+    }
+    if (frame == 12) key(SDLK_ESCAPE, true);
   };
   ASSERT_EQ(host.Run(kWindowDemoScene, options), 0);
   EXPECT_LT(lastFrame, 30);  // the back key quit the demo
+  EXPECT_EQ(pinchTouches, 2);
+  EXPECT_GT(pinchMoved, pinchStart);
   Runtime& rt = host.runtime();
   SceneObject* taps = rt.Find("Canvas/Button/Label");
   ASSERT_NE(taps, nullptr);
