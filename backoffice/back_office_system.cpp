@@ -31,6 +31,7 @@ void BackOfficeSystem::Awake() {
     BackOfficeTrackingManager::USER_ID(config.accountId);
     BackOfficeTrackingManager::LICENSE(config.accountNumber);
     TrackingManagerSender::SetServerAddress(config.serverAddress);
+    TrackingManagerSender::SetRequestTimeLimit(config.requestTimeLimit);
     BackOfficeTrackingManager* facade = BackOfficeTrackingManager::CreateInstance(
         runtime(), BackOfficeTrackingManager::DefaultTrackingManagerName, sceneObject().parent());
     m_facade = platform::Ref<BackOfficeTrackingManager>(facade);

@@ -17,6 +17,11 @@ std::string& ServerAddressSetting() {
     return address;
 }
 
+float& RequestTimeLimitSetting() {
+    static float seconds = 5.0f;
+    return seconds;
+}
+
 bool IsHttpAddress(const std::string& address) {
     return address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
 }
@@ -52,6 +57,12 @@ void TrackingManagerSender::SetServerAddress(std::string address) {
 }
 
 const std::string& TrackingManagerSender::serverAddress() { return ServerAddressSetting(); }
+
+void TrackingManagerSender::SetRequestTimeLimit(float seconds) {
+    if (seconds > 0.0f) RequestTimeLimitSetting() = seconds;
+}
+
+float TrackingManagerSender::requestTimeLimit() { return RequestTimeLimitSetting(); }
 
 std::string TrackingManagerSender::_httpTrackingApi() {
     return ServerAddressSetting() + TrackingApiPath;

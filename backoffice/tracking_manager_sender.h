@@ -47,6 +47,9 @@ public:
     static const std::string& serverAddress();
     // The tracking address: the server address followed by "/api/tracking/data".
     static std::string _httpTrackingApi();
+    // Time limit that new uploaders give each request, seconds (> 0); 5 by default.
+    static void SetRequestTimeLimit(float seconds);
+    static float requestTimeLimit();
 
     TrackingManagerSender();
     ~TrackingManagerSender() override;
@@ -71,8 +74,9 @@ public:
 
     // Receives the callbacks; absent once destroyed.
     platform::Ref<TrackingManagerSenderListener> listener;
-    // Time limit of each request, seconds (also bounds the connection phase); 5 by default.
-    float networkTimeout = 5.0f;
+    // Time limit of each request, seconds (also bounds the connection phase); the request
+    // time limit setting (5 s) by default. Read when the first request is posted.
+    float networkTimeout = requestTimeLimit();
     // The reply of the last request, or the error object made for a failed one.
     std::string responseData;
 
