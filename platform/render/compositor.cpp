@@ -13,6 +13,7 @@
 #include "platform/ui/immediate_gui.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text_layout.h"
 
 namespace platform {
 namespace Compositor {
@@ -30,6 +31,11 @@ std::vector<T*> Collect(Runtime& rt) {
     }
   }
   return out;
+}
+
+std::function<std::vector<std::string>()>& ToastSource() {
+  static std::function<std::vector<std::string>()> source;
+  return source;
 }
 
 bool InMask(uint32_t mask, int layer) { return layer >= 0 && layer < 32 && ((mask >> layer) & 1u); }
@@ -124,6 +130,35 @@ void RenderFrame(Runtime& runtime) {
     }
   }
   ImmediateGui::DrawAll(runtime, Screen::image());
+  if (ToastSource()) DrawToasts(Screen::image(), ToastSource()());
+}
+
+void SetToastSource(std::function<std::vector<std::string>()> source) {
+  ToastSource() = std::move(source);
+}
+
+void DrawToasts(Texture& target, const std::vector<std::string>& texts) {
+  // Sized for the reference portrait width of 1080 pixels.
+  const float s = static_cast<float>(target.width()) / 1080.0f;
+  float bottom = static_cast<float>(target.height()) * 0.1f;
+  static const Material kBox("UI/Default");
+  for (const std::string& text : texts) {
+    TextSettings t;
+    t.fontSize = 40;
+    t.width = 900;
+    t.alignment = TextAnchor::MiddleCenter;
+    const float w = std::min(900.0f, TextLayoutEngine::PreferredWidth(text, t)) + 80;
+    const float h = TextLayoutEngine::PreferredHeight(text, t) + 40;
+    t.width = w;
+    t.height = h;
+    const float x0 = (target.width() - w * s) * 0.5f;
+    const cv::Point2f c[4] = {{x0, bottom}, {x0, bottom + h * s}, {x0 + w * s, bottom + h * s},
+                              {x0 + w * s, bottom}};
+    Raster::DrawQuad(target, c, kBox, Color(0.2f, 0.2f, 0.2f, 0.9f), nullptr);
+    TextLayoutEngine::Draw(target, TextLayoutEngine::Layout(text, t, s), t, x0, bottom, s,
+                           Color::White());
+    bottom += (h + 20) * s;
+  }
 }
 
 }  // namespace Compositor

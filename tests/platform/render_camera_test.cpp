@@ -4,6 +4,7 @@
 
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
+#include "platform/render/compositor.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/mesh.h"
 #include "platform/render/renderer.h"
@@ -188,6 +189,19 @@ TEST_F(CameraTest, RendererMaterialTintsOnlyItsOwnRenderer) {
   host_.RunFrames(1);
   EXPECT_EQ(Px(60, 200), Color32(0, 0, 255, 255));
   EXPECT_EQ(Px(140, 200), Color32(255, 255, 255, 255));
+}
+
+TEST_F(CameraTest, ToastsAreDrawnOverEverythingWhileTheSourceHasThem) {
+  Quad("white", 0, -150, 0, 400, Color::White());  // under the toast area
+  std::vector<std::string> toasts = {"Saved"};
+  Compositor::SetToastSource([&] { return toasts; });
+  host_.RunFrames(1);
+  const Color32 box = Px(100, 42);
+  EXPECT_LT(box.r, 128);  // dark box over the white quad
+  toasts.clear();
+  host_.RunFrames(1);
+  EXPECT_EQ(Px(100, 42), Color32(255, 255, 255, 255));
+  Compositor::SetToastSource({});
 }
 
 }  // namespace
