@@ -3,6 +3,7 @@
 // the back key and volume notices. Skips only when Xvfb is not installed.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -40,33 +41,45 @@ std::string FindXvfb() {
   return "";
 }
 
-// An Xvfb server on the first free display number from 90 up, ended with the test.
+// An Xvfb server on a display number it picks itself (-displayfd), ended with the test, so
+// tests running side by side never share or race for a display.
 class XvfbServer {
  public:
   bool Start(const std::string& binary) {
-    for (int n = 90 + static_cast<int>(getpid() % 50); n < 400; ++n) {
-      const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      if (fs::exists(lock) || fs::exists(socket)) continue;
-      display_ = ":" + std::to_string(n);
-      const std::string args[] = {binary, display_, "-screen", "0", "640x800x24", "-nolisten",
-                                  "tcp"};
-      char* argv[8];
-      for (int i = 0; i < 7; ++i) argv[i] = const_cast<char*>(args[i].c_str());
-      argv[7] = nullptr;
-      if (posix_spawn(&pid_, binary.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
-      for (int i = 0; i < 100; ++i) {  // up to 5 s for the socket
-        if (fs::exists(socket)) return true;
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {  // lost a race for the number
-          pid_ = -1;
-          break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
-      if (pid_ > 0) return false;
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    const std::string fd = std::to_string(fds[1]);
+    const std::string args[] = {binary, "-displayfd", fd, "-screen", "0", "640x800x24",
+                                "-nolisten", "tcp"};
+    char* argv[9];
+    for (int i = 0; i < 8; ++i) argv[i] = const_cast<char*>(args[i].c_str());
+    argv[8] = nullptr;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    const int rc = posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+      pid_ = -1;
+      close(fds[0]);
+      return false;
     }
-    return false;
+    // The server writes its display number and a newline once it accepts clients.
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (poll(&p, 1, 100) <= 0) continue;
+      char c = 0;
+      if (read(fds[0], &c, 1) != 1) break;
+      if (c == '\n') break;
+      number.push_back(c);
+    }
+    close(fds[0]);
+    if (number.empty()) return false;
+    display_ = ":" + number;
+    return true;
   }
   ~XvfbServer() {
     if (pid_ > 0) {
