@@ -259,7 +259,7 @@ void PatternSearchResult::calIA()
     const double sx = x[1] - x[3];
     const double sy = y[1] - y[3];
     const float c = static_cast<float>(std::sqrt(sx * sx + sy * sy));
-    const float angle = static_cast<float>(std::atan2(y[2] - y[1], 2.0 * c / 3.0));
+    const float angle = static_cast<float>(std::atan2(y[2] - y[1], 2.0f * c / 3.0f));
     const float scaled = angle * 180.0f;
     ia = static_cast<float>(scaled / 3.1415);
 }

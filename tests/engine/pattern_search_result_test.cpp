@@ -130,6 +130,22 @@ TEST(PatternSearchResult, RollAndInclination)
     }
     tilted.calIA();
     EXPECT_NEAR(tilted.limitIa, 5.0f, 2e-2);
+
+    // The two thirds of the sub-mark spacing are taken in single precision: these spacings give
+    // an IA one float step away from the one a double-precision two thirds would give.
+    struct Exact {
+        float leftSubX, rightSubX;
+        float ia;
+    };
+    const Exact exact[] = {{460.1f, 620.0f, -3.38228416f}, {460.2f, 620.0f, -3.38439536f}, {460.3f, 620.0f, -3.38650918f}};
+    for (const Exact& c : exact) {
+        PatternSearchResult j;
+        j.setAtIndex(1, c.leftSubX, 961.3f);
+        j.setAtIndex(2, 540.0f, 955.0f);
+        j.setAtIndex(3, c.rightSubX, 961.9f);
+        j.calIA();
+        EXPECT_EQ(j.ia, c.ia) << c.leftSubX;
+    }
 }
 
 TEST(PatternSearchResult, FrontStatusWindows)
