@@ -68,8 +68,8 @@ class Component : public Tracked {
   bool IsRunning(RoutineHandle handle) const;
 
   // Calls the message handler `name` of this component after `seconds` of frame time (counted
-  // from the current frame; at the earliest in the next frame). Unknown names log an error
-  // when the call falls due.
+  // from the current frame; at the earliest in the next frame). Delayed calls go on while the
+  // object is inactive and end with the component. Unknown names log an error when due.
   void Invoke(std::string_view name, double seconds);
   // As Invoke, then again every `repeatSeconds` (> 0) until cancelled.
   void InvokeRepeating(std::string_view name, double seconds, double repeatSeconds);

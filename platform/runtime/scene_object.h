@@ -107,9 +107,10 @@ class SceneObject : public Tracked {
   Component* component(size_t index) const;
 
   // ---- messages ----
-  // Delivers the message to every component of this object that answers it, in component
-  // order. Nothing happens on a destroyed or inactive object (an error in ReceiverRequired
-  // mode). Returns the number of components that took it.
+  // Delivers the message to every component of this object that answers it (enabled or not),
+  // in component order. A destroyed object ignores it silently; an inactive one receives
+  // nothing (an error in ReceiverRequired mode, like no receiver). Returns the number of
+  // components that took it.
   int SendMessage(std::string_view method, const MessageArg& arg = {},
                   MessageMode mode = MessageMode::ReceiverRequired);
   // A text literal argument is a string (never a truth value).
