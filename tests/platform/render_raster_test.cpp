@@ -1,6 +1,10 @@
 // Pixels at known places for each kind of drawing of the software compositor, and the row
 // order of textures, read-back and PNG files.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include <opencv2/imgcodecs.hpp>
 
@@ -9,6 +13,7 @@
 #include "platform/render/render_texture.h"
 #include "platform/render/screen.h"
 #include "platform/render/texture.h"
+#include "platform/render/texture_loader.h"
 
 namespace platform {
 namespace {
@@ -38,6 +43,34 @@ TEST(TextureRows, RowZeroIsTheBottomOfThePictureAndPngIsUpright) {
   EXPECT_EQ(At(*flipped, 0, 1).r, 1);
   auto kept = Texture::FromMat(topDown, false);
   EXPECT_EQ(At(*kept, 0, 0).r, 1);
+}
+
+TEST(TextureLoader, LoadsPicturesByResourcePathAndRefusesOthers) {
+  namespace fs = std::filesystem;
+  const fs::path root =
+      fs::temp_directory_path() / ("kestralon-tex-" + std::to_string(::getpid()));
+  fs::create_directories(root / "Textures" / "Lens");
+  auto tex = Texture::Create(2, 3);
+  tex->Fill({0, 255, 0, 255});
+  const auto png = tex->EncodeToPNG();
+  for (const char* name : {"b.png", "a.png"}) {
+    std::ofstream(root / "Textures" / "Lens" / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  }
+  std::ofstream(root / "Textures" / "Lens" / "notes.txt") << "not a picture";
+  Resources res(root);
+  TexturePtr a = LoadTexture(res, "Textures/Lens/a");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->name, "a");
+  EXPECT_EQ(a->height(), 3);
+  EXPECT_EQ(LoadTexture(res, "Textures/Lens/a.png"), a);  // still in use: the same texture
+  EXPECT_EQ(LoadTexture(res, "../etc/passwd"), nullptr);
+  EXPECT_EQ(LoadTexture(res, "Textures/Lens/notes.txt"), nullptr);
+  const auto sprites = LoadAllSprites(res, "Textures/Lens");
+  ASSERT_EQ(sprites.size(), 2u);
+  EXPECT_EQ(sprites[0]->name, "a");
+  EXPECT_FLOAT_EQ(sprites[1]->rect().width, 2);
+  fs::remove_all(root);
 }
 
 TEST(TextureBlocks, GetPixelsReadsRowsFromTheBottomAndRefusesOutside) {
