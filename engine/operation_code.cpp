@@ -42,9 +42,9 @@ float OperationCode::getAngleForPreviewImage(const cv::Point2f& point1, const cv
 {
     const cv::Point2f& left = point1.x > point2.x ? point2 : point1;
     const cv::Point2f& right = point1.x > point2.x ? point1 : point2;
-    float dx = left.x - right.x;
-    if (FastCode::IsEpslionEqual(dx, 0.0)) dx = -6.0f;
-    return static_cast<float>(std::atan2(static_cast<double>(left.y) - right.y, static_cast<double>(dx)));
+    double dx = static_cast<double>(left.x) - right.x;
+    if (FastCode::IsEpslionEqual(dx, 0.0)) dx = -6.0;
+    return static_cast<float>(std::atan2(static_cast<double>(left.y) - right.y, dx));
 }
 
 cv::Point2f OperationCode::getRotatePoint(const cv::Point2f& CenterPoint, const cv::Point2f& targetPoint, float angle)

@@ -100,6 +100,20 @@ TEST(OperationCode, AnglesWithTheirVerticalFallbacks)
     EXPECT_NEAR(OperationCode::getAngleForPreviewImage({100, 50}, {10, 40}), -3.031, 1e-3);
     // Same x: point1 is L, dx becomes -6.
     EXPECT_NEAR(OperationCode::getAngleForPreviewImage({7, 20}, {7, 5}), std::atan2(15.0, -6.0), 1e-6);
+
+    // Unlike getAngle, the preview angle takes the x difference in double precision: for these
+    // bars a single-precision difference would round the angle one float step differently.
+    struct Bar {
+        cv::Point2f left, right;
+        float angle;
+    };
+    const Bar bars[] = {{{230.2f, 960.3f}, {672.6f, 962.9f}, -3.13571572f},
+                        {{230.7f, 960.3f}, {673.1f, 962.9f}, -3.13571572f},
+                        {{231.2f, 960.3f}, {673.6f, 962.9f}, -3.13571572f}};
+    for (const Bar& b : bars) {
+        EXPECT_EQ(OperationCode::getAngleForPreviewImage(b.left, b.right), b.angle) << b.left.x;
+        EXPECT_EQ(OperationCode::getAngleForPreviewImage(b.right, b.left), b.angle) << b.left.x;
+    }
 }
 
 TEST(OperationCode, RotatePointTurnsByPiMinusAngle)
