@@ -261,6 +261,30 @@ TEST(BoxingManager, SnapsACornerToTheNearestLineWithinTheLimit) {
   }
 }
 
+TEST(BoxingSelector, SelectsTheSearchedLinesOfBothLenses) {
+  Pictures p;
+  p.AllEdges();
+  const tagRulerExInfo marks = LevelMarks();
+  BoxingSelector s;
+  ASSERT_TRUE(s.Init(&p.rgb, &p.edge, &marks));
+  ASSERT_EQ(s.SearchDefaultBoxing(), 0);
+  ASSERT_EQ(s.SelectBoxing(), 0);
+  MERect box;
+  ASSERT_TRUE(s.GetSelectBoxing(true, box));
+  EXPECT_EQ(box.top, 126);
+  EXPECT_EQ(box.bottom, 221);
+  EXPECT_EQ(box.left, 271);
+  EXPECT_EQ(box.right, 421);
+  ASSERT_TRUE(s.GetSelectBoxing(false, box));
+  EXPECT_EQ(box.top, 125);
+  EXPECT_EQ(box.bottom, 222);
+  EXPECT_EQ(box.left, 81);
+  EXPECT_EQ(box.right, 229);
+  s.Remove();
+  EXPECT_FALSE(s.GetSelectBoxing(true, box));
+  EXPECT_EQ(s.SearchDefaultBoxing(), -1);
+}
+
 // Marks of LevelMarks: k = 100 / 36, expected box left -74, top 21, right 58, bottom 97; default
 // points (350, 100) for the mark-4 lens and (150, 100) for the mark-0 lens.
 TEST(BoxingSelector, MissingEdgesTakeTheExpectedBoxAndAgreeingLensesWin) {

@@ -102,6 +102,24 @@ TEST(FfaDetection, ABottomFarLeftOfTheTopSearchesTheTopAgainLeftOfIt) {
   EXPECT_NEAR(ty, 375, 3);
 }
 
+TEST(FfaDetection, AGreyGapBesideTheRimIsMatchedOnlyAtTheSecondThreshold) {
+  // Gap pixels of 110 read dark at the first threshold (20 + 0.6 x 180 = 128) and bright at
+  // the second (92): only the second finds the rim.
+  MyImageEx img = Bright();
+  Rim(img, 360, 350, 365);
+  Rim(img, 366, 395, 410);
+  Fill(img, 340, 357, 350, 365, 110);
+  Fill(img, 346, 363, 395, 410, 110);
+  FfaDetection f;
+  const tagRulerExInfo m = Marks();
+  ASSERT_EQ(f.SearchFfa(&img, &m), 1);
+  double tx = 0, ty = 0, bx = 0, by = 0;
+  ASSERT_TRUE(f.GetFfaTop(tx, ty));
+  ASSERT_TRUE(f.GetFfaBottom(bx, by));
+  EXPECT_NEAR(ty, 357.5, 2);
+  EXPECT_NEAR(by, 402.5, 2);
+}
+
 TEST(FfaDetection, NothingToMatchLeavesBothPointsUnset) {
   MyImageEx img = Bright();
   FfaDetection f;
