@@ -29,17 +29,27 @@ E MakeEvent(K kind, int id = 0, float x = 0, float y = 0) {
 }
 }  // namespace
 
-void InputSystem::TouchDown(int id, float x, float y) { Push(MakeEvent<Event>(EventKind::TouchDown, id, x, y)); }
-void InputSystem::TouchMove(int id, float x, float y) { Push(MakeEvent<Event>(EventKind::TouchMove, id, x, y)); }
-void InputSystem::TouchUp(int id, float x, float y) { Push(MakeEvent<Event>(EventKind::TouchUp, id, x, y)); }
+void InputSystem::TouchDown(int id, float x, float y) {
+  Push(MakeEvent<Event>(EventKind::TouchDown, id, x, y));
+}
+void InputSystem::TouchMove(int id, float x, float y) {
+  Push(MakeEvent<Event>(EventKind::TouchMove, id, x, y));
+}
+void InputSystem::TouchUp(int id, float x, float y) {
+  Push(MakeEvent<Event>(EventKind::TouchUp, id, x, y));
+}
 void InputSystem::TouchCancel(int id) { Push(MakeEvent<Event>(EventKind::TouchCancel, id)); }
-void InputSystem::MouseMove(float x, float y) { Push(MakeEvent<Event>(EventKind::MouseMove, 0, x, y)); }
+void InputSystem::MouseMove(float x, float y) {
+  Push(MakeEvent<Event>(EventKind::MouseMove, 0, x, y));
+}
 void InputSystem::MouseButton(int button, bool down) {
   Event e = MakeEvent<Event>(EventKind::MouseButton, button);
   e.down = down;
   Push(e);
 }
-void InputSystem::MouseWheel(float dx, float dy) { Push(MakeEvent<Event>(EventKind::Wheel, 0, dx, dy)); }
+void InputSystem::MouseWheel(float dx, float dy) {
+  Push(MakeEvent<Event>(EventKind::Wheel, 0, dx, dy));
+}
 void InputSystem::Key(KeyCode key, bool down) {
   Event e = MakeEvent<Event>(EventKind::Key, static_cast<int>(key));
   e.down = down;
@@ -55,9 +65,9 @@ void InputSystem::SetGyroRotationRate(Vec3 r) { gyroRate_ = r; }
 
 void InputSystem::NewFrame() {
   // Ended and cancelled touches leave; the others become stationary until an event moves them.
-  fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(),
-                                [](const Finger& f) { return f.ending; }),
-                 fingers_.end());
+  fingers_.erase(
+      std::remove_if(fingers_.begin(), fingers_.end(), [](const Finger& f) { return f.ending; }),
+      fingers_.end());
   for (Finger& f : fingers_) {
     f.touch.phase = TouchPhase::Stationary;
     f.touch.deltaPosition = {};

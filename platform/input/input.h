@@ -20,8 +20,8 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
   int fingerId = 0;
-  Vec2 position;        // screen pixels, y up
-  Vec2 deltaPosition;   // movement since the previous frame, pixels
+  Vec2 position;       // screen pixels, y up
+  Vec2 deltaPosition;  // movement since the previous frame, pixels
   TouchPhase phase = TouchPhase::Began;
   int tapCount = 1;
 };
@@ -29,12 +29,70 @@ struct Touch {
 enum class KeyCode {
   None = 0,
   Escape,  // the Android back key
-  Return, Backspace, Delete, Tab, Space,
-  UpArrow, DownArrow, LeftArrow, RightArrow, PageUp, PageDown, Home, End,
-  Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
-  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-  Mouse0, Mouse1, Mouse2,
+  Return,
+  Backspace,
+  Delete,
+  Tab,
+  Space,
+  UpArrow,
+  DownArrow,
+  LeftArrow,
+  RightArrow,
+  PageUp,
+  PageDown,
+  Home,
+  End,
+  Alpha0,
+  Alpha1,
+  Alpha2,
+  Alpha3,
+  Alpha4,
+  Alpha5,
+  Alpha6,
+  Alpha7,
+  Alpha8,
+  Alpha9,
+  A,
+  B,
+  C,
+  D,
+  E,
+  F,
+  G,
+  H,
+  I,
+  J,
+  K,
+  L,
+  M,
+  N,
+  O,
+  P,
+  Q,
+  R,
+  S,
+  T,
+  U,
+  V,
+  W,
+  X,
+  Y,
+  Z,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
+  Mouse0,
+  Mouse1,
+  Mouse2,
 };
 
 // Reads of the current frame's input.
@@ -107,8 +165,17 @@ class InputSystem {
   friend class Input;
   InputSystem() = default;
 
-  enum class EventKind { TouchDown, TouchMove, TouchUp, TouchCancel, MouseMove, MouseButton,
-                         Wheel, Key, Text };
+  enum class EventKind {
+    TouchDown,
+    TouchMove,
+    TouchUp,
+    TouchCancel,
+    MouseMove,
+    MouseButton,
+    Wheel,
+    Key,
+    Text
+  };
   struct Event {
     EventKind kind = EventKind::Text;
     int id = 0;  // finger, button or key

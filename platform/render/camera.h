@@ -33,10 +33,10 @@ enum class CameraClearFlags { SolidColor, Depth, Nothing };
 
 class Camera : public Component {
  public:
-  bool orthographic = true;           // only orthographic projection is drawn
-  float orthographicSize = 5.0f;      // half the visible height, world units
-  float depth = 0.0f;                 // render order: lower first
-  uint32_t cullingMask = 0xFFFFFFFFu; // layers drawn: bit n = layer n
+  bool orthographic = true;            // only orthographic projection is drawn
+  float orthographicSize = 5.0f;       // half the visible height, world units
+  float depth = 0.0f;                  // render order: lower first
+  uint32_t cullingMask = 0xFFFFFFFFu;  // layers drawn: bit n = layer n
   CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
   Color backgroundColor{0.19f, 0.3f, 0.47f, 1.0f};
   // Viewport rectangle on the target, 0..1 (x, y of the lower-left corner, width, height).

@@ -104,7 +104,8 @@ void RenderCamera(Camera& camera) {
     });
     for (const Item& it : items) it.renderer->Draw(ctx);
     for (Canvas* c : CanvasWalk::RootCanvases(*rt)) {
-      const bool bound = c->renderMode == RenderMode::ScreenSpaceCamera && c->worldCamera == &camera;
+      const bool bound =
+          c->renderMode == RenderMode::ScreenSpaceCamera && c->worldCamera == &camera;
       const bool world = c->renderMode == RenderMode::WorldSpace &&
                          InMask(camera.cullingMask, c->sceneObject().layer());
       if (bound || world) DrawCanvas(*c, *draw, &camera);
@@ -152,8 +153,8 @@ void DrawToasts(Texture& target, const std::vector<std::string>& texts) {
     t.width = w;
     t.height = h;
     const float x0 = (target.width() - w * s) * 0.5f;
-    const cv::Point2f c[4] = {{x0, bottom}, {x0, bottom + h * s}, {x0 + w * s, bottom + h * s},
-                              {x0 + w * s, bottom}};
+    const cv::Point2f c[4] = {
+        {x0, bottom}, {x0, bottom + h * s}, {x0 + w * s, bottom + h * s}, {x0 + w * s, bottom}};
     Raster::DrawQuad(target, c, kBox, Color(0.2f, 0.2f, 0.2f, 0.9f), nullptr);
     TextLayoutEngine::Draw(target, TextLayoutEngine::Layout(text, t, s), t, x0, bottom, s,
                            Color::White());

@@ -15,9 +15,9 @@ namespace platform {
 class Mesh {
  public:
   std::vector<Vec3> vertices;
-  std::vector<Vec2> uv;          // per vertex; missing entries read (0, 0)
-  std::vector<Color> colors;     // per vertex tint; empty = white (the first entry tints all)
-  std::vector<int> triangles;    // three vertex indices per triangle
+  std::vector<Vec2> uv;        // per vertex; missing entries read (0, 0)
+  std::vector<Color> colors;   // per vertex tint; empty = white (the first entry tints all)
+  std::vector<int> triangles;  // three vertex indices per triangle
 
   // The unit quad centred on the origin (-0.5..0.5 in x and y), uv 0..1: scale equals size.
   static std::shared_ptr<Mesh> Quad();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <opencv2/imgproc.hpp>
 
 namespace platform {
@@ -22,8 +21,8 @@ bool MakeTri(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c
   t.p[0] = {a.x, a.y};
   t.p[1] = {b.x, b.y};
   t.p[2] = {c.x, c.y};
-  const double area = (t.p[1].x - t.p[0].x) * (t.p[2].y - t.p[0].y) -
-                      (t.p[2].x - t.p[0].x) * (t.p[1].y - t.p[0].y);
+  const double area =
+      (t.p[1].x - t.p[0].x) * (t.p[2].y - t.p[0].y) - (t.p[2].x - t.p[0].x) * (t.p[1].y - t.p[0].y);
   if (std::abs(area) < 1e-12) return false;
   if (area < 0) std::swap(t.p[1], t.p[2]);
   for (int k = 0; k < 3; ++k) {
@@ -154,9 +153,9 @@ void DrawGroup(Texture& target, const std::vector<Tri>& tris, const UvMap& uv,
   if (textured) {
     const double W = texture->width(), H = texture->height();
     const double ox = roi.x + 0.5, oy = roi.y + 0.5;
-    cv::Mat inv = (cv::Mat_<double>(2, 3) << W * uv.a, W * uv.b,
-                   W * (uv.a * ox + uv.b * oy + uv.c) - 0.5, H * uv.d, H * uv.e,
-                   H * (uv.d * ox + uv.e * oy + uv.f) - 0.5);
+    cv::Mat inv =
+        (cv::Mat_<double>(2, 3) << W * uv.a, W * uv.b, W * (uv.a * ox + uv.b * oy + uv.c) - 0.5,
+         H * uv.d, H * uv.e, H * (uv.d * ox + uv.e * oy + uv.f) - 0.5);
     const int interp =
         texture->filterMode == FilterMode::Point ? cv::INTER_NEAREST : cv::INTER_LINEAR;
     const int border =
@@ -220,7 +219,8 @@ int DrawTriangles(Texture& target, const std::vector<RasterVertex>& vertices,
     group.push_back(t);
     ++drawn;
   }
-  if (!group.empty()) DrawGroup(target, group, groupMap, material, tint, texture, clip, write, scratch);
+  if (!group.empty())
+    DrawGroup(target, group, groupMap, material, tint, texture, clip, write, scratch);
   return drawn;
 }
 
@@ -240,7 +240,9 @@ int DrawPolyline(Texture& target, const std::vector<cv::Point2f>& points,
                  const Material& material, const ClipRect& clip) {
   const size_t n = points.size();
   if (n < 2) return 0;
-  auto widthAt = [&](size_t i) { return widths.empty() ? 1.0f : widths[std::min(i, widths.size() - 1)]; };
+  auto widthAt = [&](size_t i) {
+    return widths.empty() ? 1.0f : widths[std::min(i, widths.size() - 1)];
+  };
   auto colorAt = [&](size_t i) {
     return colors.empty() ? Color::White() : colors[std::min(i, colors.size() - 1)];
   };
@@ -263,8 +265,8 @@ int DrawPolyline(Texture& target, const std::vector<cv::Point2f>& points,
   return drawn;
 }
 
-void BlendCoverage(Texture& target, const cv::Mat& coverage, int left, int top,
-                   const Color& color, const ClipRect& clip) {
+void BlendCoverage(Texture& target, const cv::Mat& coverage, int left, int top, const Color& color,
+                   const ClipRect& clip) {
   if (coverage.empty() || coverage.type() != CV_8U) return;
   cv::Rect bounds(0, 0, target.width(), target.height());
   if (clip.enabled) bounds &= cv::Rect(clip.rect.x, clip.rect.y, clip.rect.width, clip.rect.height);

@@ -6,9 +6,8 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
-
 #include <opencv2/core.hpp>
+#include <vector>
 
 #include "platform/render/color.h"
 #include "platform/render/material.h"
@@ -55,8 +54,8 @@ int DrawPolyline(Texture& target, const std::vector<cv::Point2f>& points,
 
 // Blends a coverage bitmap (CV_8U, rows TOP-DOWN as font rasterisers give them) whose top-left
 // corner lies at target pixel column `left` and whose top edge is at y = `top` (y up).
-void BlendCoverage(Texture& target, const cv::Mat& coverage, int left, int top,
-                   const Color& color, const ClipRect& clip = {});
+void BlendCoverage(Texture& target, const cv::Mat& coverage, int left, int top, const Color& color,
+                   const ClipRect& clip = {});
 
 // Fills the whole target (or the clip) with a colour, replacing what is there.
 void Clear(Texture& target, const Color& color, const ClipRect& clip = {});

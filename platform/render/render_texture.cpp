@@ -42,8 +42,8 @@ bool Blit(const Texture* source, Texture* dest, const Material& material) {
   if (!source) return false;
   Material pass(material);
   // The pass reads the source as its main texture; keep the shared source alive for the call.
-  pass.SetTexture("_MainTex", std::shared_ptr<Texture>(const_cast<Texture*>(source),
-                                                       [](Texture*) {}));
+  pass.SetTexture("_MainTex",
+                  std::shared_ptr<Texture>(const_cast<Texture*>(source), [](Texture*) {}));
   const float w = static_cast<float>(target->width()), h = static_cast<float>(target->height());
   const cv::Point2f corners[4] = {{0, 0}, {0, h}, {w, h}, {w, 0}};
   return Raster::DrawQuad(*target, corners, pass, Color::White(), source, 0, 0, 1, 1, {},
@@ -51,8 +51,7 @@ bool Blit(const Texture* source, Texture* dest, const Material& material) {
 }
 
 bool CopyTexture(const Texture* source, Texture* dest) {
-  if (!source || !dest || source->width() != dest->width() ||
-      source->height() != dest->height()) {
+  if (!source || !dest || source->width() != dest->width() || source->height() != dest->height()) {
     return false;
   }
   source->pixels().copyTo(dest->pixels());

@@ -22,9 +22,7 @@ bool Screen::SetResolution(int width, int height) {
 
 RenderTexture& Screen::image() { return State().image; }
 
-const char* Screen::orientation() {
-  return height() >= width() ? "Portrait" : "LandscapeLeft";
-}
+const char* Screen::orientation() { return height() >= width() ? "Portrait" : "LandscapeLeft"; }
 
 std::shared_ptr<Texture> Screen::ReadScreenRGB24() {
   auto tex = Texture::Create(width(), height(), TextureFormat::RGB24);

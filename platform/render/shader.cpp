@@ -36,8 +36,7 @@ struct Registry {
     // Contact lens: the lens picture tinted by "_Color", limited to the eye by "_EyeMask",
     // which is sampled at the screen position (the mask camera sees the same view).
     Add(std::make_shared<Shader>(
-        "Kestralon/ContactLens", K::Custom, B::Alpha,
-        [](const Material& m, const Fragment& f) {
+        "Kestralon/ContactLens", K::Custom, B::Alpha, [](const Material& m, const Fragment& f) {
           const TexturePtr lens = m.GetTexture("_ContactLens");
           Color c = lens ? lens->Sample(f.u, f.v) : Color::White();
           c = c * m.GetColor("_Color") * f.vertexColor;
@@ -71,8 +70,10 @@ Shader::Shader(std::string name, Kind kind, Blend blend, FragmentFn fragment)
 
 Color Shader::Shade(const Material& material, const Fragment& f) const {
   switch (kind_) {
-    case Kind::Custom: return fragment_(material, f);
-    case Kind::ColorOnly: return material.GetColor("_Color") * f.vertexColor;
+    case Kind::Custom:
+      return fragment_(material, f);
+    case Kind::ColorOnly:
+      return material.GetColor("_Color") * f.vertexColor;
     case Kind::TextureTint: {
       const TexturePtr tex = material.GetTexture("_MainTex");
       const Color t = tex ? tex->Sample(f.u, f.v) : Color::White();

@@ -2,8 +2,8 @@
 
 namespace platform {
 
-std::shared_ptr<Sprite> Sprite::Create(TexturePtr texture, RectF rect, float pivotX,
-                                       float pivotY, float pixelsPerUnit) {
+std::shared_ptr<Sprite> Sprite::Create(TexturePtr texture, RectF rect, float pivotX, float pivotY,
+                                       float pixelsPerUnit) {
   if (!texture || rect.width <= 0 || rect.height <= 0 || rect.x < 0 || rect.y < 0 ||
       rect.x + rect.width > texture->width() || rect.y + rect.height > texture->height()) {
     return nullptr;

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <string>
-
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <string>
 
 #include "platform/log/log.h"
 #include "platform/render/render_texture.h"
@@ -86,12 +85,28 @@ bool Texture::SetPixels32(int x, int y, int w, int h, const std::vector<Color32>
 bool Texture::ReadPixels(const Texture& source, RectInt rect, int destX, int destY) {
   // Clip the source rectangle to the source, then the destination to this texture.
   int sx = rect.x, sy = rect.y, w = rect.width, h = rect.height;
-  if (sx < 0) { destX -= sx; w += sx; sx = 0; }
-  if (sy < 0) { destY -= sy; h += sy; sy = 0; }
+  if (sx < 0) {
+    destX -= sx;
+    w += sx;
+    sx = 0;
+  }
+  if (sy < 0) {
+    destY -= sy;
+    h += sy;
+    sy = 0;
+  }
   w = std::min(w, source.width() - sx);
   h = std::min(h, source.height() - sy);
-  if (destX < 0) { sx -= destX; w += destX; destX = 0; }
-  if (destY < 0) { sy -= destY; h += destY; destY = 0; }
+  if (destX < 0) {
+    sx -= destX;
+    w += destX;
+    destX = 0;
+  }
+  if (destY < 0) {
+    sy -= destY;
+    h += destY;
+    destY = 0;
+  }
   w = std::min(w, width() - destX);
   h = std::min(h, height() - destY);
   if (w <= 0 || h <= 0) return false;
@@ -119,10 +134,17 @@ bool Texture::CopyFromMat(const cv::Mat& mat, bool flip) {
   try {
     cv::Mat rgba;
     switch (mat.channels()) {
-      case 4: rgba = mat; break;
-      case 3: cv::cvtColor(mat, rgba, cv::COLOR_RGB2RGBA); break;
-      case 1: cv::cvtColor(mat, rgba, cv::COLOR_GRAY2RGBA); break;
-      default: return false;
+      case 4:
+        rgba = mat;
+        break;
+      case 3:
+        cv::cvtColor(mat, rgba, cv::COLOR_RGB2RGBA);
+        break;
+      case 1:
+        cv::cvtColor(mat, rgba, cv::COLOR_GRAY2RGBA);
+        break;
+      default:
+        return false;
     }
     if (flip) {
       cv::flip(rgba, pixels_, 0);
@@ -156,19 +178,33 @@ std::vector<uint8_t> Texture::GetRawTextureData() const {
   std::vector<uint8_t> out;
   const int n = width() * height();
   switch (format_) {
-    case TextureFormat::RGB24: out.reserve(static_cast<size_t>(n) * 3); break;
-    case TextureFormat::Alpha8: out.reserve(static_cast<size_t>(n)); break;
-    default: out.reserve(static_cast<size_t>(n) * 4); break;
+    case TextureFormat::RGB24:
+      out.reserve(static_cast<size_t>(n) * 3);
+      break;
+    case TextureFormat::Alpha8:
+      out.reserve(static_cast<size_t>(n));
+      break;
+    default:
+      out.reserve(static_cast<size_t>(n) * 4);
+      break;
   }
   for (int r = 0; r < height(); ++r) {
     const cv::Vec4b* row = pixels_.ptr<cv::Vec4b>(r);
     for (int c = 0; c < width(); ++c) {
       const cv::Vec4b& p = row[c];
       switch (format_) {
-        case TextureFormat::RGB24: out.insert(out.end(), {p[0], p[1], p[2]}); break;
-        case TextureFormat::Alpha8: out.push_back(p[3]); break;
-        case TextureFormat::ARGB32: out.insert(out.end(), {p[3], p[0], p[1], p[2]}); break;
-        case TextureFormat::RGBA32: out.insert(out.end(), {p[0], p[1], p[2], p[3]}); break;
+        case TextureFormat::RGB24:
+          out.insert(out.end(), {p[0], p[1], p[2]});
+          break;
+        case TextureFormat::Alpha8:
+          out.push_back(p[3]);
+          break;
+        case TextureFormat::ARGB32:
+          out.insert(out.end(), {p[3], p[0], p[1], p[2]});
+          break;
+        case TextureFormat::RGBA32:
+          out.insert(out.end(), {p[0], p[1], p[2], p[3]});
+          break;
       }
     }
   }
@@ -204,10 +240,17 @@ bool Texture::LoadImage(const std::vector<uint8_t>& bytes) {
     if (decoded.empty() || decoded.depth() != CV_8U) return false;
     cv::Mat rgba;
     switch (decoded.channels()) {
-      case 4: cv::cvtColor(decoded, rgba, cv::COLOR_BGRA2RGBA); break;
-      case 3: cv::cvtColor(decoded, rgba, cv::COLOR_BGR2RGBA); break;
-      case 1: cv::cvtColor(decoded, rgba, cv::COLOR_GRAY2RGBA); break;
-      default: return false;
+      case 4:
+        cv::cvtColor(decoded, rgba, cv::COLOR_BGRA2RGBA);
+        break;
+      case 3:
+        cv::cvtColor(decoded, rgba, cv::COLOR_BGR2RGBA);
+        break;
+      case 1:
+        cv::cvtColor(decoded, rgba, cv::COLOR_GRAY2RGBA);
+        break;
+      default:
+        return false;
     }
     cv::flip(rgba, pixels_, 0);
   } catch (const std::exception& e) {

@@ -12,10 +12,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <opencv2/core.hpp>
 #include <string>
 #include <vector>
-
-#include <opencv2/core.hpp>
 
 #include "platform/render/color.h"
 
@@ -54,7 +53,7 @@ class Texture {
   TextureFormat format() const { return format_; }
   bool mipmaps() const { return mipmaps_; }
 
-  std::string name;                          // "" until set
+  std::string name;  // "" until set
   FilterMode filterMode = FilterMode::Bilinear;
   WrapMode wrapMode = WrapMode::Clamp;
 

@@ -43,9 +43,9 @@ class CanvasScaler : public Component {
 class Canvas : public Component {
  public:
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
-  Ref<Camera> worldCamera;     // camera of the ScreenSpaceCamera mode
+  Ref<Camera> worldCamera;  // camera of the ScreenSpaceCamera mode
   float planeDistance = 100.0f;
-  int sortingOrder = 0;        // overlay canvases draw in this order (lowest first)
+  int sortingOrder = 0;  // overlay canvases draw in this order (lowest first)
 
   // Pixels per canvas unit (the scaler's factor, 1 without a scaler), for the screen or, in
   // camera mode, for the camera's view.

@@ -46,8 +46,9 @@ void Execute(SceneObject* obj, F&& call) {
 }
 
 bool InsideQuad(const cv::Point2f q[4], Vec2 p, const ClipRect& clip) {
-  if (clip.enabled && (p.x < clip.rect.x || p.y < clip.rect.y ||
-                       p.x >= clip.rect.x + clip.rect.width || p.y >= clip.rect.y + clip.rect.height)) {
+  if (clip.enabled &&
+      (p.x < clip.rect.x || p.y < clip.rect.y || p.x >= clip.rect.x + clip.rect.width ||
+       p.y >= clip.rect.y + clip.rect.height)) {
     return false;
   }
   int sign = 0;
@@ -56,8 +57,10 @@ bool InsideQuad(const cv::Point2f q[4], Vec2 p, const ClipRect& clip) {
     const float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
     const int s = cross > 0 ? 1 : (cross < 0 ? -1 : 0);
     if (s == 0) continue;
-    if (sign == 0) sign = s;
-    else if (s != sign) return false;
+    if (sign == 0)
+      sign = s;
+    else if (s != sign)
+      return false;
   }
   return true;
 }
@@ -160,8 +163,7 @@ void EventSystem::UpdateHover(PointerState& s, SceneObject* hit) {
   s.hovered = hit;
 }
 
-void EventSystem::Handle(int id, Vec2 pos, Vec2 delta, bool down, bool held, bool up,
-                         Vec2 scroll) {
+void EventSystem::Handle(int id, Vec2 pos, Vec2 delta, bool down, bool held, bool up, Vec2 scroll) {
   PointerState& s = pointers_[id];
   s.seen = true;
   PointerEventData& d = s.data;
@@ -205,10 +207,12 @@ void EventSystem::Handle(int id, Vec2 pos, Vec2 delta, bool down, bool held, boo
     }
   }
   if (up && s.pressed) {
-    Execute<IPointerUpHandler>(d.pointerPress.get(), [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
+    Execute<IPointerUpHandler>(d.pointerPress.get(),
+                               [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
     SceneObject* clickNow = FindHandler<IPointerClickHandler>(hit);
     if (d.eligibleForClick && clickNow && clickNow == s.clickTarget.get()) {
-      Execute<IPointerClickHandler>(clickNow, [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
+      Execute<IPointerClickHandler>(clickNow,
+                                    [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
     }
     if (d.dragging) {
       Execute<IEndDragHandler>(d.pointerDrag.get(), [&](IEndDragHandler& h) { h.OnEndDrag(d); });

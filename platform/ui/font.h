@@ -7,10 +7,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <opencv2/core.hpp>
 #include <string>
 #include <tuple>
-
-#include <opencv2/core.hpp>
 
 namespace platform {
 

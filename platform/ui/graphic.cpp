@@ -67,8 +67,10 @@ void Image::DrawGraphic(const UiDrawContext& context) {
     const float w = std::hypot(right.x, right.y), h = std::hypot(up.x, up.y);
     const float aspect = r.width / r.height;
     float sx = 1, sy = 1;
-    if (h > 0 && w / h > aspect) sx = (h * aspect) / w;
-    else if (w > 0) sy = (w / aspect) / h;
+    if (h > 0 && w / h > aspect)
+      sx = (h * aspect) / w;
+    else if (w > 0)
+      sy = (w / aspect) / h;
     const cv::Point2f centre = (c[0] + c[2]) * 0.5f;
     for (cv::Point2f& p : c) {
       const cv::Point2f d = p - centre;
@@ -102,8 +104,7 @@ void RawImage::DrawGraphic(const UiDrawContext& context) {
   cv::Point2f c[4];
   PixelCorners(context, c);
   Raster::DrawQuad(*context.target, c, DrawMaterial(), color * stateTint, texture.get(), uvRect.x,
-                   uvRect.y,
-                   uvRect.x + uvRect.width, uvRect.y + uvRect.height, context.clip);
+                   uvRect.y, uvRect.x + uvRect.width, uvRect.y + uvRect.height, context.clip);
 }
 
 // ---- Text ----
@@ -129,9 +130,7 @@ TextSettings Text::Settings() const {
 }
 
 float Text::preferredWidth() const { return TextLayoutEngine::PreferredWidth(text, Settings()); }
-float Text::preferredHeight() const {
-  return TextLayoutEngine::PreferredHeight(text, Settings());
-}
+float Text::preferredHeight() const { return TextLayoutEngine::PreferredHeight(text, Settings()); }
 TextLayout Text::CurrentLayout() const { return TextLayoutEngine::Layout(text, Settings()); }
 
 void Text::DrawGraphic(const UiDrawContext& context) {

@@ -40,8 +40,8 @@ RectF Gui::ToScreen(const RectF& g) const {
 void Gui::Box(const RectF& rect) {
   static const Material kMaterial("UI/Default");
   const RectF s = ToScreen(rect);
-  const cv::Point2f c[4] = {{s.x, s.y}, {s.x, s.y + s.height}, {s.x + s.width, s.y + s.height},
-                            {s.x + s.width, s.y}};
+  const cv::Point2f c[4] = {
+      {s.x, s.y}, {s.x, s.y + s.height}, {s.x + s.width, s.y + s.height}, {s.x + s.width, s.y}};
   Raster::DrawQuad(target_, c, kMaterial, Color(0.15f, 0.15f, 0.15f, 0.85f), nullptr);
 }
 

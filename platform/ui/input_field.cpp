@@ -64,9 +64,12 @@ bool InputField::Accepts(char32_t c) const {
   if (c < 0x20) return false;
   switch (contentType) {
     case ContentType::IntegerNumber:
-    case ContentType::Pin: return (c >= U'0' && c <= U'9') || c == U'-';
-    case ContentType::DecimalNumber: return (c >= U'0' && c <= U'9') || c == U'-' || c == U'.';
-    default: return true;
+    case ContentType::Pin:
+      return (c >= U'0' && c <= U'9') || c == U'-';
+    case ContentType::DecimalNumber:
+      return (c >= U'0' && c <= U'9') || c == U'-' || c == U'.';
+    default:
+      return true;
   }
 }
 
@@ -74,7 +77,8 @@ void InputField::ActivateInputField() {
   if (!IsInteractable()) return;
   focused_ = true;
   if (EventSystem* es = EventSystem::current()) {
-    if (es->currentSelectedGameObject() != &sceneObject()) es->SetSelectedGameObject(&sceneObject());
+    if (es->currentSelectedGameObject() != &sceneObject())
+      es->SetSelectedGameObject(&sceneObject());
   }
 }
 
@@ -99,7 +103,8 @@ void InputField::Update() {
     } else if (c == U'\n' || c == U'\r') {
       end = true;
       break;
-    } else if (Accepts(c) && (characterLimit <= 0 || cps.size() < static_cast<size_t>(characterLimit))) {
+    } else if (Accepts(c) &&
+               (characterLimit <= 0 || cps.size() < static_cast<size_t>(characterLimit))) {
       cps.push_back(c);
     }
   }

@@ -19,11 +19,11 @@ class InputField : public Selectable, public IPointerClickHandler {
  public:
   enum class ContentType { Standard, IntegerNumber, DecimalNumber, Password, Pin };
 
-  Ref<Text> textComponent;     // shows the text (masked in password mode)
-  Ref<Graphic> placeholder;    // shown while the text is empty
+  Ref<Text> textComponent;   // shows the text (masked in password mode)
+  Ref<Graphic> placeholder;  // shown while the text is empty
   ContentType contentType = ContentType::Standard;
   char asteriskChar = '*';
-  int characterLimit = 0;      // code points; 0 = no limit
+  int characterLimit = 0;  // code points; 0 = no limit
   Event<const std::string&> onValueChanged;
   Event<const std::string&> onEndEdit;
 

@@ -19,7 +19,8 @@ std::vector<RectTransform*> LayoutChildren(const SceneObject& obj) {
     if (!c || c->IsDestroyed() || !c->activeSelf()) continue;
     RectTransform* rt = c->GetComponent<RectTransform>();
     if (!rt) continue;
-    if (const LayoutElement* le = c->GetComponent<LayoutElement>(); le && le->ignoreLayout) continue;
+    if (const LayoutElement* le = c->GetComponent<LayoutElement>(); le && le->ignoreLayout)
+      continue;
     out.push_back(rt);
   }
   return out;
@@ -126,15 +127,18 @@ void HorizontalOrVerticalLayoutGroup::Arrange() {
 
 int GridLayoutGroup::Columns(int count, float width) const {
   switch (constraint) {
-    case Constraint::FixedColumnCount: return std::max(1, constraintCount);
+    case Constraint::FixedColumnCount:
+      return std::max(1, constraintCount);
     case Constraint::FixedRowCount: {
       const int rows = std::max(1, constraintCount);
       return std::max(1, (count + rows - 1) / rows);
     }
-    case Constraint::Flexible: break;
+    case Constraint::Flexible:
+      break;
   }
   const float inner = width - padding.left - padding.right;
-  const int cols = static_cast<int>(std::floor((inner + spacing.x + 0.001f) / (cellSize.x + spacing.x)));
+  const int cols =
+      static_cast<int>(std::floor((inner + spacing.x + 0.001f) / (cellSize.x + spacing.x)));
   return std::max(1, cols);
 }
 
@@ -169,7 +173,8 @@ void GridLayoutGroup::Arrange() {
   const float blockW = cols * cellSize.x + (cols - 1) * spacing.x;
   const float blockH = rows * cellSize.y + (rows - 1) * spacing.y;
   const int a = static_cast<int>(childAlignment);
-  const float x0 = padding.left + AlignOffset(size.x - padding.left - padding.right - blockW, a % 3);
+  const float x0 =
+      padding.left + AlignOffset(size.x - padding.left - padding.right - blockW, a % 3);
   const float y0 = padding.top + AlignOffset(size.y - padding.top - padding.bottom - blockH, a / 3);
   const bool right = startCorner == Corner::UpperRight || startCorner == Corner::LowerRight;
   const bool lower = startCorner == Corner::LowerLeft || startCorner == Corner::LowerRight;

@@ -22,7 +22,7 @@ struct RectOffset {
 class LayoutElement : public Component {
  public:
   bool ignoreLayout = false;
-  float preferredWidth = -1;   // < 0: not set
+  float preferredWidth = -1;  // < 0: not set
   float preferredHeight = -1;
   std::unique_ptr<Component> Clone() const override { return CloneAs<LayoutElement>(*this); }
 };

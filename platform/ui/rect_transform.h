@@ -20,7 +20,7 @@ class RectTransform : public Component {
 
   Vec2 anchorMin{0.5f, 0.5f};  // 0..1 of the parent's rectangle
   Vec2 anchorMax{0.5f, 0.5f};
-  Vec2 pivot{0.5f, 0.5f};      // 0..1 of this rectangle
+  Vec2 pivot{0.5f, 0.5f};  // 0..1 of this rectangle
 
   Vec2 anchoredPosition() const;
   void SetAnchoredPosition(Vec2 position);

@@ -21,8 +21,14 @@ void ScrollRect::Bounds(float c[4], float v[4]) const {
   const SceneObject& vo = vt->sceneObject();
   const Vec3 c0 = vo.InverseTransformPoint(cw[0]), c2 = vo.InverseTransformPoint(cw[2]);
   const Vec3 v0 = vo.InverseTransformPoint(vw[0]), v2 = vo.InverseTransformPoint(vw[2]);
-  c[0] = c0.x; c[1] = c2.x; c[2] = c0.y; c[3] = c2.y;
-  v[0] = v0.x; v[1] = v2.x; v[2] = v0.y; v[3] = v2.y;
+  c[0] = c0.x;
+  c[1] = c2.x;
+  c[2] = c0.y;
+  c[3] = c2.y;
+  v[0] = v0.x;
+  v[1] = v2.x;
+  v[2] = v0.y;
+  v[3] = v2.y;
 }
 
 void ScrollRect::ScrollBy(Vec2 units) {
@@ -50,8 +56,8 @@ void ScrollRect::ScrollBy(Vec2 units) {
   }
   if (!horizontal) dx = 0;
   if (!vertical) dy = 0;
-  if (dx != 0 || dy != 0) ct->SetAnchoredPosition({ct->anchoredPosition().x + dx,
-                                                   ct->anchoredPosition().y + dy});
+  if (dx != 0 || dy != 0)
+    ct->SetAnchoredPosition({ct->anchoredPosition().x + dx, ct->anchoredPosition().y + dy});
   onValueChanged.Invoke(normalizedPosition());
 }
 

@@ -25,10 +25,14 @@ void Selectable::ApplyState() {
     g->stateTint = Color::White();
     return;
   }
-  if (!interactable_) g->stateTint = colors.disabledColor;
-  else if (pointerDown_ && pointerInside_) g->stateTint = colors.pressedColor;
-  else if (pointerInside_) g->stateTint = colors.highlightedColor;
-  else g->stateTint = colors.normalColor;
+  if (!interactable_)
+    g->stateTint = colors.disabledColor;
+  else if (pointerDown_ && pointerInside_)
+    g->stateTint = colors.pressedColor;
+  else if (pointerInside_)
+    g->stateTint = colors.highlightedColor;
+  else
+    g->stateTint = colors.normalColor;
 }
 
 void Selectable::OnPointerDown(const PointerEventData&) {

@@ -18,8 +18,8 @@ int PixelSize(int size, float scale) {
   return std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * scale)));
 }
 
-std::vector<Line> BreakLines(const Font& font, const std::u32string& text, int px,
-                             FontStyle style, bool wrap, float maxWidth) {
+std::vector<Line> BreakLines(const Font& font, const std::u32string& text, int px, FontStyle style,
+                             bool wrap, float maxWidth) {
   std::vector<Line> lines(1);
   for (char32_t c : text) {
     if (c == U'\r') continue;
@@ -52,8 +52,8 @@ std::vector<Line> BreakLines(const Font& font, const std::u32string& text, int p
   return lines;
 }
 
-TextLayout LayoutAt(const Font& font, const std::u32string& text, const TextSettings& s,
-                    int size, float scale, bool wrap, bool truncate) {
+TextLayout LayoutAt(const Font& font, const std::u32string& text, const TextSettings& s, int size,
+                    float scale, bool wrap, bool truncate) {
   TextLayout out;
   out.fontSize = size;
   if (scale <= 0) scale = 1;

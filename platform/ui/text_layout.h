@@ -17,25 +17,31 @@ namespace platform {
 // The nine alignments, in the order upper left, upper centre, upper right, middle left, middle
 // centre, middle right, lower left, lower centre, lower right (0 to 8).
 enum class TextAnchor {
-  UpperLeft = 0, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
+  UpperLeft = 0,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
 };
 enum class HorizontalWrapMode { Wrap, Overflow };
 enum class VerticalWrapMode { Truncate, Overflow };
 
 struct TextSettings {
-  FontPtr font;                      // null: Font::Default()
-  int fontSize = 14;                 // units (canvas units; pixels at scale 1)
+  FontPtr font;       // null: Font::Default()
+  int fontSize = 14;  // units (canvas units; pixels at scale 1)
   FontStyle fontStyle = FontStyle::Normal;
-  float lineSpacing = 1.0f;          // multiple of the font's line height
+  float lineSpacing = 1.0f;  // multiple of the font's line height
   TextAnchor alignment = TextAnchor::UpperLeft;
   HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
   VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
   bool resizeTextForBestFit = false;
   int resizeTextMinSize = 10;
   int resizeTextMaxSize = 40;
-  float width = 100;                 // rectangle, units
+  float width = 100;  // rectangle, units
   float height = 30;
 };
 
@@ -47,10 +53,10 @@ struct PlacedGlyph {
 
 struct TextLayout {
   std::vector<PlacedGlyph> glyphs;
-  int fontSize = 0;       // size used (best fit may change it)
-  int lineCount = 0;      // lines kept
-  float textWidth = 0;    // widest kept line, units
-  float textHeight = 0;   // lines x line height x spacing, units
+  int fontSize = 0;      // size used (best fit may change it)
+  int lineCount = 0;     // lines kept
+  float textWidth = 0;   // widest kept line, units
+  float textHeight = 0;  // lines x line height x spacing, units
 };
 
 namespace TextLayoutEngine {

@@ -102,11 +102,10 @@ void ToggleGroup::RegisterToggle(Toggle* toggle) {
 }
 
 void ToggleGroup::UnregisterToggle(Toggle* toggle) {
-  toggles_.erase(std::remove_if(toggles_.begin(), toggles_.end(),
-                                [toggle](const Ref<Toggle>& t) {
-                                  return !t.get() || t.get() == toggle;
-                                }),
-                 toggles_.end());
+  toggles_.erase(
+      std::remove_if(toggles_.begin(), toggles_.end(),
+                     [toggle](const Ref<Toggle>& t) { return !t.get() || t.get() == toggle; }),
+      toggles_.end());
 }
 
 void ToggleGroup::NotifyToggleOn(Toggle* toggle, bool notify) {

@@ -1,10 +1,10 @@
 #include "platform/window/desktop_window.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-#include <SDL.h>
 #include <opencv2/imgproc.hpp>
 
 #include "platform/input/input.h"
@@ -26,22 +26,37 @@ KeyCode MapKey(SDL_Keycode k) {
   }
   switch (k) {
     case SDLK_ESCAPE:
-    case SDLK_AC_BACK: return KeyCode::Escape;
+    case SDLK_AC_BACK:
+      return KeyCode::Escape;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return KeyCode::Return;
-    case SDLK_BACKSPACE: return KeyCode::Backspace;
-    case SDLK_DELETE: return KeyCode::Delete;
-    case SDLK_TAB: return KeyCode::Tab;
-    case SDLK_SPACE: return KeyCode::Space;
-    case SDLK_UP: return KeyCode::UpArrow;
-    case SDLK_DOWN: return KeyCode::DownArrow;
-    case SDLK_LEFT: return KeyCode::LeftArrow;
-    case SDLK_RIGHT: return KeyCode::RightArrow;
-    case SDLK_PAGEUP: return KeyCode::PageUp;
-    case SDLK_PAGEDOWN: return KeyCode::PageDown;
-    case SDLK_HOME: return KeyCode::Home;
-    case SDLK_END: return KeyCode::End;
-    default: return KeyCode::None;
+    case SDLK_KP_ENTER:
+      return KeyCode::Return;
+    case SDLK_BACKSPACE:
+      return KeyCode::Backspace;
+    case SDLK_DELETE:
+      return KeyCode::Delete;
+    case SDLK_TAB:
+      return KeyCode::Tab;
+    case SDLK_SPACE:
+      return KeyCode::Space;
+    case SDLK_UP:
+      return KeyCode::UpArrow;
+    case SDLK_DOWN:
+      return KeyCode::DownArrow;
+    case SDLK_LEFT:
+      return KeyCode::LeftArrow;
+    case SDLK_RIGHT:
+      return KeyCode::RightArrow;
+    case SDLK_PAGEUP:
+      return KeyCode::PageUp;
+    case SDLK_PAGEDOWN:
+      return KeyCode::PageDown;
+    case SDLK_HOME:
+      return KeyCode::Home;
+    case SDLK_END:
+      return KeyCode::End;
+    default:
+      return KeyCode::None;
   }
 }
 
@@ -51,12 +66,15 @@ const char* VolumeOf(SDL_Keycode k) {
     case SDLK_VOLUMEUP:
     case SDLK_PAGEUP:
     case SDLK_PLUS:
-    case SDLK_KP_PLUS: return "Up";
+    case SDLK_KP_PLUS:
+      return "Up";
     case SDLK_VOLUMEDOWN:
     case SDLK_PAGEDOWN:
     case SDLK_MINUS:
-    case SDLK_KP_MINUS: return "Down";
-    default: return "";
+    case SDLK_KP_MINUS:
+      return "Down";
+    default:
+      return "";
   }
 }
 
@@ -84,9 +102,8 @@ bool DesktopWindow::Open(const Options& options) {
   }
   windowWidth_ = std::max(1, static_cast<int>(std::lround(screenWidth_ * scale_)));
   windowHeight_ = std::max(1, static_cast<int>(std::lround(screenHeight_ * scale_)));
-  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                             SDL_WINDOWPOS_CENTERED, windowWidth_, windowHeight_,
-                             SDL_WINDOW_SHOWN);
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             windowWidth_, windowHeight_, SDL_WINDOW_SHOWN);
   if (!window_) {
     LogError(std::string("DesktopWindow: cannot open a window: ") + SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -126,7 +143,8 @@ void DesktopWindow::ContinuePinch() {
       in.TouchUp(2, pinchX_ + half, pinchY_);
       pinchStage_ = 0;
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -139,7 +157,9 @@ bool DesktopWindow::PumpEvents() {
   while (SDL_PollEvent(&e)) {
     float sx = 0, sy = 0;
     switch (e.type) {
-      case SDL_QUIT: open = false; break;
+      case SDL_QUIT:
+        open = false;
+        break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
         break;
@@ -199,8 +219,11 @@ bool DesktopWindow::PumpEvents() {
         if (down && (k == SDLK_RETURN || k == SDLK_KP_ENTER)) in.Text("\n");
         break;
       }
-      case SDL_TEXTINPUT: in.Text(e.text.text); break;
-      default: break;
+      case SDL_TEXTINPUT:
+        in.Text(e.text.text);
+        break;
+      default:
+        break;
     }
   }
   return open;
@@ -213,9 +236,9 @@ bool DesktopWindow::Present(const Texture& screen) {
   cv::Mat upright;
   cv::flip(screen.pixels(), upright, 0);
   cv::resize(upright, frame_, frame_.size(), 0, 0, cv::INTER_AREA);
-  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(
-      frame_.data, frame_.cols, frame_.rows, 32, static_cast<int>(frame_.step),
-      SDL_PIXELFORMAT_ABGR8888);
+  SDL_Surface* src =
+      SDL_CreateRGBSurfaceWithFormatFrom(frame_.data, frame_.cols, frame_.rows, 32,
+                                         static_cast<int>(frame_.step), SDL_PIXELFORMAT_ABGR8888);
   if (!src) return false;
   SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
   const int rc = SDL_BlitSurface(src, nullptr, surface, nullptr);

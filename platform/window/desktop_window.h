@@ -8,9 +8,8 @@
 #pragma once
 
 #include <functional>
-#include <string>
-
 #include <opencv2/core.hpp>
+#include <string>
 
 #include "platform/render/texture.h"
 
@@ -22,7 +21,7 @@ class DesktopWindow {
  public:
   struct Options {
     std::string title = "Kestralon";
-    int screenWidth = 1080;   // device screen, pixels
+    int screenWidth = 1080;  // device screen, pixels
     int screenHeight = 1920;
     // Window pixels per screen pixel; 0 fits the screen into 85% of the display's height.
     float scale = 0;

@@ -3,11 +3,10 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <thread>
-#include <vector>
-
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <thread>
+#include <vector>
 
 #include "platform/fs/app_folders.h"
 #include "platform/log/log.h"
@@ -46,9 +45,8 @@ int WindowHost::Run(const std::string& scene, const Options& options) {
       }
     }
   };
-  const Runtime::HookId present = runtime_->AddFrameHook(FramePhase::Present, [this] {
-    window_.Present(Screen::image());
-  });
+  const Runtime::HookId present =
+      runtime_->AddFrameHook(FramePhase::Present, [this] { window_.Present(Screen::image()); });
   // Window events go into the input queue just before the frame's input step reads it.
   bool open = true;
   const Runtime::HookId pump = runtime_->AddFrameHook(FramePhase::BeginFrame, [this, &open] {

@@ -1,8 +1,8 @@
 // The input state of a frame: touch phases and deltas, finger ids, presses seen for one frame
 // at least, the mouse that follows the first touch, keys and sensors.
-#include <gtest/gtest.h>
-
 #include "platform/input/input.h"
+
+#include <gtest/gtest.h>
 
 namespace platform {
 namespace {

@@ -174,7 +174,7 @@ TEST_F(CameraTest, MeshFanSpriteAndLinesInLocalAndWorldSpace) {
   EXPECT_EQ(Px(35, 315), Color32(0, 0, 0, 255));      // outside the diamond's corner
   EXPECT_EQ(Px(150, 100), Color32(0, 0, 255, 255));   // sprite
   EXPECT_EQ(Px(162, 100), Color32(0, 0, 0, 255));
-  EXPECT_EQ(Px(100, 351), Color32(255, 0, 0, 255));   // local line at y = 150 + 200
+  EXPECT_EQ(Px(100, 351), Color32(255, 0, 0, 255));      // local line at y = 150 + 200
   EXPECT_EQ(Px(100, 200), Color32(255, 255, 255, 255));  // world line at y = 0
   EXPECT_EQ(Px(100, 203), Color32(0, 0, 0, 255));
 }

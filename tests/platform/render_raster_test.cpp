@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-
 #include <opencv2/imgcodecs.hpp>
 
 #include "platform/render/material.h"
@@ -47,8 +46,7 @@ TEST(TextureRows, RowZeroIsTheBottomOfThePictureAndPngIsUpright) {
 
 TEST(TextureLoader, LoadsPicturesByResourcePathAndRefusesOthers) {
   namespace fs = std::filesystem;
-  const fs::path root =
-      fs::temp_directory_path() / ("kestralon-tex-" + std::to_string(::getpid()));
+  const fs::path root = fs::temp_directory_path() / ("kestralon-tex-" + std::to_string(::getpid()));
   fs::create_directories(root / "Textures" / "Lens");
   auto tex = Texture::Create(2, 3);
   tex->Fill({0, 255, 0, 255});
@@ -133,7 +131,7 @@ TEST(RasterMesh, TriangleFanFillsItsInsideOnly) {
   EXPECT_EQ(At(*target, 10, 10), Color32(0, 255, 0, 255));
   EXPECT_EQ(At(*target, 6, 10), Color32(0, 255, 0, 255));
   EXPECT_EQ(At(*target, 10, 14), Color32(0, 255, 0, 255));
-  EXPECT_EQ(At(*target, 5, 5), Color32(0, 0, 0, 0));    // outside the diamond
+  EXPECT_EQ(At(*target, 5, 5), Color32(0, 0, 0, 0));  // outside the diamond
   EXPECT_EQ(At(*target, 15, 15), Color32(0, 0, 0, 0));
   // Shared edges of the fan are not blended twice.
   Material half("Unlit/Color");

@@ -45,12 +45,16 @@ TEST_F(TextTest, PreferredHeightCountsLinesWrappedToTheRectangle) {
 }
 
 TEST_F(TextTest, NineAlignmentsPlaceTheTextInTheirCorner) {
-  struct Case { TextAnchor anchor; int col; int row; };
+  struct Case {
+    TextAnchor anchor;
+    int col;
+    int row;
+  };
   const Case cases[] = {
-      {TextAnchor::UpperLeft, 0, 2},   {TextAnchor::UpperCenter, 1, 2},
-      {TextAnchor::UpperRight, 2, 2},  {TextAnchor::MiddleLeft, 0, 1},
+      {TextAnchor::UpperLeft, 0, 2},    {TextAnchor::UpperCenter, 1, 2},
+      {TextAnchor::UpperRight, 2, 2},   {TextAnchor::MiddleLeft, 0, 1},
       {TextAnchor::MiddleCenter, 1, 1}, {TextAnchor::MiddleRight, 2, 1},
-      {TextAnchor::LowerLeft, 0, 0},   {TextAnchor::LowerCenter, 1, 0},
+      {TextAnchor::LowerLeft, 0, 0},    {TextAnchor::LowerCenter, 1, 0},
       {TextAnchor::LowerRight, 2, 0},
   };
   for (const Case& c : cases) {
@@ -66,7 +70,11 @@ TEST_F(TextTest, NineAlignmentsPlaceTheTextInTheirCorner) {
     double sx = 0, sy = 0, n = 0;
     for (int y = 0; y < 300; ++y)
       for (int x = 0; x < 300; ++x)
-        if (target->GetPixel32(x, y).a > 128) { sx += x; sy += y; n += 1; }
+        if (target->GetPixel32(x, y).a > 128) {
+          sx += x;
+          sy += y;
+          n += 1;
+        }
     ASSERT_GT(n, 0);
     EXPECT_EQ(static_cast<int>(sx / n / 100), c.col) << static_cast<int>(c.anchor);
     EXPECT_EQ(static_cast<int>(sy / n / 100), c.row) << static_cast<int>(c.anchor);
@@ -117,7 +125,10 @@ TEST_F(TextTest, DrawsUtf8AndArabicPresentationFormsAndColour) {
   for (int y = 0; y < 60 && !red; ++y)
     for (int x = 0; x < 200; ++x) {
       const Color32 p = target->GetPixel32(x, y);
-      if (p.a == 255 && p.r == 255 && p.g == 0) { red = true; break; }
+      if (p.a == 255 && p.r == 255 && p.g == 0) {
+        red = true;
+        break;
+      }
     }
   EXPECT_TRUE(red);
 }

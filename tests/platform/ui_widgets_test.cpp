@@ -148,9 +148,9 @@ TEST_F(UiTest, PointerEventsComeInOrderWithTheDragDelta) {
   host_.RunFrames(1);
   in.TouchUp(0, 300, 470);
   host_.RunFrames(1);
-  const std::vector<std::string> want = {"pad:Enter", "pad:Down", "pad:BeginDrag", "pad:Drag",
-                                         "pad:Drag", "pad:Up", "pad:Click", "pad:EndDrag",
-                                         "pad:Exit"};
+  const std::vector<std::string> want = {"pad:Enter", "pad:Down",    "pad:BeginDrag",
+                                         "pad:Drag",  "pad:Drag",    "pad:Up",
+                                         "pad:Click", "pad:EndDrag", "pad:Exit"};
   EXPECT_EQ(log_, want);
   EXPECT_FLOAT_EQ(rec->lastDelta.x, 10);
   EXPECT_FLOAT_EQ(rec->lastDelta.y, 0);
@@ -260,8 +260,8 @@ TEST_F(UiTest, CollidersTakePressDragReleaseUnlessOffOrCoveredByUi) {
   host_.RunFrames(1);
   in.TouchUp(0, 115, 480);
   host_.RunFrames(1);
-  const std::vector<std::string> want = {"handle:Enter", "handle:Down", "handle:BeginDrag",
-                                         "handle:Drag", "handle:Up", "handle:Click",
+  const std::vector<std::string> want = {"handle:Enter",   "handle:Down", "handle:BeginDrag",
+                                         "handle:Drag",    "handle:Up",   "handle:Click",
                                          "handle:EndDrag", "handle:Exit"};
   EXPECT_EQ(log_, want);
   EXPECT_FALSE(services_->events().IsPointerOverGameObject(0));
@@ -375,7 +375,7 @@ TEST_F(UiTest, ImmediateGuiDrawsOnTopAndReportsClicks) {
   auto* gui = host_.runtime().CreateObject("debug")->AddComponent<CounterGui>();
   host_.RunFrames(1);
   EXPECT_GT(Px(5, 955).r, 20);  // the button box (GUI y 5 from the top)
-  Tap(100, 935);                 // GUI (100, 25)
+  Tap(100, 935);                // GUI (100, 25)
   EXPECT_EQ(gui->clicks, 1);
   Tap(100, 500);  // elsewhere
   EXPECT_EQ(gui->clicks, 1);

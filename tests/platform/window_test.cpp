@@ -1,8 +1,8 @@
 // The desktop window on a real X server (Xvfb, started here on a free display): its frame
 // equals the headless render of the same scene, and window events reach the scene as touches,
 // the back key and volume notices. Skips only when Xvfb is not installed.
+#include <SDL.h>
 #include <gtest/gtest.h>
-
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -12,12 +12,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <string>
-#include <thread>
-
-#include <SDL.h>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <string>
+#include <thread>
 
 #include "platform/input/input.h"
 #include "platform/render/screen.h"
@@ -49,8 +47,8 @@ class XvfbServer {
     int fds[2];
     if (pipe(fds) != 0) return false;
     const std::string fd = std::to_string(fds[1]);
-    const std::string args[] = {binary, "-displayfd", fd, "-screen", "0", "640x800x24",
-                                "-nolisten", "tcp"};
+    const std::string args[] = {binary, "-displayfd", fd,          "-screen",
+                                "0",    "640x800x24", "-nolisten", "tcp"};
     char* argv[9];
     for (int i = 0; i < 8; ++i) argv[i] = const_cast<char*>(args[i].c_str());
     argv[8] = nullptr;
@@ -204,8 +202,7 @@ TEST_F(WindowTest, MouseWheelVolumeAndBackKeysReachTheScene) {
         pinchStart = Input::GetTouch(1).position.x - Input::GetTouch(0).position.x;
       }
     }
-    if (frame == 10 && Input::touchCount() == 2 &&
-        Input::GetTouch(0).phase == TouchPhase::Moved) {
+    if (frame == 10 && Input::touchCount() == 2 && Input::GetTouch(0).phase == TouchPhase::Moved) {
       pinchMoved = Input::GetTouch(1).position.x - Input::GetTouch(0).position.x;
     }
     if (frame == 12) key(SDLK_ESCAPE, true);
