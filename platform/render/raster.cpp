@@ -261,6 +261,23 @@ int DrawPolyline(Texture& target, const std::vector<cv::Point2f>& points,
     const Color c{(ca.r + cb.r) * 0.5f, (ca.g + cb.g) * 0.5f, (ca.b + cb.b) * 0.5f,
                   (ca.a + cb.a) * 0.5f};
     if (DrawQuad(target, corners, material, c, nullptr, 0, 0, 1, 1, clip)) ++drawn;
+    // An opaque line gets a round join at the segment's end, so corners show no notch
+    // (a translucent one would be blended twice there, so it keeps the plain join).
+    const bool joint = loop || s + 1 < segments;
+    const float opaque = c.a * material.GetColor("_Color").a;
+    if (joint && wb > 1.0f && opaque >= 0.999f) {
+      constexpr int kSides = 12;
+      std::vector<RasterVertex> disc(kSides + 1);
+      std::vector<int> fan;
+      disc[0] = {q.x, q.y, 0.5f, 0.5f};
+      for (int k = 0; k < kSides; ++k) {
+        const float t = static_cast<float>(k) * 6.2831853f / kSides;
+        disc[static_cast<size_t>(k) + 1] = {q.x + wb * std::cos(t), q.y + wb * std::sin(t), 0.5f,
+                                            0.5f};
+        fan.insert(fan.end(), {0, k + 1, (k + 1) % kSides + 1});
+      }
+      DrawTriangles(target, disc, fan, material, c, nullptr, clip);
+    }
   }
   return drawn;
 }

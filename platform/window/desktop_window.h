@@ -2,7 +2,10 @@
 // mouse and keys into the device's input. The left mouse button is one touch (finger 0), the
 // wheel is a two-finger pinch about the pointer, Escape is the Android back key, and Page Up /
 // Page Down (or the volume keys, "+" and "-") are the volume keys, reported to `onVolumeKey`
-// as "Up" and "Down". Drawing goes through an SDL window surface (software), so it runs without
+// as "Up" and "Down". A desktop has no motion sensors: "[" and "]" tilt the virtual device
+// back and forward by 2 degrees (the accelerometer follows) and the backslash key stands it
+// upright again.
+// Drawing goes through an SDL window surface (software), so it runs without
 // a GPU, under Xvfb too. The host's frame loop calls PumpEvents before the input step and
 // Present after the frame is drawn.
 #pragma once
@@ -56,6 +59,8 @@ class DesktopWindow {
   std::function<void(const std::string&)> onVolumeKey;
   // Screen pixels of finger travel per wheel step of the pinch (each finger moves half).
   float pinchStepPixels = 40.0f;
+  // Tilt of the virtual device, degrees (0 upright, 90 lying face up).
+  float tiltDegrees() const { return tilt_; }
 
  private:
   void ContinuePinch();
@@ -69,6 +74,7 @@ class DesktopWindow {
   int pinchStage_ = 0;
   float pinchX_ = 0, pinchY_ = 0, pinchDistance_ = 0;
   int pinchSteps_ = 0;
+  float tilt_ = 0;
   cv::Mat frame_;  // top-down RGBA of the window size, reused
 };
 

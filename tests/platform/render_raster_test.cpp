@@ -150,6 +150,12 @@ TEST(RasterLine, PolylineCoversItsWidthAndClipLimitsIt) {
   EXPECT_EQ(At(*target, 15, 7).a, 0);
   EXPECT_EQ(At(*target, 15, 12).a, 0);
 
+  // An opaque corner gets a round join: the notch outside the corner is filled.
+  auto corner = Texture::Create(40, 40);
+  Raster::DrawPolyline(*corner, {{5, 5}, {25, 5}, {25, 25}}, {8}, {Color::Red()}, false, mat);
+  EXPECT_EQ(At(*corner, 27, 3).r, 255);
+  EXPECT_EQ(At(*corner, 35, 3).a, 0);
+
   auto clipped = Texture::Create(30, 30);
   ClipRect clip{true, {0, 0, 10, 30}};
   Raster::DrawPolyline(*clipped, pts, {4, 4}, {Color::Red()}, false, mat, clip);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <opencv2/imgcodecs.hpp>
@@ -188,6 +189,7 @@ TEST_F(WindowTest, MouseWheelVolumeAndBackKeysReachTheScene) {
   int lastFrame = 0;
   int pinchTouches = 0;
   float pinchStart = 0, pinchMoved = 0;
+  float tiltZ = 0;
   // The button's centre: canvas (540, 420) from the bottom = window (135, 375).
   options.beforeFrame = [&](int frame) {
     lastFrame = frame;
@@ -205,12 +207,15 @@ TEST_F(WindowTest, MouseWheelVolumeAndBackKeysReachTheScene) {
     if (frame == 10 && Input::touchCount() == 2 && Input::GetTouch(0).phase == TouchPhase::Moved) {
       pinchMoved = Input::GetTouch(1).position.x - Input::GetTouch(0).position.x;
     }
+    if (frame == 10) key(SDLK_LEFTBRACKET, true);  // tilt the virtual device back 2 degrees
+    if (frame == 12) tiltZ = Input::acceleration().z;
     if (frame == 12) key(SDLK_ESCAPE, true);
   };
   ASSERT_EQ(host.Run(kWindowDemoScene, options), 0);
   EXPECT_LT(lastFrame, 30);  // the back key quit the demo
   EXPECT_EQ(pinchTouches, 2);
   EXPECT_GT(pinchMoved, pinchStart);
+  EXPECT_NEAR(tiltZ, -std::sin(2 * 3.14159265f / 180), 1e-4);
   Runtime& rt = host.runtime();
   SceneObject* taps = rt.Find("Canvas/Button/Label");
   ASSERT_NE(taps, nullptr);
