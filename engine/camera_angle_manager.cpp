@@ -101,9 +101,10 @@ bool CameraAngleManager::GetIntersectPoint(cv::Point2f& out, cv::Point2f ap1, cv
 
 float CameraAngleManager::GetRateValue(const float* t, int n, float fIndex) {
   if (t == nullptr || n <= 0) return std::numeric_limits<float>::quiet_NaN();
-  // A NaN index (a NaN PD upstream) has no place in the table.
+  if (n == 1) return t[0];
+  // A NaN index (a NaN PD upstream) has no place between two entries.
   if (std::isnan(fIndex)) return std::numeric_limits<float>::quiet_NaN();
-  if (n == 1 || fIndex <= 0.f) return t[0];
+  if (fIndex <= 0.f) return t[0];
   if (fIndex >= static_cast<float>(n - 1)) return t[n - 1];
   const int i = static_cast<int>(fIndex);
   const float f = std::fabs(fIndex - static_cast<float>(i));

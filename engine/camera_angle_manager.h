@@ -36,7 +36,7 @@ class CameraAngleManager {
   static bool GetIntersectPoint(cv::Point2f& vt2IPoint, cv::Point2f vt2AP1, cv::Point2f vt2AP2,
                                 cv::Point2f vt2BP1, cv::Point2f vt2BP2);
   // Linear interpolation in the table at a fractional index, clamped to its ends; NaN for an
-  // empty table or a NaN index.
+  // empty table, or for a NaN index into a table of two or more entries.
   static float GetRateValue(const float* fTable, int nLength, float fIndex);
   static float GetRateValue(const std::vector<float>& fTable, float fIndex) {
     return GetRateValue(fTable.data(), static_cast<int>(fTable.size()), fIndex);

@@ -117,7 +117,9 @@ TEST(CameraAngleManager, RateLookupInterpolatesAndClamps) {
   EXPECT_FLOAT_EQ(CameraAngleManager::GetRateValue(t, 1.25f), 2.25f);
   EXPECT_FLOAT_EQ(CameraAngleManager::GetRateValue(t, -1.f), 1.f);
   EXPECT_FLOAT_EQ(CameraAngleManager::GetRateValue(t, 5.f), 3.f);
-  EXPECT_FLOAT_EQ(CameraAngleManager::GetRateValue(std::vector<float>{7}, 3.f), 7.f);
+  // A single entry is the answer whatever the index, a NaN index included.
+  for (float index : {3.f, -2.f, 0.f, kNaN})
+    EXPECT_FLOAT_EQ(CameraAngleManager::GetRateValue(std::vector<float>{7}, index), 7.f) << index;
   EXPECT_TRUE(std::isnan(CameraAngleManager::GetRateValue(std::vector<float>{}, 0.5f)));
   // A NaN index reads no slot: NaN, not an out-of-range index.
   EXPECT_TRUE(std::isnan(CameraAngleManager::GetRateValue(t, kNaN)));
