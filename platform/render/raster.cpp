@@ -160,13 +160,19 @@ void DrawGroup(Texture& target, const std::vector<Tri>& tris, const UvMap& uv,
         texture->filterMode == FilterMode::Point ? cv::INTER_NEAREST : cv::INTER_LINEAR;
     const int border =
         texture->wrapMode == WrapMode::Repeat ? cv::BORDER_WRAP : cv::BORDER_REPLICATE;
-    cv::warpAffine(texture->pixels(), scratch, inv, roi.size(), interp | cv::WARP_INVERSE_MAP,
+    // The warp goes into a view of a buffer that only grows, so frames allocate nothing.
+    if (scratch.rows < roi.height || scratch.cols < roi.width) {
+      scratch.create(std::max(scratch.rows, roi.height), std::max(scratch.cols, roi.width),
+                     CV_8UC4);
+    }
+    cv::Mat view = scratch(cv::Rect(0, 0, roi.width, roi.height));
+    cv::warpAffine(texture->pixels(), view, inv, roi.size(), interp | cv::WARP_INVERSE_MAP,
                    border);
   }
   for (int j = roi.y; j < roi.y + roi.height; ++j) {
     const double y = j + 0.5;
     cv::Vec4b* row = px.ptr<cv::Vec4b>(j);
-    const cv::Vec4b* src = textured ? scratch.ptr<cv::Vec4b>(j - roi.y) : nullptr;
+    const cv::Vec4b* src = textured ? scratch.ptr<cv::Vec4b>(j - roi.y) : nullptr;  // view rows
     for (int i = roi.x; i < roi.x + roi.width; ++i) {
       const double x = i + 0.5;
       bool in = false;
@@ -200,9 +206,10 @@ int DrawTriangles(Texture& target, const std::vector<RasterVertex>& vertices,
     texture = main.get();
   }
   const int n = static_cast<int>(vertices.size());
-  std::vector<Tri> group;
+  thread_local std::vector<Tri> group;
+  group.clear();
   UvMap groupMap;
-  cv::Mat scratch;
+  thread_local cv::Mat scratch;  // warp buffer, reused by every call on this thread
   int drawn = 0;
   for (size_t k = 0; k + 2 < indices.size(); k += 3) {
     const int i0 = indices[k], i1 = indices[k + 1], i2 = indices[k + 2];
