@@ -43,7 +43,7 @@ class Material {
   TexturePtr mainTexture() const { return GetTexture("_MainTex"); }
   void SetMainTexture(TexturePtr texture) { SetTexture("_MainTex", std::move(texture)); }
   Color color() const { return GetColor("_Color"); }
-  void SetColorMain(const Color& c) { SetColor("_Color", c); }
+  void SetMainColor(const Color& c) { SetColor("_Color", c); }
 
  private:
   ShaderPtr shader_;
