@@ -166,8 +166,7 @@ void DrawGroup(Texture& target, const std::vector<Tri>& tris, const UvMap& uv,
                      CV_8UC4);
     }
     cv::Mat view = scratch(cv::Rect(0, 0, roi.width, roi.height));
-    cv::warpAffine(texture->pixels(), view, inv, roi.size(), interp | cv::WARP_INVERSE_MAP,
-                   border);
+    cv::warpAffine(texture->pixels(), view, inv, roi.size(), interp | cv::WARP_INVERSE_MAP, border);
   }
   for (int j = roi.y; j < roi.y + roi.height; ++j) {
     const double y = j + 0.5;

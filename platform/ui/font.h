@@ -1,6 +1,7 @@
 // A font face pair (regular and bold) rasterised with FreeType, shared by every text element.
 // Glyphs are rendered unhinted so metrics scale linearly with the size and layouts are the same
-// at every canvas scale. The default font is DejaVu Sans from the Debian font package.
+// at every canvas scale. The default font is DejaVu Sans from the Debian font package. The
+// italic styles draw with the upright faces (no scene uses them).
 #pragma once
 
 #include <cstdint>

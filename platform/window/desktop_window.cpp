@@ -209,9 +209,9 @@ bool DesktopWindow::PumpEvents() {
         const bool down = e.type == SDL_KEYDOWN;
         const SDL_Keycode k = e.key.keysym.sym;
         if (down && (k == SDLK_LEFTBRACKET || k == SDLK_RIGHTBRACKET || k == SDLK_BACKSLASH)) {
-          tilt_ = k == SDLK_BACKSLASH ? 0.0f
-                                      : std::clamp(tilt_ + (k == SDLK_LEFTBRACKET ? 2.0f : -2.0f),
-                                                   -90.0f, 90.0f);
+          tilt_ = k == SDLK_BACKSLASH
+                      ? 0.0f
+                      : std::clamp(tilt_ + (k == SDLK_LEFTBRACKET ? 2.0f : -2.0f), -90.0f, 90.0f);
           const float r = tilt_ * 3.14159265f / 180.0f;
           in.SetAcceleration({0, -std::cos(r), -std::sin(r)});
           break;

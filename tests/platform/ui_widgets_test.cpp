@@ -22,6 +22,7 @@
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
+#include "platform/ui/ui_build.h"
 
 namespace platform {
 namespace {
@@ -400,6 +401,30 @@ TEST_F(UiTest, CameraCanvasDrawsThroughItsCameraIntoItsTarget) {
   EXPECT_EQ(target->GetPixel32(10, 10), Color32(0, 255, 0, 255));
   EXPECT_EQ(target->GetPixel32(40, 80), Color32(0, 0, 0, 255));
   EXPECT_EQ(Px(10, 10), Color32(0, 0, 0, 255));  // not on the screen
+}
+
+TEST_F(UiTest, BuiltWidgetsComeWithWorkingParts) {
+  Scene& scene = host_.runtime().activeScene();
+  Button* button = UiBuild::MakeButton(scene, canvasObj_, "Ok", "OK", {0.5f, 0.5f}, {0, 300},
+                                       {300, 120}, Color::Green());
+  int clicks = 0;
+  button->onClick.AddListener([&] { ++clicks; });
+  Toggle* toggle =
+      UiBuild::MakeToggle(scene, canvasObj_, "Metal", "Metal", {0.5f, 0.5f}, {0, 0}, {400, 100});
+  InputField* field = UiBuild::MakeInputField(scene, canvasObj_, "Name", "Customer name",
+                                              {0.5f, 0.5f}, {0, -300}, {600, 100});
+  SceneObject* inset = UiBuild::MakeStretched(scene, canvasObj_, "Inset", {5, 5}, {5, 5});
+  host_.RunFrames(1);
+  Tap(270, 480 + 150);  // the button: 300 units above the centre at scale 0.5
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(button->sceneObject().FindChild("Text")->GetComponent<Text>()->text, "OK");
+  Tap(270, 480);
+  EXPECT_TRUE(toggle->isOn());
+  EXPECT_TRUE(toggle->graphic->enabled());
+  EXPECT_TRUE(field->placeholder->enabled());
+  field->SetText("Ann");
+  EXPECT_FALSE(field->placeholder->enabled());
+  EXPECT_FLOAT_EQ(RectOf(inset)->size().x, 1080 - 10);
 }
 
 TEST_F(UiTest, TextElementReportsItsPreferredSizeAndDraws) {
