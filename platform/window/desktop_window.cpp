@@ -103,15 +103,36 @@ bool DesktopWindow::Open(const Options& options) {
   windowWidth_ = std::max(1, static_cast<int>(std::lround(screenWidth_ * scale_)));
   windowHeight_ = std::max(1, static_cast<int>(std::lround(screenHeight_ * scale_)));
   window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             windowWidth_, windowHeight_, SDL_WINDOW_SHOWN);
+                             windowWidth_, windowHeight_, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
   if (!window_) {
     LogError(std::string("DesktopWindow: cannot open a window: ") + SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
   SDL_StartTextInput();
-  frame_ = cv::Mat(windowHeight_, windowWidth_, CV_8UC4, cv::Scalar(0, 0, 0, 255));
+  Fit(windowWidth_, windowHeight_, true);
   return true;
+}
+
+bool DesktopWindow::Resize(int width, int height) {
+  if (!window_ || width < 1 || height < 1) return false;
+  SDL_SetWindowSize(window_, width, height);
+  Fit(width, height, false);
+  return true;
+}
+
+void DesktopWindow::Fit(int width, int height, bool keepScale) {
+  windowWidth_ = std::max(1, width);
+  windowHeight_ = std::max(1, height);
+  if (!keepScale) {
+    scale_ = std::min(static_cast<float>(windowWidth_) / screenWidth_,
+                      static_cast<float>(windowHeight_) / screenHeight_);
+  }
+  const int w = std::clamp(static_cast<int>(std::lround(screenWidth_ * scale_)), 1, windowWidth_);
+  const int h = std::clamp(static_cast<int>(std::lround(screenHeight_ * scale_)), 1, windowHeight_);
+  offsetX_ = (windowWidth_ - w) / 2;
+  offsetY_ = (windowHeight_ - h) / 2;
+  frame_ = cv::Mat(h, w, CV_8UC4, cv::Scalar(0, 0, 0, 255));
 }
 
 void DesktopWindow::Close() {
@@ -122,8 +143,8 @@ void DesktopWindow::Close() {
 }
 
 void DesktopWindow::WindowToScreen(float wx, float wy, float& sx, float& sy) const {
-  sx = wx / scale_;
-  sy = static_cast<float>(screenHeight_) - wy / scale_;
+  sx = (wx - static_cast<float>(offsetX_)) / scale_;
+  sy = static_cast<float>(screenHeight_) - (wy - static_cast<float>(offsetY_)) / scale_;
 }
 
 void DesktopWindow::ContinuePinch() {
@@ -162,6 +183,9 @@ bool DesktopWindow::PumpEvents() {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          Fit(e.window.data1, e.window.data2, false);
+        }
         break;
       case SDL_MOUSEBUTTONDOWN:
         WindowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y), sx, sy);
@@ -241,15 +265,20 @@ bool DesktopWindow::Present(const Texture& screen) {
   if (!window_) return false;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (!surface) return false;
-  cv::Mat upright;
-  cv::flip(screen.pixels(), upright, 0);
-  cv::resize(upright, frame_, frame_.size(), 0, 0, cv::INTER_AREA);
+  // Resized before its event arrived: fit the new size first.
+  if (surface->w != windowWidth_ || surface->h != windowHeight_) Fit(surface->w, surface->h, false);
+  cv::flip(screen.pixels(), upright_, 0);
+  cv::resize(upright_, frame_, frame_.size(), 0, 0, cv::INTER_AREA);
   SDL_Surface* src =
       SDL_CreateRGBSurfaceWithFormatFrom(frame_.data, frame_.cols, frame_.rows, 32,
                                          static_cast<int>(frame_.step), SDL_PIXELFORMAT_ABGR8888);
   if (!src) return false;
   SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
-  const int rc = SDL_BlitSurface(src, nullptr, surface, nullptr);
+  if (offsetX_ > 0 || offsetY_ > 0) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));  // the bars
+  }
+  SDL_Rect place{offsetX_, offsetY_, frame_.cols, frame_.rows};
+  const int rc = SDL_BlitSurface(src, nullptr, surface, &place);
   SDL_FreeSurface(src);
   return rc == 0 && SDL_UpdateWindowSurface(window_) == 0;
 }

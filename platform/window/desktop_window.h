@@ -4,8 +4,8 @@
 // Page Down (or the volume keys, "+" and "-") are the volume keys, reported to `onVolumeKey`
 // as "Up" and "Down". A desktop has no motion sensors: "[" and "]" tilt the virtual device
 // back and forward by 2 degrees (the accelerometer follows) and the backslash key stands it
-// upright again.
-// Drawing goes through an SDL window surface (software), so it runs without
+// upright again. The window can be resized; the screen then stays whole, centred, with black
+// bars. Drawing goes through an SDL window surface (software), so it runs without
 // a GPU, under Xvfb too. The host's frame loop calls PumpEvents before the input step and
 // Present after the frame is drawn.
 #pragma once
@@ -40,6 +40,8 @@ class DesktopWindow {
   void Close();
   bool isOpen() const { return window_ != nullptr; }
 
+  // Resizes the window (window pixels); the screen is fitted into it. False when not open.
+  bool Resize(int width, int height);
   // Moves the window's events into InputSystem; returns false once the user closed the window.
   bool PumpEvents();
   // Shows the screen image (bottom-up rows) scaled into the window. False when not open.
@@ -52,6 +54,9 @@ class DesktopWindow {
   int windowHeight() const { return windowHeight_; }
   // Window pixels per screen pixel.
   float scale() const { return scale_; }
+  // Where the screen shows in the window: left and top offsets, window pixels.
+  int viewLeft() const { return offsetX_; }
+  int viewTop() const { return offsetY_; }
   // A window position (pixels, y down) in screen pixels (y up).
   void WindowToScreen(float wx, float wy, float& sx, float& sy) const;
 
@@ -64,18 +69,22 @@ class DesktopWindow {
 
  private:
   void ContinuePinch();
+  // Fits the screen into a window of this size (centred, aspect kept).
+  void Fit(int width, int height, bool keepScale);
 
   SDL_Window* window_ = nullptr;
   int screenWidth_ = 0, screenHeight_ = 0;
   int windowWidth_ = 0, windowHeight_ = 0;
   float scale_ = 1;
+  int offsetX_ = 0, offsetY_ = 0;
   bool mouseDown_ = false;
   // A wheel pinch runs over three frames: fingers down, fingers moved, fingers up.
   int pinchStage_ = 0;
   float pinchX_ = 0, pinchY_ = 0, pinchDistance_ = 0;
   int pinchSteps_ = 0;
   float tilt_ = 0;
-  cv::Mat frame_;  // top-down RGBA of the window size, reused
+  cv::Mat upright_;  // the screen turned top-down, reused
+  cv::Mat frame_;    // top-down RGBA of the screen's size in the window, reused
 };
 
 }  // namespace platform

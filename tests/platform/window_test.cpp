@@ -158,12 +158,12 @@ TEST_F(WindowTest, WindowShowsTheHeadlessFrameScaledToFit) {
   EXPECT_GT(cv::mean(actual)[0], 20.0);
 }
 
-TEST_F(WindowTest, MouseWheelVolumeAndBackKeysReachTheScene) {
+TEST_F(WindowTest, MouseWheelKeysAndResizeReachTheScene) {
   WindowHost host((root_ / "assets").string());
   RegisterWindowDemoScene(host.runtime().scenes());
   WindowHost::Options options;
   options.window.scale = 0.25f;
-  options.frames = 30;  // the back key ends it sooner
+  options.frames = 40;  // the back key ends it sooner
   auto post = [](Uint32 type, int x, int y) {
     SDL_Event e{};
     e.type = type;
@@ -190,6 +190,8 @@ TEST_F(WindowTest, MouseWheelVolumeAndBackKeysReachTheScene) {
   int pinchTouches = 0;
   float pinchStart = 0, pinchMoved = 0;
   float tiltZ = 0;
+  cv::Vec4b barPixel;
+  int shownWidth = 0;
   // The button's centre: canvas (540, 420) from the bottom = window (135, 375).
   options.beforeFrame = [&](int frame) {
     lastFrame = frame;
@@ -209,17 +211,29 @@ TEST_F(WindowTest, MouseWheelVolumeAndBackKeysReachTheScene) {
     }
     if (frame == 10) key(SDLK_LEFTBRACKET, true);  // tilt the virtual device back 2 degrees
     if (frame == 12) tiltZ = Input::acceleration().z;
-    if (frame == 12) key(SDLK_ESCAPE, true);
+    if (frame == 13) host.window().Resize(400, 480);  // wider: black bars left and right
+    if (frame == 16) post(SDL_MOUSEBUTTONDOWN, 135 + 65, 375);
+    if (frame == 17) post(SDL_MOUSEBUTTONUP, 135 + 65, 375);
+    if (frame == 19) {
+      const cv::Mat shown = host.window().ReadWindowPixels();
+      barPixel = shown.empty() ? cv::Vec4b(1, 1, 1, 1) : shown.at<cv::Vec4b>(240, 10);
+      shownWidth = shown.cols;
+    }
+    if (frame == 20) key(SDLK_ESCAPE, true);
   };
   ASSERT_EQ(host.Run(kWindowDemoScene, options), 0);
-  EXPECT_LT(lastFrame, 30);  // the back key quit the demo
+  EXPECT_LT(lastFrame, 40);  // the back key quit the demo
   EXPECT_EQ(pinchTouches, 2);
   EXPECT_GT(pinchMoved, pinchStart);
   EXPECT_NEAR(tiltZ, -std::sin(2 * 3.14159265f / 180), 1e-4);
   Runtime& rt = host.runtime();
   SceneObject* taps = rt.Find("Canvas/Button/Label");
   ASSERT_NE(taps, nullptr);
-  EXPECT_EQ(taps->GetComponent<Text>()->text, "Taps: 1");
+  EXPECT_EQ(taps->GetComponent<Text>()->text, "Taps: 2");  // once before, once after the resize
+  EXPECT_EQ(shownWidth, 400);
+  EXPECT_EQ(barPixel[0], 0);
+  EXPECT_EQ(barPixel[1], 0);
+  EXPECT_EQ(barPixel[2], 0);
   EXPECT_EQ(rt.Find("Canvas/Status")->GetComponent<Text>()->text, "Volume: Up");
 }
 
