@@ -46,6 +46,33 @@ bool Inside(const Tri& t, double x, double y) {
   return true;
 }
 
+// The pixels of row `j` (centres at y = j + 0.5) inside the triangle, clipped to lo..hi:
+// solved from the edge functions, then settled exactly with Inside at both ends (a triangle's
+// row is one run, so no pixel inside is lost). False when the run is empty.
+bool RowSpan(const Tri& t, double y, int lo, int hi, int& i0, int& i1) {
+  double xmin = lo - 2.0, xmax = hi + 2.0;
+  for (int k = 0; k < 3; ++k) {
+    const double a = t.e[k][0];
+    const double rest = t.e[k][1] * y + t.e[k][2];
+    if (a == 0) {
+      if (rest < 0 || (rest == 0 && !t.bias[k])) return false;
+      continue;
+    }
+    const double x = -rest / a;
+    if (a > 0) {
+      xmin = std::max(xmin, x);
+    } else {
+      xmax = std::min(xmax, x);
+    }
+  }
+  if (xmin > xmax + 1) return false;
+  i0 = std::max(lo, static_cast<int>(std::ceil(xmin - 0.5)) - 1);
+  i1 = std::min(hi, static_cast<int>(std::floor(xmax - 0.5)) + 1);
+  while (i0 <= i1 && !Inside(t, i0 + 0.5, y)) ++i0;
+  while (i1 >= i0 && !Inside(t, i1 + 0.5, y)) --i1;
+  return i0 <= i1;
+}
+
 // Affine map from target position to texture coordinates: u = a x + b y + c, v = d x + e y + f.
 struct UvMap {
   double a = 0, b = 0, c = 0, d = 0, e = 0, f = 0;
@@ -127,22 +154,18 @@ void DrawGroup(Texture& target, const std::vector<Tri>& tris, const UvMap& uv,
     for (int j = roi.y; j < roi.y + roi.height; ++j) {
       const double y = j + 0.5;
       cv::Vec4b* row = px.ptr<cv::Vec4b>(j);
-      for (int i = roi.x; i < roi.x + roi.width; ++i) {
-        const double x = i + 0.5;
-        bool in = false;
-        for (const Tri& tr : tris) {
-          if (Inside(tr, x, y)) {
-            in = true;
-            break;
-          }
+      for (const Tri& tr : tris) {
+        int i0 = 0, i1 = -1;
+        if (!RowSpan(tr, y, roi.x, roi.x + roi.width - 1, i0, i1)) continue;
+        for (int i = i0; i <= i1; ++i) {
+          const double x = i + 0.5;
+          f.u = static_cast<float>(uv.a * x + uv.b * y + uv.c);
+          f.v = static_cast<float>(uv.d * x + uv.e * y + uv.f);
+          f.screenU = static_cast<float>(x / tw);
+          f.screenV = static_cast<float>(y / th);
+          const Color32 c = ToColor32(shader.Shade(material, f));
+          Put(row[i], c.r, c.g, c.b, c.a, blend, write);
         }
-        if (!in) continue;
-        f.u = static_cast<float>(uv.a * x + uv.b * y + uv.c);
-        f.v = static_cast<float>(uv.d * x + uv.e * y + uv.f);
-        f.screenU = static_cast<float>(x / tw);
-        f.screenV = static_cast<float>(y / th);
-        const Color32 c = ToColor32(shader.Shade(material, f));
-        Put(row[i], c.r, c.g, c.b, c.a, blend, write);
       }
     }
     return;
@@ -172,22 +195,18 @@ void DrawGroup(Texture& target, const std::vector<Tri>& tris, const UvMap& uv,
     const double y = j + 0.5;
     cv::Vec4b* row = px.ptr<cv::Vec4b>(j);
     const cv::Vec4b* src = textured ? scratch.ptr<cv::Vec4b>(j - roi.y) : nullptr;  // view rows
-    for (int i = roi.x; i < roi.x + roi.width; ++i) {
-      const double x = i + 0.5;
-      bool in = false;
-      for (const Tri& tr : tris) {
-        if (Inside(tr, x, y)) {
-          in = true;
-          break;
+    // The triangles of a group share edges but, by the top-left rule, no pixel.
+    for (const Tri& tr : tris) {
+      int i0 = 0, i1 = -1;
+      if (!RowSpan(tr, y, roi.x, roi.x + roi.width - 1, i0, i1)) continue;
+      for (int i = i0; i <= i1; ++i) {
+        if (textured) {
+          const cv::Vec4b& s = src[i - roi.x];
+          Put(row[i], Mul8(s[0], tc.r), Mul8(s[1], tc.g), Mul8(s[2], tc.b), Mul8(s[3], tc.a), blend,
+              write);
+        } else {
+          Put(row[i], tc.r, tc.g, tc.b, tc.a, blend, write);
         }
-      }
-      if (!in) continue;
-      if (textured) {
-        const cv::Vec4b& s = src[i - roi.x];
-        Put(row[i], Mul8(s[0], tc.r), Mul8(s[1], tc.g), Mul8(s[2], tc.b), Mul8(s[3], tc.a), blend,
-            write);
-      } else {
-        Put(row[i], tc.r, tc.g, tc.b, tc.a, blend, write);
       }
     }
   }

@@ -141,6 +141,18 @@ TEST(RasterMesh, TriangleFanFillsItsInsideOnly) {
   EXPECT_EQ(At(*t2, 10, 12).a, At(*t2, 7, 10).a);
 }
 
+TEST(RasterMesh, TrianglesSharingAnEdgeCoverEachPixelOnce) {
+  // A square cut along its diagonal, which runs through pixel centres; the halves are drawn
+  // separately at half alpha: every pixel is blended exactly once.
+  auto target = Texture::Create(8, 8);
+  Material mat("Unlit/Color");
+  mat.SetColor("_Color", Color(1, 1, 1, 0.5f));
+  Raster::DrawTriangles(*target, {{0, 0}, {8, 8}, {8, 0}}, {0, 1, 2}, mat, Color::White());
+  Raster::DrawTriangles(*target, {{0, 0}, {0, 8}, {8, 8}}, {0, 1, 2}, mat, Color::White());
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(At(*target, x, y).a, 128) << x << "," << y;
+}
+
 TEST(RasterLine, PolylineCoversItsWidthAndClipLimitsIt) {
   auto target = Texture::Create(30, 30);
   Material mat("Unlit/Color");
