@@ -134,7 +134,7 @@ float Text::preferredHeight() const { return TextLayoutEngine::PreferredHeight(t
 TextLayout Text::CurrentLayout() const { return TextLayoutEngine::Layout(text, Settings()); }
 
 void Text::DrawGraphic(const UiDrawContext& context) {
-  if (text.empty()) return;
+  if (text.empty() && caretIndex < 0) return;
   cv::Point2f c[4];
   PixelCorners(context, c);
   const TextSettings s = Settings();
@@ -145,6 +145,36 @@ void Text::DrawGraphic(const UiDrawContext& context) {
   const TextLayout layout = TextLayoutEngine::Layout(text, s, scale);
   TextLayoutEngine::Draw(*context.target, layout, s, c[0].x, c[0].y, scale, color * stateTint,
                          context.clip);
+  if (caretIndex < 0) return;
+  // The caret: a bar one line high after the caretIndex-th glyph (an empty text places it
+  // where a first character would go).
+  const FontPtr f = font ? font : Font::Default();
+  if (!f) return;
+  const int px = std::max(1, static_cast<int>(std::lround(layout.fontSize * scale)));
+  float x = 0, baseline = 0;
+  const size_t k = static_cast<size_t>(caretIndex);
+  if (k > 0 && k <= layout.glyphs.size()) {
+    const PlacedGlyph& g = layout.glyphs[k - 1];
+    x = g.x + f->GetGlyph(g.codePoint, px, fontStyle).advance / scale;
+    baseline = g.y;
+  } else {
+    const TextLayout probe = TextLayoutEngine::Layout(" ", s, scale);
+    if (probe.glyphs.empty()) return;
+    x = probe.glyphs[0].x;
+    baseline = probe.glyphs[0].y;
+    if (k > 0 && !layout.glyphs.empty()) {  // past the end: after the last glyph
+      const PlacedGlyph& g = layout.glyphs.back();
+      x = g.x + f->GetGlyph(g.codePoint, px, fontStyle).advance / scale;
+      baseline = g.y;
+    }
+  }
+  const Font::Metrics m = f->GetMetrics(px, fontStyle);
+  const float x0 = c[0].x + x * scale, y0 = c[0].y + baseline * scale + m.descender;
+  const float w = std::max(1.0f, 2.0f * scale);
+  const cv::Point2f bar[4] = {
+      {x0, y0}, {x0, y0 + m.lineHeight}, {x0 + w, y0 + m.lineHeight}, {x0 + w, y0}};
+  Raster::DrawQuad(*context.target, bar, DrawMaterial(), color * stateTint, nullptr, 0, 0, 1, 1,
+                   context.clip);
 }
 
 }  // namespace platform

@@ -56,7 +56,10 @@ std::string InputField::displayText() const {
 }
 
 void InputField::Refresh() {
-  if (Text* t = textComponent.get()) t->text = displayText();
+  if (Text* t = textComponent.get()) {
+    t->text = displayText();
+    t->caretIndex = focused_ ? static_cast<int>(DecodeUtf8(t->text).size()) : -1;
+  }
   if (Graphic* p = placeholder.get()) p->SetEnabled(text_.empty());
 }
 
@@ -76,6 +79,7 @@ bool InputField::Accepts(char32_t c) const {
 void InputField::ActivateInputField() {
   if (!IsInteractable()) return;
   focused_ = true;
+  Refresh();
   if (EventSystem* es = EventSystem::current()) {
     if (es->currentSelectedGameObject() != &sceneObject())
       es->SetSelectedGameObject(&sceneObject());
@@ -85,6 +89,7 @@ void InputField::ActivateInputField() {
 void InputField::DeactivateInputField() {
   if (!focused_) return;
   focused_ = false;
+  Refresh();
   onEndEdit.Invoke(text_);
 }
 

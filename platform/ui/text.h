@@ -26,6 +26,9 @@ class Text : public Graphic {
   bool resizeTextForBestFit = false;
   int resizeTextMinSize = 10;
   int resizeTextMaxSize = 40;
+  // A caret after this many code points of the text (an input field being edited sets it);
+  // -1 draws none.
+  int caretIndex = -1;
 
   Text() { color = Color(0.196f, 0.196f, 0.196f, 1.0f); }
 

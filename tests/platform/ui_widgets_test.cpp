@@ -231,9 +231,11 @@ TEST_F(UiTest, InputFieldTypesEndsEditOnceAndMasksPasswords) {
   host_.RunFrames(1);
   EXPECT_EQ(field->text(), "ac");
   EXPECT_EQ(text->text, "ac");
+  EXPECT_EQ(text->caretIndex, 2);  // a caret after the text while editing
   InputSystem::Get().Text("\n");
   host_.RunFrames(1);
   EXPECT_FALSE(field->isFocused());
+  EXPECT_EQ(text->caretIndex, -1);
   EXPECT_EQ(ended, std::vector<std::string>{"ac"});
   Tap(270, 480);
   Tap(20, 20);  // a press elsewhere ends the edit
@@ -447,6 +449,19 @@ TEST_F(UiTest, TextElementReportsItsPreferredSizeAndDraws) {
     for (int x = 120; x < 420; ++x) lit += Px(x, y).r > 128;
   EXPECT_GT(lit, 200);
   EXPECT_EQ(Px(20, 20), Color32(0, 0, 0, 255));
+  // An empty text with a caret shows the bar where the first character would go.
+  text->text = "";
+  text->alignment = TextAnchor::MiddleLeft;
+  text->caretIndex = 0;
+  host_.RunFrames(1);
+  int bar = 0, elsewhere = 0;
+  for (int y = 430; y < 530; ++y) {
+    for (int x = 115; x < 425; ++x) {
+      if (Px(x, y).r > 128) ++(x < 125 ? bar : elsewhere);
+    }
+  }
+  EXPECT_GT(bar, 10);  // the rectangle's left edge is at x 120
+  EXPECT_EQ(elsewhere, 0);
 }
 
 }  // namespace
