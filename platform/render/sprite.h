@@ -29,6 +29,8 @@ class Sprite {
   float pivotY() const { return pivotY_; }
   float pixelsPerUnit() const { return pixelsPerUnit_; }
   std::string name;
+  // Borders for nine-slice drawing, pixels of the sprite: left, bottom, right, top; 0 = none.
+  float borderLeft = 0, borderBottom = 0, borderRight = 0, borderTop = 0;
 
   // Text form for logs: "name (Sprite) WxH".
   std::string ToString() const;

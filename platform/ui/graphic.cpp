@@ -61,6 +61,10 @@ void Image::DrawGraphic(const UiDrawContext& context) {
   }
   const Texture& tex = *sprite->texture();
   const RectF& r = sprite->rect();
+  if (type == Type::Sliced) {
+    DrawSliced(context, c);
+    return;
+  }
   if (preserveAspect && r.width > 0 && r.height > 0) {
     // Shrink the quad about its centre to the sprite's aspect.
     const cv::Point2f right = (c[3] - c[0]), up = (c[1] - c[0]);
@@ -83,6 +87,46 @@ void Image::DrawGraphic(const UiDrawContext& context) {
   Raster::DrawQuad(*context.target, c, DrawMaterial(), color * stateTint, &tex, r.x / tex.width(),
                    r.y / tex.height(), (r.x + r.width) / tex.width(),
                    (r.y + r.height) / tex.height(), context.clip);
+}
+
+void Image::DrawSliced(const UiDrawContext& context, const cv::Point2f c[4]) const {
+  const Texture& tex = *sprite->texture();
+  const RectF& r = sprite->rect();
+  RectTransform* rt = rectTransform();
+  const Vec2 size = rt ? rt->size() : Vec2{r.width, r.height};
+  if (size.x <= 0 || size.y <= 0) return;
+  // Border sizes in canvas units (one unit per sprite pixel at 100 pixels per unit), shrunk
+  // together when the rectangle is smaller than the two borders.
+  const float k = 100.0f / sprite->pixelsPerUnit();
+  float l = sprite->borderLeft * k, rgt = sprite->borderRight * k;
+  float b = sprite->borderBottom * k, t = sprite->borderTop * k;
+  if (l + rgt > size.x) {
+    const float f = size.x / (l + rgt);
+    l *= f;
+    rgt *= f;
+  }
+  if (b + t > size.y) {
+    const float f = size.y / (b + t);
+    b *= f;
+    t *= f;
+  }
+  const float xs[4] = {0, l / size.x, 1 - rgt / size.x, 1};
+  const float ys[4] = {0, b / size.y, 1 - t / size.y, 1};
+  const float W = static_cast<float>(tex.width()), H = static_cast<float>(tex.height());
+  const float us[4] = {r.x / W, (r.x + sprite->borderLeft) / W,
+                       (r.x + r.width - sprite->borderRight) / W, (r.x + r.width) / W};
+  const float vs[4] = {r.y / H, (r.y + sprite->borderBottom) / H,
+                       (r.y + r.height - sprite->borderTop) / H, (r.y + r.height) / H};
+  auto at = [&](float u, float v) { return c[0] + (c[3] - c[0]) * u + (c[1] - c[0]) * v; };
+  for (int j = 0; j < 3; ++j) {
+    for (int i = 0; i < 3; ++i) {
+      if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+      const cv::Point2f q[4] = {at(xs[i], ys[j]), at(xs[i], ys[j + 1]), at(xs[i + 1], ys[j + 1]),
+                                at(xs[i + 1], ys[j])};
+      Raster::DrawQuad(*context.target, q, DrawMaterial(), color * stateTint, &tex, us[i], vs[j],
+                       us[i + 1], vs[j + 1], context.clip);
+    }
+  }
 }
 
 void RawImage::SetNativeSize() {

@@ -52,7 +52,12 @@ class Graphic : public Component {
 
 class Image : public Graphic {
  public:
+  // Simple stretches the sprite over the rectangle; Sliced keeps the sprite's borders at their
+  // size and stretches only the middle (buttons and panels of any size from one picture).
+  enum class Type { Simple, Sliced };
+
   SpritePtr sprite;
+  Type type = Type::Simple;
   bool preserveAspect = false;
 
   // Sizes the rectangle to the sprite's pixels (at 100 pixels per unit, one canvas unit per
@@ -62,6 +67,9 @@ class Image : public Graphic {
   float preferredWidth() const override;
   float preferredHeight() const override;
   std::unique_ptr<Component> Clone() const override { return CloneAs<Image>(*this); }
+
+ private:
+  void DrawSliced(const UiDrawContext& context, const cv::Point2f corners[4]) const;
 };
 
 class RawImage : public Graphic {

@@ -115,6 +115,32 @@ TEST_F(UiTest, CanvasScalerAndAnchorsPlaceElementsOnTheScreen) {
   EXPECT_EQ(Px(270, 585), Color32(0, 255, 0, 255));
 }
 
+TEST_F(UiTest, SlicedImageKeepsItsBordersAndStretchesTheMiddle) {
+  auto tex = Texture::Create(90, 90);
+  tex->filterMode = FilterMode::Point;
+  for (int y = 0; y < 90; ++y)
+    for (int x = 0; x < 90; ++x) {
+      const bool border = x < 30 || x >= 60 || y < 30 || y >= 60;
+      tex->SetPixel32(x, y, border ? Color32(255, 0, 0) : Color32(0, 255, 0));
+    }
+  auto sprite = Sprite::Create(tex);
+  sprite->borderLeft = sprite->borderRight = sprite->borderBottom = sprite->borderTop = 30;
+  // 600 x 200 units = 300 x 100 pixels from (120, 430); borders 30 units = 15 pixels.
+  Image* image =
+      Element(canvasObj_, "panel", {0.5f, 0.5f}, {0, 0}, {600, 200})->GetComponent<Image>();
+  image->sprite = sprite;
+  image->type = Image::Type::Sliced;
+  host_.RunFrames(1);
+  EXPECT_EQ(Px(125, 480), Color32(255, 0, 0, 255));  // left border
+  EXPECT_EQ(Px(140, 480), Color32(0, 255, 0, 255));  // stretched middle
+  EXPECT_EQ(Px(400, 480), Color32(0, 255, 0, 255));
+  EXPECT_EQ(Px(410, 480), Color32(255, 0, 0, 255));  // right border (405..420)
+  EXPECT_EQ(Px(270, 435), Color32(255, 0, 0, 255));  // bottom border
+  image->type = Image::Type::Simple;
+  host_.RunFrames(1);
+  EXPECT_EQ(Px(140, 480), Color32(255, 0, 0, 255));  // stretched whole, the border is wide
+}
+
 TEST_F(UiTest, TopmostElementTakesTheHitAndMasksClipHits) {
   SceneObject* below = Element(canvasObj_, "below", {0.5f, 0.5f}, {0, 0}, {200, 200});
   SceneObject* above = Element(canvasObj_, "above", {0.5f, 0.5f}, {50, 0}, {200, 200});
