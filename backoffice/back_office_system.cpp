@@ -1,8 +1,11 @@
 #include "backoffice/back_office_system.h"
 
+#include <optional>
+
 #include "backoffice/back_office_config.h"
 #include "backoffice/back_office_tracking_manager.h"
 #include "backoffice/tracking_manager_sender.h"
+#include "platform/fs/app_folders.h"
 #include "platform/runtime/runtime.h"
 
 namespace {
@@ -12,8 +15,8 @@ BackOfficeSystem::Registrar& RegistrarSlot() {
     return registrar;
 }
 
-std::filesystem::path& ConfigFileSlot() {
-    static std::filesystem::path file;
+std::optional<std::filesystem::path>& ConfigFileSlot() {
+    static std::optional<std::filesystem::path> file;
     return file;
 }
 
@@ -21,13 +24,16 @@ std::filesystem::path& ConfigFileSlot() {
 
 void BackOfficeSystem::SetRegistrar(Registrar registrar) { RegistrarSlot() = std::move(registrar); }
 void BackOfficeSystem::SetConfigFile(std::filesystem::path file) { ConfigFileSlot() = std::move(file); }
-const std::filesystem::path& BackOfficeSystem::configFile() { return ConfigFileSlot(); }
+std::filesystem::path BackOfficeSystem::configFile() {
+    if (ConfigFileSlot()) return *ConfigFileSlot();
+    return platform::AppFolders::FromEnvironment({}).data / BackOfficeConfig::kFileName;
+}
 
 BackOfficeTrackingManager* BackOfficeSystem::facade() const { return m_facade.get(); }
 
 void BackOfficeSystem::Awake() {
     // The account values go in first, so the facade's default set is built with them.
-    const BackOfficeConfig config = BackOfficeConfig::Load(ConfigFileSlot());
+    const BackOfficeConfig config = BackOfficeConfig::Load(configFile());
     BackOfficeTrackingManager::USER_ID(config.accountId);
     BackOfficeTrackingManager::LICENSE(config.accountNumber);
     TrackingManagerSender::SetServerAddress(config.serverAddress);

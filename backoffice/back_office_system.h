@@ -18,10 +18,10 @@ public:
     // Receives each new facade; the settings object installs it and keeps the Ref.
     using Registrar = std::function<void(platform::Ref<TrackingReporter>)>;
     static void SetRegistrar(Registrar registrar);
-    // The back-office settings file ("backoffice.conf" in the app's data folder); "" reads the
-    // environment only.
+    // The back-office settings file: by default "backoffice.conf" in the app's data folder
+    // (platform::AppFolders); a host or test may name another; "" reads the environment only.
     static void SetConfigFile(std::filesystem::path file);
-    static const std::filesystem::path& configFile();
+    static std::filesystem::path configFile();
 
     // The facade this component created; null once destroyed.
     BackOfficeTrackingManager* facade() const;

@@ -251,7 +251,11 @@ TestBackOfficeServer::TestBackOfficeServer() : server_(std::make_unique<httplib:
         return;
     }
     thread_ = std::thread([this] { server_->listen_after_bind(); });
-    // The socket already listens: connections wait in its backlog until the loop accepts them.
+    // Wait for the accept loop: stop() before it runs would leave it blocked in accept().
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!server_->is_running() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 TestBackOfficeServer::~TestBackOfficeServer() {
@@ -302,6 +306,12 @@ void TestBackOfficeServer::Handle(const std::string& path, const std::string& co
         if (problem.empty() && fields != 1) problem = "expected the one form field xml";
     }
     if (problem.empty()) problem = CheckReport(record.xml, record.report);
+    std::function<void(const Request&)> hook;
+    {
+        std::lock_guard lock(mutex_);
+        hook = hook_;
+    }
+    if (hook) hook(record);
 
     EnterFlight(false);
     std::lock_guard lock(mutex_);
@@ -353,6 +363,11 @@ void TestBackOfficeServer::LeaveFlight(bool delayed) {
 void TestBackOfficeServer::Script(std::vector<Reply> replies) {
     std::lock_guard lock(mutex_);
     script_.assign(replies.begin(), replies.end());
+}
+
+void TestBackOfficeServer::SetRequestHook(std::function<void(const Request&)> hook) {
+    std::lock_guard lock(mutex_);
+    hook_ = std::move(hook);
 }
 
 void TestBackOfficeServer::SetDefaultReply(Reply reply) {

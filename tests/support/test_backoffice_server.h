@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -89,6 +90,9 @@ public:
     int AcceptedCount(int year, int month) const;
     // Waits (real time) until at least n requests have been answered; false on timeout.
     bool WaitForAnswered(std::size_t n, std::chrono::milliseconds timeout) const;
+    // Called on the server's thread with each request before it is answered (tests use it to
+    // look at what the client has made durable by then); null for none.
+    void SetRequestHook(std::function<void(const Request&)> hook);
     // Forgets the recorded requests and accepted months (the script stays).
     void ClearRecords();
 
@@ -117,6 +121,7 @@ private:
     int maxInFlight_ = 0;
     int delayedInFlight_ = 0;
     bool stopping_ = false;
+    std::function<void(const Request&)> hook_;
 };
 
 }  // namespace testsupport
