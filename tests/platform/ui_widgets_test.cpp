@@ -205,6 +205,19 @@ TEST_F(UiTest, ButtonClicksOnlyOnReleaseOverItWhileInteractable) {
   EXPECT_EQ(clicks, 2);
 }
 
+TEST_F(UiTest, HostInputScriptFeedsTheSameFrame) {
+  SceneObject* b = Element(canvasObj_, "button", {0.5f, 0.5f}, {0, 0}, {200, 100});
+  int clickedInFrame = 0;
+  b->AddComponent<Button>()->onClick.AddListener(
+      [&] { clickedInFrame = static_cast<int>(host_.runtime().time().frameCount); });
+  host_.SetInputScript([](int frame) {
+    if (frame == 2) InputSystem::Get().TouchDown(0, 270, 480);
+    if (frame == 3) InputSystem::Get().TouchUp(0, 270, 480);
+  });
+  host_.RunFrames(4);
+  EXPECT_EQ(clickedInFrame, 3);  // the release scripted for frame 3 clicks in frame 3
+}
+
 TEST_F(UiTest, ToggleGroupSendsTheOthersOffBeforeTheNewOn) {
   SceneObject* g = host_.runtime().CreateObject("group", canvasObj_);
   g->AddComponent<RectTransform>();
