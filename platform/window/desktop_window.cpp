@@ -183,6 +183,8 @@ bool DesktopWindow::PumpEvents() {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && onBackground) onBackground(true);
+        if (e.window.event == SDL_WINDOWEVENT_RESTORED && onBackground) onBackground(false);
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           Fit(e.window.data1, e.window.data2, false);
         }

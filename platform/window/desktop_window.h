@@ -62,6 +62,9 @@ class DesktopWindow {
 
   // Called with "Up" or "Down" for a volume key.
   std::function<void(const std::string&)> onVolumeKey;
+  // Called with true when the window is minimized (the app goes to the background) and with
+  // false when it is shown again.
+  std::function<void(bool)> onBackground;
   // Screen pixels of finger travel per wheel step of the pinch (each finger moves half).
   float pinchStepPixels = 40.0f;
   // Tilt of the virtual device, degrees (0 upright, 90 lying face up).

@@ -45,6 +45,15 @@ int WindowHost::Run(const std::string& scene, const Options& options) {
       }
     }
   };
+  window_.onBackground = [this](bool background) {
+    if (background) {
+      runtime_->SetFocus(false);
+      runtime_->SetPaused(true);
+    } else {
+      runtime_->SetPaused(false);
+      runtime_->SetFocus(true);
+    }
+  };
   const Runtime::HookId present =
       runtime_->AddFrameHook(FramePhase::Present, [this] { window_.Present(Screen::image()); });
   // Window events go into the input queue just before the frame's input step reads it.

@@ -1,7 +1,8 @@
 // The desktop host: a Runtime on the real clock with the user's folders and preference file,
 // FrameServices, and a DesktopWindow that shows each frame. It paces frames to the runtime's
 // target frame rate, sends the volume keys to the scene as the "VolumeEvent" notice ("Up" or
-// "Down", to every object that answers it) and ends when the window closes, the app asks to
+// "Down", to every object that answers it), pauses the app and takes its focus while the window
+// is minimized (as an app sent to the background) and ends when the window closes, the app asks to
 // quit, or after a given number of frames. `kestralon window` runs it.
 #pragma once
 

@@ -186,6 +186,13 @@ TEST_F(WindowTest, MouseWheelKeysAndResizeReachTheScene) {
     e.wheel.y = steps;
     SDL_PushEvent(&e);
   };
+  auto windowEvent = [](Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    SDL_PushEvent(&e);
+  };
+  bool pausedWhileMinimized = false, resumed = false;
   int lastFrame = 0;
   int pinchTouches = 0;
   float pinchStart = 0, pinchMoved = 0;
@@ -219,7 +226,11 @@ TEST_F(WindowTest, MouseWheelKeysAndResizeReachTheScene) {
       barPixel = shown.empty() ? cv::Vec4b(1, 1, 1, 1) : shown.at<cv::Vec4b>(240, 10);
       shownWidth = shown.cols;
     }
-    if (frame == 20) key(SDLK_ESCAPE, true);
+    if (frame == 20) windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    if (frame == 21) pausedWhileMinimized = host.runtime().isPaused() && !host.runtime().hasFocus();
+    if (frame == 21) windowEvent(SDL_WINDOWEVENT_RESTORED);
+    if (frame == 22) resumed = !host.runtime().isPaused() && host.runtime().hasFocus();
+    if (frame == 22) key(SDLK_ESCAPE, true);
   };
   ASSERT_EQ(host.Run(kWindowDemoScene, options), 0);
   EXPECT_LT(lastFrame, 40);  // the back key quit the demo
@@ -231,6 +242,8 @@ TEST_F(WindowTest, MouseWheelKeysAndResizeReachTheScene) {
   ASSERT_NE(taps, nullptr);
   EXPECT_EQ(taps->GetComponent<Text>()->text, "Taps: 2");  // once before, once after the resize
   EXPECT_EQ(shownWidth, 400);
+  EXPECT_TRUE(pausedWhileMinimized);
+  EXPECT_TRUE(resumed);
   EXPECT_EQ(barPixel[0], 0);
   EXPECT_EQ(barPixel[1], 0);
   EXPECT_EQ(barPixel[2], 0);
