@@ -1,6 +1,7 @@
 #include "backoffice/back_office_tracking_manager.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>

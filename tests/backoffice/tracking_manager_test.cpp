@@ -84,20 +84,30 @@ TEST_F(TrackingManagerTest, DayChangeSplitsAtMidnightAndSaves) {
     EXPECT_EQ(Seconds(11), 15);
 }
 
-TEST_F(TrackingManagerTest, MonthChangeSavesTheOldMonthAndStartsTheNewOne) {
-    Begin(DateTime::Make(2016, 7, 31, 23, 59, 50));
-    ASSERT_TRUE(Start());
-    tm->UseMenu("ITEM");
-    rig->Advance(20);
-    EXPECT_EQ(StoredSeconds(2016, 7, 31), 10);
-    EXPECT_EQ((*Stored(2016, 7).GetItem("ITEM"))[30], 1);
-    EXPECT_EQ(tm->dataSet()->month(), 8);
-    EXPECT_EQ(tm->keyCode(), Key(2016, 8));
-    EXPECT_EQ(Seconds(1), 10);
-    EXPECT_EQ(tm->dataSet()->GetItem("ITEM")->GetValues(1).find('1'), std::string::npos);
-    TrackingInfoStock stored(rig->prefs);
-    ASSERT_EQ(stored.GetStockList(kApp), 2);
-    EXPECT_EQ(stored[1]->month(), 8);
+TEST_F(TrackingManagerTest, MonthAndYearChangesSaveTheOldMonthAndStartTheNewOne) {
+    struct Case {
+        int year, month, day;  // the last day of the old month
+        int nextYear, nextMonth;
+    } cases[] = {{2016, 7, 31, 2016, 8}, {2016, 12, 31, 2017, 1}, {2016, 2, 29, 2016, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month));
+        Begin(DateTime::Make(c.year, c.month, c.day, 23, 59, 50));
+        ASSERT_TRUE(Start());
+        tm->UseMenu("ITEM");
+        rig->Advance(20);
+        EXPECT_EQ(StoredSeconds(c.year, c.month, c.day), 10);
+        EXPECT_EQ((*Stored(c.year, c.month).GetItem("ITEM"))[c.day - 1], 1);
+        EXPECT_EQ(tm->dataSet()->year(), c.nextYear);
+        EXPECT_EQ(tm->dataSet()->month(), c.nextMonth);
+        EXPECT_EQ(tm->keyCode(), Key(c.nextYear, c.nextMonth));
+        EXPECT_EQ(Seconds(1), 10);
+        EXPECT_EQ(tm->dataSet()->GetItem("ITEM")->GetValues(1).find('1'), std::string::npos);
+        TrackingInfoStock stored(rig->prefs);
+        ASSERT_EQ(stored.GetStockList(kApp), 2);
+        EXPECT_EQ(stored[1]->year(), c.nextYear);
+        EXPECT_EQ(stored[1]->month(), c.nextMonth);
+        EXPECT_TRUE(Stored(c.nextYear, c.nextMonth).isReady());
+    }
 }
 
 TEST_F(TrackingManagerTest, PauseAndResumeCountStartsButNotThePausedTime) {

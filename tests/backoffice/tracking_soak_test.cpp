@@ -4,6 +4,7 @@
 // accepting. Every count must reach the server exactly once.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>

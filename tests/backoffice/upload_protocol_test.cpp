@@ -4,6 +4,7 @@
 // goes out (a crash at that point must not send an accepted month again).
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
