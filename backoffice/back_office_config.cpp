@@ -18,7 +18,8 @@ std::string Trim(const std::string& text) {
 float ParseSeconds(const std::string& text) {
     char* end = nullptr;
     const float seconds = std::strtof(text.c_str(), &end);
-    return (end != text.c_str() && *end == '\0' && seconds > 0.0f && seconds < 3600.0f) ? seconds : 0.0f;
+    return (end != text.c_str() && *end == '\0' && seconds > 0.0f && seconds < 3600.0f) ? seconds
+                                                                                        : 0.0f;
 }
 
 void TakeEnvironment(const char* name, std::string& value) {
@@ -40,9 +41,9 @@ BackOfficeConfig BackOfficeConfig::Load(const std::filesystem::path& file) {
             const std::size_t eq = text.find('=');
             const std::string key = eq == std::string::npos ? text : Trim(text.substr(0, eq));
             const std::string value = eq == std::string::npos ? "" : Trim(text.substr(eq + 1));
-            const bool known = eq != std::string::npos &&
-                               (key == "server_url" || key == "account_id" ||
-                                key == "account_number" || key == "request_timeout");
+            const bool known =
+                eq != std::string::npos && (key == "server_url" || key == "account_id" ||
+                                            key == "account_number" || key == "request_timeout");
             if (known && key == "server_url") config.serverAddress = value;
             if (known && key == "account_id") config.accountId = value;
             if (known && key == "account_number") config.accountNumber = value;
@@ -51,8 +52,8 @@ BackOfficeConfig BackOfficeConfig::Load(const std::filesystem::path& file) {
             }
             if (!known) {
                 // The line itself may hold a secret: only its number is logged.
-                platform::LogWarning("[BackOfficeConfig] Ignored line " + std::to_string(lineNumber) +
-                                     " of the back-office settings");
+                platform::LogWarning("[BackOfficeConfig] Ignored line " +
+                                     std::to_string(lineNumber) + " of the back-office settings");
             }
         }
     }

@@ -22,14 +22,20 @@ std::optional<std::filesystem::path>& ConfigFileSlot() {
 
 }  // namespace
 
-void BackOfficeSystem::SetRegistrar(Registrar registrar) { RegistrarSlot() = std::move(registrar); }
-void BackOfficeSystem::SetConfigFile(std::filesystem::path file) { ConfigFileSlot() = std::move(file); }
+void BackOfficeSystem::SetRegistrar(Registrar registrar) {
+    RegistrarSlot() = std::move(registrar);
+}
+void BackOfficeSystem::SetConfigFile(std::filesystem::path file) {
+    ConfigFileSlot() = std::move(file);
+}
 std::filesystem::path BackOfficeSystem::configFile() {
     if (ConfigFileSlot()) return *ConfigFileSlot();
     return platform::AppFolders::FromEnvironment({}).data / BackOfficeConfig::kFileName;
 }
 
-BackOfficeTrackingManager* BackOfficeSystem::facade() const { return m_facade.get(); }
+BackOfficeTrackingManager* BackOfficeSystem::facade() const {
+    return m_facade.get();
+}
 
 void BackOfficeSystem::Awake() {
     // The account values go in first, so the facade's default set is built with them.
@@ -46,4 +52,6 @@ void BackOfficeSystem::Awake() {
     }
 }
 
-void BackOfficeSystem::Start() { runtime().ReleaseUnusedResources(); }
+void BackOfficeSystem::Start() {
+    runtime().ReleaseUnusedResources();
+}

@@ -8,9 +8,8 @@
 BackOfficeTrackingManager::BackOfficeTrackingManager() = default;
 BackOfficeTrackingManager::~BackOfficeTrackingManager() = default;
 
-BackOfficeTrackingManager* BackOfficeTrackingManager::CreateInstance(platform::Runtime& runtime,
-                                                                     const std::string& name,
-                                                                     platform::SceneObject* parent) {
+BackOfficeTrackingManager* BackOfficeTrackingManager::CreateInstance(
+    platform::Runtime& runtime, const std::string& name, platform::SceneObject* parent) {
     platform::SceneObject* object = runtime.CreateObject(name, parent);
     return object == nullptr ? nullptr : object->AddComponent<BackOfficeTrackingManager>();
 }
@@ -20,13 +19,15 @@ void BackOfficeTrackingManager::Awake() {
     platform::SceneObject* driverObject =
         runtime().CreateObject(TrackingManager::DefaultTrackingManagerName, &sceneObject());
     if (driverObject != nullptr) {
-        m_trackingManager = platform::Ref<TrackingManager>(driverObject->AddComponent<TrackingManager>());
+        m_trackingManager =
+            platform::Ref<TrackingManager>(driverObject->AddComponent<TrackingManager>());
     }
     MakeDefaultSet();
 }
 
 void BackOfficeTrackingManager::MakeDefaultSet() {
-    if constexpr (DEBUG_LOG) platform::LogDebug("[BackOfficeSystem::TrackingManager] MakeDefaultSet");
+    if constexpr (DEBUG_LOG)
+        platform::LogDebug("[BackOfficeSystem::TrackingManager] MakeDefaultSet");
     const platform::DateTime now = runtime().clock().LocalNow();
     TrackingDataSet& set = *m_trackingDefaultSet;
     set.NewData("DefaultSet", m_strAppName, m_strUserID, m_strLicense, now.year, now.month);
@@ -43,13 +44,16 @@ void BackOfficeTrackingManager::MakeDefaultSet() {
     set.AddSubItem(ID_GROUP_RESULT, ID_RESULT_PRINTING, NAME_RESULT_PRINTING);
 }
 
-void BackOfficeTrackingManager::Start() { StartTrackingManager(); }
+void BackOfficeTrackingManager::Start() {
+    StartTrackingManager();
+}
 
 void BackOfficeTrackingManager::StartTrackingManager() {
     // The account values are settings that are never logged, not even with DEBUG_LOG on.
     if constexpr (DEBUG_LOG) {
-        platform::LogDebug("[BackOfficeSystem::TrackingManager] StartTrackingManager = m_strAppName : " +
-                           m_strAppName);
+        platform::LogDebug(
+            "[BackOfficeSystem::TrackingManager] StartTrackingManager = m_strAppName : " +
+            m_strAppName);
     }
     if (TrackingManager* driver = m_trackingManager.get()) {
         driver->StartTracking(m_strAppName, m_strUserID, m_strLicense, m_trackingDefaultSet.get());
@@ -58,25 +62,45 @@ void BackOfficeTrackingManager::StartTrackingManager() {
 
 void BackOfficeTrackingManager::OnFocusChanged(bool hasFocus) {
     if constexpr (DEBUG_LOG) {
-        platform::LogDebug(std::string("[BackOfficeSystem::TrackingManager] OnApplicationFocus : ") +
-                           (hasFocus ? "True" : "False"));
+        platform::LogDebug(
+            std::string("[BackOfficeSystem::TrackingManager] OnApplicationFocus : ") +
+            (hasFocus ? "True" : "False"));
     }
     TrackingManager* driver = m_trackingManager.get();
     if (driver == nullptr) return;
-    if (hasFocus) driver->ResumeTracking();
-    else driver->PauseTracking();
+    if (hasFocus)
+        driver->ResumeTracking();
+    else
+        driver->PauseTracking();
 }
 
 void BackOfficeTrackingManager::UseMenu(const std::string& key) {
-    if constexpr (DEBUG_LOG) platform::LogDebug("[BackOfficeSystem::TrackingManager] UseMenu = " + key);
+    if constexpr (DEBUG_LOG)
+        platform::LogDebug("[BackOfficeSystem::TrackingManager] UseMenu = " + key);
     if (TrackingManager* driver = m_trackingManager.get()) driver->UseMenu(key);
 }
 
-void BackOfficeTrackingManager::UseMenu_PhotoTaking_Auto() { UseMenu(ID_PHOTO_TAKING_AUTO); }
-void BackOfficeTrackingManager::UseMenu_PhotoTaking_Menual() { UseMenu(ID_PHOTO_TAKING_MANUAL); }
-void BackOfficeTrackingManager::UseMenu_AdjustMarkers_Right() { UseMenu(ID_ADJUST_MARKERS_RIGHT); }
-void BackOfficeTrackingManager::UseMenu_AdjustMarkers_Left() { UseMenu(ID_ADJUST_MARKERS_LEFT); }
-void BackOfficeTrackingManager::UseMenu_Result_AddPrescription() { UseMenu(ID_RESULT_ADD_PRESCRIPTION); }
-void BackOfficeTrackingManager::UseMenu_Result_SendToEmail() { UseMenu(ID_RESULT_SEND_TO_EMAIL); }
-void BackOfficeTrackingManager::UseMenu_Result_SaveIntoPhone() { UseMenu(ID_RESULT_SAVE_INTO_PHONE); }
-void BackOfficeTrackingManager::UseMenu_Result_Printing() { UseMenu(ID_RESULT_PRINTING); }
+void BackOfficeTrackingManager::UseMenu_PhotoTaking_Auto() {
+    UseMenu(ID_PHOTO_TAKING_AUTO);
+}
+void BackOfficeTrackingManager::UseMenu_PhotoTaking_Menual() {
+    UseMenu(ID_PHOTO_TAKING_MANUAL);
+}
+void BackOfficeTrackingManager::UseMenu_AdjustMarkers_Right() {
+    UseMenu(ID_ADJUST_MARKERS_RIGHT);
+}
+void BackOfficeTrackingManager::UseMenu_AdjustMarkers_Left() {
+    UseMenu(ID_ADJUST_MARKERS_LEFT);
+}
+void BackOfficeTrackingManager::UseMenu_Result_AddPrescription() {
+    UseMenu(ID_RESULT_ADD_PRESCRIPTION);
+}
+void BackOfficeTrackingManager::UseMenu_Result_SendToEmail() {
+    UseMenu(ID_RESULT_SEND_TO_EMAIL);
+}
+void BackOfficeTrackingManager::UseMenu_Result_SaveIntoPhone() {
+    UseMenu(ID_RESULT_SAVE_INTO_PHONE);
+}
+void BackOfficeTrackingManager::UseMenu_Result_Printing() {
+    UseMenu(ID_RESULT_PRINTING);
+}

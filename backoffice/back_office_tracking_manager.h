@@ -89,8 +89,8 @@ public:
     TrackingManager* trackingManager() const { return m_trackingManager.get(); }
 
 protected:
-    void Awake() override;                     // creation step: driver and default set
-    void Start() override;                     // start step: starts tracking
+    void Awake() override;                        // creation step: driver and default set
+    void Start() override;                        // start step: starts tracking
     void OnFocusChanged(bool hasFocus) override;  // lost: pause; gained: resume
 
 private:

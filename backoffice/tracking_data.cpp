@@ -45,8 +45,8 @@ bool TrackingData::Set(const TrackingData& data) {
         m_bUseValues = false;
         m_nMaxCount = 0;
     }
-    m_nLastCountIndex = data.m_nLastCountIndex < m_nMaxCount - 1 ? data.m_nLastCountIndex
-                                                                   : m_nMaxCount - 1;
+    m_nLastCountIndex =
+        data.m_nLastCountIndex < m_nMaxCount - 1 ? data.m_nLastCountIndex : m_nMaxCount - 1;
     return true;
 }
 
@@ -105,9 +105,8 @@ int TrackingData::SetValues(std::string_view values, int mulScale) {
             return m_nMaxCount == 0 ? kValuesNoCounters : written;
         }
         std::size_t comma = values.find(',', start);
-        std::string_view part = values.substr(start, comma == std::string_view::npos
-                                                         ? std::string_view::npos
-                                                         : comma - start);
+        std::string_view part = values.substr(
+            start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
         std::int64_t value = 0;
         if (!ParseInteger(part, value)) return kValuesNotInteger;
         // A part must fit a counter, and so must the part times the scale (checked in 64 bits).
@@ -166,7 +165,8 @@ std::int32_t TrackingData::Store(int index, std::int64_t value) {
 
 int TrackingData::Increase(int index, int inc) {
     if (int refusal = CheckIndex(index); refusal < 0) return refusal;
-    return Store(index, static_cast<std::int64_t>(m_arrCount[static_cast<std::size_t>(index)]) + inc);
+    return Store(index,
+                 static_cast<std::int64_t>(m_arrCount[static_cast<std::size_t>(index)]) + inc);
 }
 
 int TrackingData::SetValue(int index, int value) {

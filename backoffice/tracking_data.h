@@ -98,11 +98,11 @@ private:
     std::int32_t Store(int index, std::int64_t value);
 
     emTrackingDataMode m_emMode = _tdItem;
-    std::string m_strParentKey;               // owning group's key for a sub-item, "" otherwise
-    std::string m_strKey;                     // unique within the month
-    std::string m_strName;                    // written into the report
-    bool m_bUseValues = false;                // the row carries per-day values
-    std::vector<std::int32_t> m_arrCount;     // one counter per day; index 0 is day 1
-    int m_nMaxCount = 0;                      // number of counters; 0 without counters
-    int m_nLastCountIndex = -1;               // index last written through SetAt; -1 when none
+    std::string m_strParentKey;            // owning group's key for a sub-item, "" otherwise
+    std::string m_strKey;                  // unique within the month
+    std::string m_strName;                 // written into the report
+    bool m_bUseValues = false;             // the row carries per-day values
+    std::vector<std::int32_t> m_arrCount;  // one counter per day; index 0 is day 1
+    int m_nMaxCount = 0;                   // number of counters; 0 without counters
+    int m_nLastCountIndex = -1;            // index last written through SetAt; -1 when none
 };

@@ -44,9 +44,8 @@ void TrackingDataSet::Init() {
     m_dataItem.clear();
 }
 
-bool TrackingDataSet::NewData(const std::string& key, const std::string& app,
-                              const std::string& id, const std::string& license, int year,
-                              int month) {
+bool TrackingDataSet::NewData(const std::string& key, const std::string& app, const std::string& id,
+                              const std::string& license, int year, int month) {
     Init();
     if (key.empty() || app.empty() || id.empty() || license.empty() || !ValidMonth(year, month)) {
         return false;
@@ -65,9 +64,9 @@ bool TrackingDataSet::NewData(const std::string& key, const std::string& app,
     return true;
 }
 
-bool TrackingDataSet::NewData(const std::string& key, const std::string& app,
-                              const std::string& id, const std::string& license, int year,
-                              int month, const TrackingDataSet& itemList) {
+bool TrackingDataSet::NewData(const std::string& key, const std::string& app, const std::string& id,
+                              const std::string& license, int year, int month,
+                              const TrackingDataSet& itemList) {
     if (!itemList.isReady() || &itemList == this) return false;
     if (!NewData(key, app, id, license, year, month)) return false;
     for (const auto& row : itemList.m_dataItem) {
@@ -77,8 +76,8 @@ bool TrackingDataSet::NewData(const std::string& key, const std::string& app,
                     std::make_unique<TrackingData>(row->keyCode(), row->name(), m_nDataMax));
                 break;
             case _tdGroup:
-                m_dataItem.push_back(std::make_unique<TrackingData>(
-                    row->keyCode(), row->name(), row->useValues(), m_nDataMax));
+                m_dataItem.push_back(std::make_unique<TrackingData>(row->keyCode(), row->name(),
+                                                                    row->useValues(), m_nDataMax));
                 break;
             case _tdSubItem:
                 m_dataItem.push_back(std::make_unique<TrackingData>(
@@ -102,7 +101,8 @@ bool TrackingDataSet::ChangeDate(const std::string& newKey, int year, int month,
     if (m_prefs->HasKey(newKey)) {
         // The month was counted before (a clock set back, a restart): carry on from its report.
         if (next.GetData(newKey) < 0 || !next.isReady()) {
-            platform::LogError("[TrackingDataSet] Stored month cannot be read; it is kept as stored");
+            platform::LogError(
+                "[TrackingDataSet] Stored month cannot be read; it is kept as stored");
             return false;
         }
     } else {
@@ -255,8 +255,9 @@ int TrackingDataSet::Decode(std::string_view dataXml) {
                 }
             }
         } else {
-            if (!addRow(std::make_unique<TrackingData>(std::string(key.value()), name.value(), days),
-                        node.text().get())) {
+            if (!addRow(
+                    std::make_unique<TrackingData>(std::string(key.value()), name.value(), days),
+                    node.text().get())) {
                 return fail("an item row");
             }
         }
@@ -379,7 +380,8 @@ bool TrackingDataSet::AddItem(const std::string& key, const std::string& name) {
 bool TrackingDataSet::AddGroup(const std::string& groupKey, const std::string& groupName,
                                bool bUseValues) {
     if (!m_isReady || Find(groupKey) >= 0) return false;
-    m_dataItem.push_back(std::make_unique<TrackingData>(groupKey, groupName, bUseValues, m_nDataMax));
+    m_dataItem.push_back(
+        std::make_unique<TrackingData>(groupKey, groupName, bUseValues, m_nDataMax));
     m_bChanged = true;
     return true;
 }

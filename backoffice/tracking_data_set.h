@@ -60,7 +60,9 @@ public:
     int Decode(std::string_view dataXml);
     // The report, times in seconds or in minutes rounded up per day; none when not ready.
     std::optional<std::string> Encode(bool isTimeUnitSecond) const;
-    std::optional<std::string> ExportXml(bool isTimeUnitSecond) const { return Encode(isTimeUnitSecond); }
+    std::optional<std::string> ExportXml(bool isTimeUnitSecond) const {
+        return Encode(isTimeUnitSecond);
+    }
 
     bool ContainsKey(const std::string& key) const;
     // The row with that key, or null; valid until the row is removed or the set changes month.
@@ -111,16 +113,16 @@ private:
     int Find(const std::string& key) const;
 
     platform::PreferenceStore* m_prefs;
-    bool m_bChanged = false;        // differs from what was last saved
-    bool m_isReady = false;         // holds a valid month
-    std::string m_strKey;           // month key: the preference key of the stored report
+    bool m_bChanged = false;  // differs from what was last saved
+    bool m_isReady = false;   // holds a valid month
+    std::string m_strKey;     // month key: the preference key of the stored report
     std::string m_strAppName;
-    std::string m_strID;            // account identifier
-    std::string m_strLicense;       // account number
+    std::string m_strID;       // account identifier
+    std::string m_strLicense;  // account number
     int m_nYear = 0;
-    int m_nMonth = 0;               // 1..12
-    int m_nDataMax = 0;             // days in the month; counters of every row with values
-    std::unique_ptr<TrackingData> m_tdUsageTime;   // seconds of use per day
-    std::unique_ptr<TrackingData> m_tdUsageCount;  // starts per day
+    int m_nMonth = 0;    // 1..12
+    int m_nDataMax = 0;  // days in the month; counters of every row with values
+    std::unique_ptr<TrackingData> m_tdUsageTime;            // seconds of use per day
+    std::unique_ptr<TrackingData> m_tdUsageCount;           // starts per day
     std::vector<std::unique_ptr<TrackingData>> m_dataItem;  // tracked rows, in order of adding
 };

@@ -40,6 +40,6 @@ bool TrackingInfoSet::Equals(const std::string& appName, const std::string& id,
 
 bool TrackingInfoSet::Equals(const TrackingInfoSet& infoSet) const {
     return m_isReady == infoSet.isReady() && appName() == infoSet.appName() &&
-           id() == infoSet.id() && licenseNo() == infoSet.licenseNo() &&
-           year() == infoSet.year() && month() == infoSet.month();
+           id() == infoSet.id() && licenseNo() == infoSet.licenseNo() && year() == infoSet.year() &&
+           month() == infoSet.month();
 }

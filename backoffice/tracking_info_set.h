@@ -14,7 +14,9 @@ public:
     // An entry with these values; not ready when they break the readiness rule.
     TrackingInfoSet(const std::string& keyCode, const std::string& appName, const std::string& id,
                     const std::string& licneseNo, int year, int month);
-    TrackingInfoSet(const TrackingInfoSet& info) { Set(info.keyCode(), info.appName(), info.id(), info.licenseNo(), info.year(), info.month()); }
+    TrackingInfoSet(const TrackingInfoSet& info) {
+        Set(info.keyCode(), info.appName(), info.id(), info.licenseNo(), info.year(), info.month());
+    }
     TrackingInfoSet& operator=(const TrackingInfoSet& info) {
         Init();
         Set(info.keyCode(), info.appName(), info.id(), info.licenseNo(), info.year(), info.month());

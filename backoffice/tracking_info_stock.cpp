@@ -119,11 +119,15 @@ int TrackingInfoStock::SaveStockList() {
         return kSaveFailed;
     }
     m_bChanged = false;
-    if constexpr (DEBUG_LOG) platform::LogDebug("Save TrackingInfoStock (entries: " + std::to_string(m_trackingList->size()) + ")");
+    if constexpr (DEBUG_LOG)
+        platform::LogDebug(
+            "Save TrackingInfoStock (entries: " + std::to_string(m_trackingList->size()) + ")");
     return static_cast<int>(m_trackingList->size());
 }
 
-std::string TrackingInfoStock::ExportStockListXml() const { return Encode(); }
+std::string TrackingInfoStock::ExportStockListXml() const {
+    return Encode();
+}
 
 void TrackingInfoStock::ClearStockList() {
     Init();
@@ -135,7 +139,9 @@ int TrackingInfoStock::Count() const {
     return m_trackingList ? static_cast<int>(m_trackingList->size()) : -1;
 }
 
-const TrackingInfoSet* TrackingInfoStock::operator[](int index) const { return GetStock(index); }
+const TrackingInfoSet* TrackingInfoStock::operator[](int index) const {
+    return GetStock(index);
+}
 
 int TrackingInfoStock::SearchStock(const std::string& appName, const std::string& id,
                                    const std::string& licenseNo, int year, int month) const {
@@ -187,8 +193,8 @@ const TrackingInfoSet* TrackingInfoStock::GetStock(int nIndex) const {
 
 std::optional<TrackingInfoSet> TrackingInfoStock::CopyStock(const std::string& appName,
                                                             const std::string& id,
-                                                            const std::string& licenseNo,
-                                                            int year, int month) const {
+                                                            const std::string& licenseNo, int year,
+                                                            int month) const {
     return CopyStock(SearchStock(appName, id, licenseNo, year, month));
 }
 

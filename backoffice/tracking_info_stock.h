@@ -49,14 +49,14 @@ public:
     // The entry at a position, or null.
     const TrackingInfoSet* operator[](int index) const;
     // Position of the first ready entry for this month, -1 when none.
-    int SearchStock(const std::string& appName, const std::string& id,
-                    const std::string& licenseNo, int year, int month) const;
+    int SearchStock(const std::string& appName, const std::string& id, const std::string& licenseNo,
+                    int year, int month) const;
     // Position of the first entry with this month key, -1 when none.
     int SearchStock(const std::string& keyCode) const;
     // Appends the month (also when the entry turns out not ready); false when it is already
     // registered.
-    bool AddStock(const std::string& appName, const std::string& id,
-                  const std::string& licenseNo, int year, int month);
+    bool AddStock(const std::string& appName, const std::string& id, const std::string& licenseNo,
+                  int year, int month);
     const TrackingInfoSet* GetStock(const std::string& appName, const std::string& id,
                                     const std::string& licenseNo, int year, int month) const;
     const TrackingInfoSet* GetStock(int nIndex) const;
@@ -74,7 +74,7 @@ public:
 
 private:
     platform::PreferenceStore* m_prefs;
-    bool m_bChanged = false;       // differs from what was last stored
-    std::string m_strAppName;      // the app whose months this register holds
+    bool m_bChanged = false;   // differs from what was last stored
+    std::string m_strAppName;  // the app whose months this register holds
     std::optional<std::vector<TrackingInfoSet>> m_trackingList;  // in order of registration
 };

@@ -16,10 +16,14 @@ platform::Ref<TrackingManager>& RunningDriver() {
     return running;
 }
 
-bool InTrackedYears(int year) { return year >= 2015 && year <= 2050; }
+bool InTrackedYears(int year) {
+    return year >= 2015 && year <= 2050;
+}
 
 // (year, month) as one comparable number.
-int MonthIndex(int year, int month) { return year * 12 + (month - 1); }
+int MonthIndex(int year, int month) {
+    return year * 12 + (month - 1);
+}
 
 }  // namespace
 
@@ -29,9 +33,13 @@ TrackingManager::~TrackingManager() {
     if (RunningDriver().unchecked() == this) RunningDriver().Reset();
 }
 
-TrackingManager* TrackingManager::Running() { return RunningDriver().get(); }
+TrackingManager* TrackingManager::Running() {
+    return RunningDriver().get();
+}
 
-platform::DateTime TrackingManager::Now() const { return runtime().clock().LocalNow(); }
+platform::DateTime TrackingManager::Now() const {
+    return runtime().clock().LocalNow();
+}
 
 void TrackingManager::Init() {
     StopLoop();
@@ -101,13 +109,16 @@ bool TrackingManager::StartTracking(const std::string& appName, const std::strin
 }
 
 bool TrackingManager::GetData() {
-    if (!InTrackedYears(m_timeCurrent.year) || m_timeCurrent.month < 1 || m_timeCurrent.month > 12) {
+    if (!InTrackedYears(m_timeCurrent.year) || m_timeCurrent.month < 1 ||
+        m_timeCurrent.month > 12) {
         return false;
     }
     switch (EnterMonth(m_timeCurrent)) {
         case MonthEntry::Entered:
-        case MonthEntry::Hold: return true;
-        case MonthEntry::Failed: break;
+        case MonthEntry::Hold:
+            return true;
+        case MonthEntry::Failed:
+            break;
     }
     if constexpr (DEBUG_LOG) platform::LogDebug("[Tracking Manager] Can't read infoSet!!");
     return false;
@@ -165,7 +176,8 @@ TrackingManager::MonthEntry TrackingManager::EnterMonth(const platform::DateTime
         TrackingDataSet next(prefs);
         if (prefs.HasKey(key)) {
             if (next.GetData(key) < 0 || !next.isReady()) {
-                platform::LogError("[Tracking Manager] The stored month cannot be read; it is kept");
+                platform::LogError(
+                    "[Tracking Manager] The stored month cannot be read; it is kept");
                 return undo();
             }
         } else if (!next.NewData(key, m_strAppName, m_strID, m_strLicenseNo, year, month,
@@ -278,9 +290,9 @@ bool TrackingManager::UpdateUsageTime(const platform::DateTime& newTime, bool da
     const int dayIndex = m_timeCurrent.day - 1;
     if (!dayChanged) m_timeCurrent = m_timeCurrent.AddSeconds(seconds);
     if constexpr (DEBUG_LOG) {
-        platform::LogDebug(std::string(dayChanged ? "\tAdd Usage Time(Day Changed) : "
-                                                  : "\tAdd Usage Time : ") +
-                           std::to_string(seconds));
+        platform::LogDebug(
+            std::string(dayChanged ? "\tAdd Usage Time(Day Changed) : " : "\tAdd Usage Time : ") +
+            std::to_string(seconds));
     }
     if (seconds > kMaxCountedSpan) return true;  // a gap (a sleeping device) is not use
     if (seconds == 0) return true;
@@ -366,7 +378,8 @@ bool TrackingManager::UseMenu(const std::string& strKey) {
             case _tdItem:
                 if (!AddMenu(strKey, row->name())) return false;
                 break;
-            case _tdUsageTime: break;
+            case _tdUsageTime:
+                break;
         }
     }
     // The result is reported: a use that could not be counted is not counted.
@@ -407,16 +420,18 @@ bool TrackingManager::RemoveMenu(const std::string& strKey) {
     return m_dataSet->RemoveItem(strKey);
 }
 
-bool TrackingManager::StartSender() { return StartSender(m_timeCurrent.year, m_timeCurrent.month); }
+bool TrackingManager::StartSender() {
+    return StartSender(m_timeCurrent.year, m_timeCurrent.month);
+}
 
 bool TrackingManager::StartSender(int year, int month) {
     if (!m_isReady || m_isPaused) return false;
     if (!m_sender) {
-        platform::SceneObject* object =
-            runtime().CreateObject(TrackingManagerSender::DefaultTrackingManagerSenderName,
-                                   &sceneObject());
+        platform::SceneObject* object = runtime().CreateObject(
+            TrackingManagerSender::DefaultTrackingManagerSenderName, &sceneObject());
         if (object == nullptr) return false;
-        m_sender = platform::Ref<TrackingManagerSender>(object->AddComponent<TrackingManagerSender>());
+        m_sender =
+            platform::Ref<TrackingManagerSender>(object->AddComponent<TrackingManagerSender>());
         if (!m_sender) return false;
     }
     m_sender->listener = platform::Ref<TrackingManagerSenderListener>(this);
@@ -471,7 +486,8 @@ void TrackingManager::HandleReply(const std::string& keyCode, const std::string&
         m_bHold = true;
     }
     if (m_infoStock->SaveStockList() < 0 && m_infoStock->Count() >= 0) {
-        platform::LogWarning("[Tracking Manager] The register could not be saved; tried again later");
+        platform::LogWarning(
+            "[Tracking Manager] The register could not be saved; tried again later");
     }
 }
 

@@ -116,19 +116,19 @@ private:
     platform::DateTime Now() const;
 
     std::string m_strAppName;
-    std::string m_strID;           // account identifier
-    std::string m_strLicenseNo;    // account number
+    std::string m_strID;               // account identifier
+    std::string m_strLicenseNo;        // account number
     platform::DateTime m_timeCurrent;  // the moment up to which use has been counted
-    bool m_isReady = false;        // tracking runs
+    bool m_isReady = false;            // tracking runs
     bool m_isPaused = false;
-    bool m_bUpdateUsageCount = true;   // a start is to be counted at the next step
-    bool m_bHold = false;          // the clock stands in a month that cannot be tracked
-    bool m_bSaveRetry = false;     // the last save of the month failed; try at the next step
+    bool m_bUpdateUsageCount = true;  // a start is to be counted at the next step
+    bool m_bHold = false;             // the clock stands in a month that cannot be tracked
+    bool m_bSaveRetry = false;        // the last save of the month failed; try at the next step
     std::unique_ptr<TrackingInfoStock> m_infoStock;  // the month register
     std::unique_ptr<TrackingDataSet> m_dataSet;      // the current month
     std::unique_ptr<TrackingDataSet> m_defaultSet;   // the default set in use
-    std::string m_strKeyCode;      // month key of the current month
-    bool m_isRunSender = false;    // an upload run is under way
+    std::string m_strKeyCode;                        // month key of the current month
+    bool m_isRunSender = false;                      // an upload run is under way
     platform::Ref<TrackingManagerSender> m_sender;   // on the child "TrackingManagerSender"
     platform::RoutineHandle m_loop;                  // the one loop routine, or empty
 };

@@ -56,13 +56,17 @@ void TrackingManagerSender::SetServerAddress(std::string address) {
     ServerAddressSetting() = std::move(address);
 }
 
-const std::string& TrackingManagerSender::serverAddress() { return ServerAddressSetting(); }
+const std::string& TrackingManagerSender::serverAddress() {
+    return ServerAddressSetting();
+}
 
 void TrackingManagerSender::SetRequestTimeLimit(float seconds) {
     if (seconds > 0.0f) RequestTimeLimitSetting() = seconds;
 }
 
-float TrackingManagerSender::requestTimeLimit() { return RequestTimeLimitSetting(); }
+float TrackingManagerSender::requestTimeLimit() {
+    return RequestTimeLimitSetting();
+}
 
 std::string TrackingManagerSender::_httpTrackingApi() {
     return ServerAddressSetting() + TrackingApiPath;
@@ -175,8 +179,8 @@ platform::Routine TrackingManagerSender::WaitingForResponse(
     std::shared_ptr<platform::HttpRequest> request, std::string keyCode) {
     co_await platform::WaitDone(request);
     // The reply counts only with a 2xx status and no transport error.
-    const bool delivered = request->Succeeded() && request->StatusCode() >= 200 &&
-                           request->StatusCode() < 300;
+    const bool delivered =
+        request->Succeeded() && request->StatusCode() >= 200 && request->StatusCode() < 300;
     if (!delivered) {
         std::string message = request->Error();
         if (message.empty()) message = "HTTP status " + std::to_string(request->StatusCode());
@@ -188,8 +192,10 @@ platform::Routine TrackingManagerSender::WaitingForResponse(
     if (m_request == request) m_request.reset();
     if (!m_isRunReservation) m_isBusy = false;
     if (TrackingManagerSenderListener* l = listener.get()) {
-        if (delivered) l->OnResponseServerMessage(keyCode, responseData);
-        else l->OnResponseNetworkError(keyCode, responseData);
+        if (delivered)
+            l->OnResponseServerMessage(keyCode, responseData);
+        else
+            l->OnResponseNetworkError(keyCode, responseData);
     }
     if (m_isRunReservation && !IsDestroyed()) NextSend();
 }

@@ -88,10 +88,10 @@ private:
     platform::Routine WaitingForResponse(std::shared_ptr<platform::HttpRequest> request,
                                          std::string keyCode);
 
-    bool m_isBusy = false;             // a request or a run is under way
-    bool m_isRunReservation = false;   // a run over the reserved months is under way
-    std::string m_strKeyCode;          // month key of the month last posted
-    std::string m_strXml;              // report last posted
+    bool m_isBusy = false;            // a request or a run is under way
+    bool m_isRunReservation = false;  // a run over the reserved months is under way
+    std::string m_strKeyCode;         // month key of the month last posted
+    std::string m_strXml;             // report last posted
     std::vector<std::pair<std::string, std::string>> m_reserveData;  // (key, report), in order
     std::unique_ptr<platform::HttpClient> m_client;
     std::shared_ptr<platform::HttpRequest> m_request;  // the request in flight, or null

@@ -23,11 +23,16 @@ using testrig::kId;
 using testrig::kLicense;
 
 const std::vector<std::pair<std::string, std::string>> kRows = {
-    {"GROUP_PHOTO_TAKING", "1_Photo taking"},     {"PHOTO_TAKING_AUTO", "- Auto "},
-    {"PHOTO_TAKING_MANUAL", "- Manual "},         {"GROUP_ADJUST_MARKERS", "2_Adjust Markers"},
-    {"ADJUST_MARKERS_RIGHT", "- Left"},           {"ADJUST_MARKERS_LEFT", "- Right"},
-    {"GROUP_RESULT", "3_Result"},                 {"RESULT_ADD_PRESCRIPTION", "- Add Prescription"},
-    {"RESULT_SEND_TO_EMAIL", "- Send to email"},  {"RESULT_SAVE_INTO_PHONE", "- Save into the phone"},
+    {"GROUP_PHOTO_TAKING", "1_Photo taking"},
+    {"PHOTO_TAKING_AUTO", "- Auto "},
+    {"PHOTO_TAKING_MANUAL", "- Manual "},
+    {"GROUP_ADJUST_MARKERS", "2_Adjust Markers"},
+    {"ADJUST_MARKERS_RIGHT", "- Left"},
+    {"ADJUST_MARKERS_LEFT", "- Right"},
+    {"GROUP_RESULT", "3_Result"},
+    {"RESULT_ADD_PRESCRIPTION", "- Add Prescription"},
+    {"RESULT_SEND_TO_EMAIL", "- Send to email"},
+    {"RESULT_SAVE_INTO_PHONE", "- Save into the phone"},
     {"RESULT_PRINTING", "- Printing"},
 };
 
@@ -63,13 +68,15 @@ TEST_F(BackOfficeTrackingManagerTest, DefaultSetAndReportsListTheTrackedActionsI
     ASSERT_TRUE(facade->defaultSet()->isReady());
     TrackingManager* driver = facade->trackingManager();
     ASSERT_TRUE(driver->isReady());
-    for (const TrackingDataSet* set : {facade->defaultSet(), driver->defaultSet(), driver->dataSet()}) {
+    for (const TrackingDataSet* set :
+         {facade->defaultSet(), driver->defaultSet(), driver->dataSet()}) {
         auto rows = set->Rows();
         ASSERT_EQ(rows.size(), kRows.size());
         for (std::size_t i = 0; i < rows.size(); ++i) {
             EXPECT_EQ(rows[i]->keyCode(), kRows[i].first);
             EXPECT_EQ(rows[i]->name(), kRows[i].second);
-            EXPECT_EQ(rows[i]->mode(), rows[i]->keyCode().rfind("GROUP_", 0) == 0 ? _tdGroup : _tdSubItem);
+            EXPECT_EQ(rows[i]->mode(),
+                      rows[i]->keyCode().rfind("GROUP_", 0) == 0 ? _tdGroup : _tdSubItem);
             EXPECT_EQ(rows[i]->GetValues(1).find_first_not_of("0,"), std::string::npos);
         }
     }
@@ -142,8 +149,8 @@ void RegisterTrackedScene(platform::Runtime& rt) {
 }
 
 TEST_F(BackOfficeTrackingManagerTest, StartUpComponentReadsSettingsRegistersAndSurvivesSceneLoads) {
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("backoffice_test_" + std::to_string(::getpid()) + ".conf");
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("backoffice_test_" + std::to_string(::getpid()) + ".conf");
     {
         std::ofstream out(file);
         out << "# back office\nserver_url = http://127.0.0.1:1\naccount_id = " << kId
@@ -198,8 +205,8 @@ TEST_F(BackOfficeTrackingManagerTest, StartUpComponentReadsSettingsRegistersAndS
 }
 
 TEST(BackOfficeConfig, FileThenEnvironment) {
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("backoffice_cfg_" + std::to_string(::getpid()) + ".conf");
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("backoffice_cfg_" + std::to_string(::getpid()) + ".conf");
     {
         std::ofstream out(file);
         out << "server_url=https://bo.example:8443 # comment\n\n  account_id =  A-1 \nbogus line\n";

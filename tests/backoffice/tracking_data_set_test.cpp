@@ -43,9 +43,11 @@ TEST_F(TrackingDataSetTest, NewDataChecksTheMonthAndAccount) {
         bool ok;
         int days;
     } cases[] = {
-        {2014, 6, kLicense, false, 0}, {2051, 6, kLicense, false, 0}, {2020, 0, kLicense, false, 0},
-        {2020, 13, kLicense, false, 0}, {2020, 6, "", false, 0},      {2015, 2, kLicense, true, 28},
-        {2016, 2, kLicense, true, 29},  {2050, 12, kLicense, true, 31}, {2016, 4, kLicense, true, 30},
+        {2014, 6, kLicense, false, 0}, {2051, 6, kLicense, false, 0},
+        {2020, 0, kLicense, false, 0}, {2020, 13, kLicense, false, 0},
+        {2020, 6, "", false, 0},       {2015, 2, kLicense, true, 28},
+        {2016, 2, kLicense, true, 29}, {2050, 12, kLicense, true, 31},
+        {2016, 4, kLicense, true, 30},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month));
@@ -68,19 +70,26 @@ TEST_F(TrackingDataSetTest, EncodesTheReportFormat) {
     const std::string head =
         "<Tracking><Info><App>Mesurio</App><ID>shop&amp;co</ID>"
         "<License_No>1234567890123456789</License_No><Date Year=\"2016\" Month=\"2\"/></Info>"
-        "<Data Number=\"29\"><Usage_Count unit=\"Count\">" + Days(29, {2}) + "</Usage_Count>";
+        "<Data Number=\"29\"><Usage_Count unit=\"Count\">" +
+        Days(29, {2}) + "</Usage_Count>";
     const std::string product =
         "<Product unit=\"Count\"><Group key=\"GROUP_PHOTO_TAKING\" name=\"1_Photo taking\">"
-        "<Item key=\"PHOTO_TAKING_AUTO\" name=\"- Auto \">" + Days(29) + "</Item>"
-        "<Item key=\"PHOTO_TAKING_MANUAL\" name=\"- Manual \">" + Days(29, {0, 3}) + "</Item>"
-        "</Group><Item key=\"EXTRA\" name=\"Extra &lt;1>\">" + Days(29, {1}) + "</Item>"
+        "<Item key=\"PHOTO_TAKING_AUTO\" name=\"- Auto \">" +
+        Days(29) +
+        "</Item>"
+        "<Item key=\"PHOTO_TAKING_MANUAL\" name=\"- Manual \">" +
+        Days(29, {0, 3}) +
+        "</Item>"
+        "</Group><Item key=\"EXTRA\" name=\"Extra &lt;1>\">" +
+        Days(29, {1}) +
+        "</Item>"
         "</Product></Data></Tracking>";
     std::vector<int> seconds(29, 0), minutes(29, 0);
     seconds[0] = 61, seconds[28] = 86400, minutes[0] = 2, minutes[28] = 1440;
-    EXPECT_EQ(set.Encode(true).value(),
-              head + "<Usage_Time unit=\"Second\">" + Days(29, seconds) + "</Usage_Time>" + product);
-    EXPECT_EQ(set.ExportXml(false).value(),
-              head + "<Usage_Time unit=\"Minute\">" + Days(29, minutes) + "</Usage_Time>" + product);
+    EXPECT_EQ(set.Encode(true).value(), head + "<Usage_Time unit=\"Second\">" + Days(29, seconds) +
+                                            "</Usage_Time>" + product);
+    EXPECT_EQ(set.ExportXml(false).value(), head + "<Usage_Time unit=\"Minute\">" +
+                                                Days(29, minutes) + "</Usage_Time>" + product);
 
     TrackingDataSet empty(prefs);
     EXPECT_FALSE(empty.Encode(true).has_value());
@@ -144,12 +153,12 @@ TEST_F(TrackingDataSetTest, UnreadableReportsFailAsAWhole) {
         return s;
     };
     const std::string broken[] = {
-        xml.substr(0, xml.size() - 3),                        // not well-formed
-        replaced("<Data Number=\"29\">", "<Data>"),           // no day count
+        xml.substr(0, xml.size() - 3),               // not well-formed
+        replaced("<Data Number=\"29\">", "<Data>"),  // no day count
         replaced("<Data Number=\"29\">", "<Data Number=\"0\">"),
         replaced("Month=\"2\"", "Month=\"two\""),
         replaced("<Usage_Time unit=\"Second\">0", "<Usage_Time unit=\"Second\">x"),
-        replaced(" name=\"Extra &lt;1>\"", ""),             // a row without a name
+        replaced(" name=\"Extra &lt;1>\"", ""),                  // a row without a name
         replaced("key=\"EXTRA\"", "key=\"PHOTO_TAKING_AUTO\""),  // a key twice
         replaced("<Item key=\"EXTRA\" name=\"Extra &lt;1>\">0", "<Item key=\"EXTRA\" name=\"e\">"),
         "<Tracking><Info/></Tracking>",

@@ -13,7 +13,8 @@ const std::string kLicense = "1234567890123456789";
 
 TEST(TrackingManagerCommon, MonthKeyJoinsTheValuesWithoutSeparators) {
     EXPECT_EQ(TrackingManagerCommon::ConvertInfoToKey("A", "I", "L", 2016, 7).value(), "AIL20167");
-    EXPECT_EQ(TrackingManagerCommon::ConvertInfoToKey("A", "I", "L", 2016, 11).value(), "AIL201611");
+    EXPECT_EQ(TrackingManagerCommon::ConvertInfoToKey("A", "I", "L", 2016, 11).value(),
+              "AIL201611");
     EXPECT_EQ(TrackingManagerCommon::ConvertInfoToKey(kApp, kId, kLicense, 2016, 1).value(),
               kApp + kId + kLicense + "20161");
     EXPECT_FALSE(TrackingManagerCommon::ConvertInfoToKey("", "I", "L", 2016, 7));
@@ -66,8 +67,8 @@ TEST_F(TrackingInfoStockTest, AddSearchAndRemove) {
     EXPECT_FALSE(stock.AddStock(kApp, kId, kLicense, 2016, 7));
     EXPECT_EQ(stock.Count(), 1);
     EXPECT_TRUE(stock.isChanged());
-    EXPECT_TRUE(stock.AddStock(kApp, "", kLicense, 2016, 8));           // appended, not ready
-    EXPECT_TRUE(stock.AddStock(kApp, kId, kLicense + "0", 2016, 9));    // appended, not ready
+    EXPECT_TRUE(stock.AddStock(kApp, "", kLicense, 2016, 8));         // appended, not ready
+    EXPECT_TRUE(stock.AddStock(kApp, kId, kLicense + "0", 2016, 9));  // appended, not ready
     EXPECT_EQ(stock.Count(), 3);
     EXPECT_FALSE(stock[1]->isReady());
     EXPECT_EQ(stock.SearchStock(kApp, kId, kLicense + "0", 2016, 9), -1);
@@ -89,11 +90,13 @@ TEST_F(TrackingInfoStockTest, StoredRegisterFormatAndRoundTrip) {
     stock.AddStock(kApp, kId, kLicense, 2016, 12);
     stock.AddStock(kApp, kId, kLicense.substr(1), 2017, 1);  // left out of the text
     stock.AddStock(kApp, "o&1", kLicense, 2017, 2);
-    EXPECT_EQ(stock.Encode(),
-              "<TrackingDataStock app=\"Mesurio\"><Data id=\"shop-7\" license=\"" + kLicense +
-                  "\" year=\"2016\" month=\"12\">" + kApp + kId + kLicense + "201612</Data>"
-                  "<Data id=\"o&amp;1\" license=\"" + kLicense + "\" year=\"2017\" month=\"2\">" +
-                  kApp + "o&amp;1" + kLicense + "20172</Data></TrackingDataStock>");
+    EXPECT_EQ(stock.Encode(), "<TrackingDataStock app=\"Mesurio\"><Data id=\"shop-7\" license=\"" +
+                                  kLicense + "\" year=\"2016\" month=\"12\">" + kApp + kId +
+                                  kLicense +
+                                  "201612</Data>"
+                                  "<Data id=\"o&amp;1\" license=\"" +
+                                  kLicense + "\" year=\"2017\" month=\"2\">" + kApp + "o&amp;1" +
+                                  kLicense + "20172</Data></TrackingDataStock>");
     EXPECT_EQ(stock.SaveStockList(), 3);
     EXPECT_FALSE(stock.isChanged());
     EXPECT_EQ(prefs.GetString("TrackingInfoStockList"), stock.Encode());

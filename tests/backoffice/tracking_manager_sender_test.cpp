@@ -47,7 +47,8 @@ protected:
         ASSERT_TRUE(server.ok());
         TrackingManagerSender::SetServerAddress(server.baseUrl());
         stock.GetStockList(kApp);
-        sender = rig.rt().CreateObject("TrackingManagerSender")->AddComponent<TrackingManagerSender>();
+        sender =
+            rig.rt().CreateObject("TrackingManagerSender")->AddComponent<TrackingManagerSender>();
         listener = rig.rt().CreateObject("Listener")->AddComponent<RecordingListener>();
         listener->monthOf = [this](const std::string& key) {
             int pos = stock.SearchStock(key);
@@ -101,8 +102,8 @@ TEST_F(TrackingManagerSenderTest, PostsTheFinishedMonthsInRegisterOrderOneAtATim
 }
 
 TEST_F(TrackingManagerSenderTest, NothingToSendMakesNoRun) {
-    StoreMonth(2016, 7, 10);             // current
-    StoreMonth(2016, 6, 10, false);      // registered, report gone
+    StoreMonth(2016, 7, 10);         // current
+    StoreMonth(2016, 6, 10, false);  // registered, report gone
     EXPECT_EQ(sender->sendReservation(stock, 2016, 7), 0);
     EXPECT_FALSE(sender->isBusy());
     rig.Pump([] { return false; }, std::chrono::milliseconds(50));
@@ -115,10 +116,10 @@ TEST_F(TrackingManagerSenderTest, EveryFailureReachesTheListenerAndTheRunGoesOn)
         Reply reply;
         std::string event;  // what the listener hears
     } cases[] = {
-        {Reply::CodeOne, "server"},         {Reply::CodeZeroWithError, "server"},
-        {Reply::NumericZero, "server"},     {Reply::NotJson, "server"},
-        {Reply::Empty, "server"},           {Reply::Status500Accepting, "error"},
-        {Reply::Delay, "error"},            {Reply::CloseConnection, "error"},
+        {Reply::CodeOne, "server"},     {Reply::CodeZeroWithError, "server"},
+        {Reply::NumericZero, "server"}, {Reply::NotJson, "server"},
+        {Reply::Empty, "server"},       {Reply::Status500Accepting, "error"},
+        {Reply::Delay, "error"},        {Reply::CloseConnection, "error"},
     };
     std::vector<Reply> script;
     for (int m = 1; m <= 8; ++m) {

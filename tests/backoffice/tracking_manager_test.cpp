@@ -173,7 +173,8 @@ TEST_F(TrackingManagerTest, StartRefusals) {
     struct Case {
         std::string key;
         bool giveDefaults;
-    } cases[] = {{Key(2016, 7), true}, {"TrackingInfoStockList", true}, {"TmTrackingDefaultSet", false}};
+    } cases[] = {
+        {Key(2016, 7), true}, {"TrackingInfoStockList", true}, {"TmTrackingDefaultSet", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         testrig::TrackingRig fresh(DateTime::Make(2016, 7, 10, 12, 0, 0));

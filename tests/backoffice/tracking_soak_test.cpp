@@ -29,8 +29,9 @@ using testrig::kLicense;
 using Reply = testsupport::TestBackOfficeServer::Reply;
 
 const char* const kActions[] = {
-    "PHOTO_TAKING_AUTO",   "PHOTO_TAKING_MANUAL",  "ADJUST_MARKERS_RIGHT",   "ADJUST_MARKERS_LEFT",
-    "RESULT_ADD_PRESCRIPTION", "RESULT_SEND_TO_EMAIL", "RESULT_SAVE_INTO_PHONE", "RESULT_PRINTING",
+    "PHOTO_TAKING_AUTO",      "PHOTO_TAKING_MANUAL",     "ADJUST_MARKERS_RIGHT",
+    "ADJUST_MARKERS_LEFT",    "RESULT_ADD_PRESCRIPTION", "RESULT_SEND_TO_EMAIL",
+    "RESULT_SAVE_INTO_PHONE", "RESULT_PRINTING",
 };
 
 // What the test itself counted, per month.
@@ -45,7 +46,7 @@ public:
     explicit TrackingSoak(const std::filesystem::path& dir) : file_(dir / "prefs.dat") {}
     ~TrackingSoak() { Kill(); }
 
-    DateTime clock;  // the device clock, carried across launches
+    DateTime clock;                     // the device clock, carried across launches
     std::map<int, MonthLedger> ledger;  // by year * 100 + month
     int launches = 0;
     int holdingSegments = 0;  // sessions in a month that was already uploaded
@@ -196,8 +197,10 @@ TEST(TrackingSoak, ThreeMonthsOfUseRestartsClockChangesAndServerFaults) {
         bool shifted = false;
         const DateTime end = DateTime::Make(2016, 8, 31, 20, 0, 0);
         while (soak.clock < end) {
-            if (!soak.running()) soak.Launch();
-            else soak.GainFocus();
+            if (!soak.running())
+                soak.Launch();
+            else
+                soak.GainFocus();
             if (::testing::Test::HasFatalFailure()) return;
             soak.Run(6 + random() % 240, random);  // one to forty minutes of use
             if (!shifted && soak.clock.month == 6 && soak.clock.day > 10 && soak.clock.hour >= 3 &&
@@ -206,8 +209,10 @@ TEST(TrackingSoak, ThreeMonthsOfUseRestartsClockChangesAndServerFaults) {
                 soak.Run(30, random);
                 shifted = true;
             }
-            if (random() % 7 == 0) soak.Kill();  // the app is closed (or killed by the system)
-            else soak.LoseFocus();
+            if (random() % 7 == 0)
+                soak.Kill();  // the app is closed (or killed by the system)
+            else
+                soak.LoseFocus();
             DateTime next = soak.clock.AddSeconds(1800 + random() % (10 * 3600));
             for (Jump& jump : jumps) {
                 if (!jump.done && !(next < jump.when)) {

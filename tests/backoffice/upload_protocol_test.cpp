@@ -32,8 +32,8 @@ std::string Key(int year, int month) {
 
 class UploadProtocolTest : public ::testing::Test {
 protected:
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("upload_protocol_" + std::to_string(::getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("upload_protocol_" + std::to_string(::getpid()));
     std::filesystem::path file = dir / "prefs.dat";
     testsupport::TestBackOfficeServer server;
 
@@ -75,7 +75,8 @@ protected:
         TrackingDataSet defaults(prefs);
         defaults.NewData("DefaultSet", kApp, kId, kLicense, 2016, 7);
         defaults.AddItem("ITEM", "Item");
-        auto* driver = host.runtime().CreateObject("TrackingManager")->AddComponent<TrackingManager>();
+        auto* driver =
+            host.runtime().CreateObject("TrackingManager")->AddComponent<TrackingManager>();
         ASSERT_TRUE(driver->StartTracking(kApp, kId, kLicense, &defaults));
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (driver->isRunSender() && std::chrono::steady_clock::now() < until) {
@@ -134,9 +135,9 @@ TEST_F(UploadProtocolTest, FinishedMonthsGoInRegisterOrderAndOnlyAcceptedOnesLea
 }
 
 TEST_F(UploadProtocolTest, EveryFailureKeepsTheMonthRegisteredAndStored) {
-    const Reply faults[] = {Reply::CodeOne,  Reply::CodeZeroWithError, Reply::NumericZero,
-                            Reply::NotJson,  Reply::Empty,             Reply::Status500Accepting,
-                            Reply::Delay,    Reply::CloseConnection};
+    const Reply faults[] = {
+        Reply::CodeOne, Reply::CodeZeroWithError,  Reply::NumericZero, Reply::NotJson,
+        Reply::Empty,   Reply::Status500Accepting, Reply::Delay,       Reply::CloseConnection};
     for (Reply fault : faults) {
         SCOPED_TRACE(static_cast<int>(fault));
         server.ClearRecords();

@@ -30,8 +30,8 @@ std::string ParseValues(const std::string& text, int days, int max, std::vector<
     std::size_t start = 0;
     while (true) {
         std::size_t comma = text.find(',', start);
-        std::string part = text.substr(start, comma == std::string::npos ? std::string::npos
-                                                                          : comma - start);
+        std::string part =
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         int v = 0;
         if (!ParseInt(part, v)) return "value \"" + part + "\" is not a decimal integer";
         if (v < 0) return "negative value " + part;
@@ -76,8 +76,10 @@ bool FormDecode(const std::string& in, std::string& out) {
 std::vector<pugi::xml_node> Elements(const pugi::xml_node& node) {
     std::vector<pugi::xml_node> out;
     for (pugi::xml_node child : node.children()) {
-        if (child.type() == pugi::node_element) out.push_back(child);
-        else if (child.type() != pugi::node_pcdata) out.push_back(pugi::xml_node());
+        if (child.type() == pugi::node_element)
+            out.push_back(child);
+        else if (child.type() != pugi::node_pcdata)
+            out.push_back(pugi::xml_node());
     }
     return out;
 }
@@ -98,14 +100,19 @@ const char* ReplyBody(TestBackOfficeServer::Reply reply) {
     switch (reply) {
         case R::Accept:
         case R::Status500Accepting:
-        case R::Delay: return R"({"code":"0","status":"Success"})";
-        case R::CodeOne: return R"({"code":"1","status":"Fail"})";
+        case R::Delay:
+            return R"({"code":"0","status":"Success"})";
+        case R::CodeOne:
+            return R"({"code":"1","status":"Fail"})";
         case R::CodeZeroWithError:
             return R"({"code":"0","status":"Fail","error":"the month could not be stored"})";
-        case R::NumericZero: return R"({"code":0,"status":"Success"})";
-        case R::NotJson: return "<html><body>Service temporarily unavailable</body></html>";
+        case R::NumericZero:
+            return R"({"code":0,"status":"Success"})";
+        case R::NotJson:
+            return "<html><body>Service temporarily unavailable</body></html>";
         case R::Empty:
-        case R::CloseConnection: return "";
+        case R::CloseConnection:
+            return "";
     }
     return "";
 }
@@ -117,8 +124,8 @@ std::string TestBackOfficeServer::CheckReport(const std::string& xml, Report& ou
     if (xml.rfind("<Tracking>", 0) != 0) return "report does not start with <Tracking>";
     if (xml.find('\n') != std::string::npos) return "line break in the report";
     pugi::xml_document doc;
-    pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size(),
-                                                    pugi::parse_default | pugi::parse_declaration);
+    pugi::xml_parse_result parsed =
+        doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_declaration);
     if (!parsed) return std::string("report is not well-formed: ") + parsed.description();
     std::vector<pugi::xml_node> top = Elements(doc);
     if (top.size() != 1 || std::string(top[0].name()) != "Tracking") return "root is not Tracking";
@@ -187,8 +194,8 @@ std::string TestBackOfficeServer::CheckReport(const std::string& xml, Report& ou
             out.actionOrder.push_back(key);
             if (row.attribute("values")) {
                 std::vector<int> values;
-                std::string p = ParseValues(row.attribute("values").value(), out.days, 1 << 30,
-                                            values);
+                std::string p =
+                    ParseValues(row.attribute("values").value(), out.days, 1 << 30, values);
                 if (!p.empty()) return "Group " + key + ": " + p;
                 out.actions[key] = values;
             }
@@ -288,8 +295,8 @@ void TestBackOfficeServer::Handle(const std::string& path, const std::string& co
         std::size_t start = 0;
         while (problem.empty() && start <= body.size()) {
             std::size_t amp = body.find('&', start);
-            std::string pair = body.substr(start, amp == std::string::npos ? std::string::npos
-                                                                            : amp - start);
+            std::string pair =
+                body.substr(start, amp == std::string::npos ? std::string::npos : amp - start);
             std::size_t eq = pair.find('=');
             std::string name, value;
             if (eq == std::string::npos || !FormDecode(pair.substr(0, eq), name) ||
@@ -298,8 +305,10 @@ void TestBackOfficeServer::Handle(const std::string& path, const std::string& co
                 break;
             }
             ++fields;
-            if (name == "xml") record.xml = value;
-            else problem = "unexpected form field " + name;
+            if (name == "xml")
+                record.xml = value;
+            else
+                problem = "unexpected form field " + name;
             if (amp == std::string::npos) break;
             start = amp + 1;
         }

@@ -28,15 +28,15 @@ class TestBackOfficeServer {
 public:
     // How the server answers a valid upload.
     enum class Reply {
-        Accept,            // 200 {"code":"0","status":"Success"}: the month is accepted
-        CodeOne,           // 200 {"code":"1","status":"Fail"}
-        CodeZeroWithError, // 200 {"code":"0","status":"Fail","error":"..."}
-        NumericZero,       // 200 {"code":0,"status":"Success"} (code is a number, not a text)
-        NotJson,           // 200 with an HTML body
-        Empty,             // 200 with an empty body
-        Status500Accepting,// 500 with an accepting body
-        Delay,             // holds the reply for delay() (past the client's limit), then accepts
-        CloseConnection,   // sends the headers and closes the connection without a body
+        Accept,              // 200 {"code":"0","status":"Success"}: the month is accepted
+        CodeOne,             // 200 {"code":"1","status":"Fail"}
+        CodeZeroWithError,   // 200 {"code":"0","status":"Fail","error":"..."}
+        NumericZero,         // 200 {"code":0,"status":"Success"} (code is a number, not a text)
+        NotJson,             // 200 with an HTML body
+        Empty,               // 200 with an empty body
+        Status500Accepting,  // 500 with an accepting body
+        Delay,               // holds the reply for delay() (past the client's limit), then accepts
+        CloseConnection,     // sends the headers and closes the connection without a body
     };
 
     // One month of usage as the server read it from an upload.
@@ -51,11 +51,11 @@ public:
 
     struct Request {
         std::string path;
-        std::string body;      // the raw form body
-        std::string xml;       // the "xml" field, "" when absent
-        bool valid = false;    // passed every check
-        std::string problem;   // why it was refused; "" when valid
-        Report report;         // filled when valid
+        std::string body;             // the raw form body
+        std::string xml;              // the "xml" field, "" when absent
+        bool valid = false;           // passed every check
+        std::string problem;          // why it was refused; "" when valid
+        Report report;                // filled when valid
         Reply reply = Reply::Accept;  // the reply given (valid uploads only)
     };
 
