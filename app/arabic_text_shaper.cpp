@@ -1,0 +1,13 @@
+#include "app/arabic_text_shaper.h"
+
+#include "platform/l10n/arabic_shaper.h"
+#include "platform/ui/text.h"
+
+void ArabicTextShaper::SetText(std::string visualText) {
+    m_source = std::move(visualText);
+    if (enabled()) Shape();
+}
+
+void ArabicTextShaper::Shape() {
+    if (auto* text = GetComponent<platform::Text>()) text->text = platform::ArabicShaper::Shape(m_source);
+}
