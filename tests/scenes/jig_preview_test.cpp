@@ -1,0 +1,138 @@
+// The jig scene's live preview on rendered frames: jig found and status good in the distance
+// band, move-farther / move-closer guidance outside it, the automatic capture countdown, and the
+// capture that levels the last preview frame and finds the marks precisely.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <opencv2/imgproc.hpp>
+
+#include "jig_preview_rig.h"
+
+namespace {
+
+TEST(JigPreview, FindsTheJigAndReportsGoodAt43cm) {
+  JigPreviewRig rig;
+  rig.Show(430);
+  rig.Build();
+  ASSERT_GT(rig.RunUntilGood(), 0);
+  JigDetectCameraPreview& p = *rig.preview;
+  EXPECT_EQ(p.width, 1080);
+  EXPECT_EQ(p.height, 1920);
+  EXPECT_NEAR(p.lastDistanceCm(), 43.0, 0.5) << "camera model set up from the real frame";
+  EXPECT_TRUE(p.go_jigResults->activeSelf());
+  EXPECT_EQ(p.text_status->text, "DESC_PREVIEW_GOOD");
+  EXPECT_FALSE(p.text_DistStatus->sceneObject().activeSelf());
+  // Manual mode is the default: the capture button is offered, no countdown.
+  EXPECT_TRUE(p.go_autoButton->activeSelf());
+  EXPECT_TRUE(p.go_captureButton->activeSelf());
+  EXPECT_FALSE(p.go_disableButton->activeSelf());
+  EXPECT_FALSE(p.IsAutoCaptureCounting());
+}
+
+TEST(JigPreview, GuidesTooNearAndTooFarAndNeverOffersTheCapture) {
+  struct Case {
+    double distance_mm;
+    const char* key;
+  };
+  for (const Case& c : {Case{360, "DESC_PREVIEW_MOVE_FAR"}, Case{500, "DESC_PREVIEW_MOVE_CLOSER"}}) {
+    JigPreviewRig rig;
+    rig.Show(c.distance_mm);
+    rig.Build();
+    rig.host.RunFrames(15);
+    JigDetectCameraPreview& p = *rig.preview;
+    EXPECT_TRUE(p.go_jigResults->activeSelf()) << c.distance_mm;
+    EXPECT_NEAR(p.lastDistanceCm(), c.distance_mm / 10, 0.7) << c.distance_mm;
+    EXPECT_TRUE(p.text_DistStatus->sceneObject().activeSelf()) << c.distance_mm;
+    EXPECT_EQ(p.text_DistStatus->text, c.key);
+    EXPECT_FALSE(p.isPositionGood()) << c.distance_mm;
+    EXPECT_EQ(p.text_status->text, "");
+    EXPECT_FALSE(p.go_captureButton->activeSelf()) << c.distance_mm;
+    EXPECT_TRUE(p.go_disableButton->activeSelf()) << c.distance_mm;
+  }
+}
+
+TEST(JigPreview, AutomaticCountdownFiresAfterTenStepsAndANotGoodFrameCancelsIt) {
+  JigPreviewRig rig;
+  rig.host.preferences().SetString("AUTO_CAPTURE_MODE", "TRUE");
+  rig.Show(430);
+  rig.Build();
+  int fired = 0;
+  double firedAt = -1;
+  ASSERT_GT(rig.RunUntilGood(), 0);
+  JigDetectCameraPreview& p = *rig.preview;
+  EXPECT_FALSE(p.go_autoButton->activeSelf()) << "automatic mode from the stored option";
+  EXPECT_FALSE(p.go_captureButton->activeSelf());
+  p.SetListenerAutoCapture([&] {
+    ++fired;
+    firedAt = rig.Now();
+  });
+  // The countdown started on the first good frame; hold good for half a second, then one frame
+  // out of the distance band stops it.
+  ASSERT_TRUE(p.IsAutoCaptureCounting());
+  rig.host.RunFrames(25);
+  rig.Show(500);
+  rig.host.RunFrames(1);
+  EXPECT_FALSE(p.isPositionGood());
+  EXPECT_FALSE(p.IsAutoCaptureCounting());
+  rig.Show(430);
+  const int frames = rig.RunUntilGood();
+  ASSERT_GT(frames, 0);
+  const double restart = rig.Now();
+  ASSERT_TRUE(p.IsAutoCaptureCounting());
+  rig.host.RunFrames(70);
+  EXPECT_EQ(fired, 1);
+  EXPECT_NEAR(firedAt - restart, 1.0, 1e-6) << "ten 0.1 s steps from the good frame";
+  EXPECT_TRUE(p.isPositionGood());
+  EXPECT_FALSE(p.IsAutoCaptureCounting()) << "ended; no second countdown while remembered";
+}
+
+TEST(JigPreview, CaptureLevelsTheLastPreviewFrameAndFindsTheMarksPrecisely) {
+  JigPreviewRig rig;
+  const double roll = 3.0;
+  rig.Show(430, roll);
+  rig.Build();
+  rig.host.RunFrames(5);
+  JigDetectCameraPreview& p = *rig.preview;
+  ASSERT_TRUE(p.jigSearchResult.isSearch);
+  p.PausePreview();
+  p.UpdateCapture();
+  ASSERT_TRUE(p.jigSearchExResult.isSearch);
+  ASSERT_TRUE(p.rulerEx.bReady);
+  EXPECT_NEAR(p.leveller.angleDegrees(), roll, 0.3);
+  // The truth carried into the levelled picture by the rotation the capture applied.
+  const cv::Mat m = cv::getRotationMatrix2D(cv::Point2f(1080 / 2, 1920 / 2), p.leveller.angleDegrees(), 1.0);
+  const fixtures::JigTruth& truth = rig.Truth(430, roll);
+  for (int i = 0; i < 5; ++i) {
+    const cv::Point2d t = truth.marks[i];
+    const double x = m.at<double>(0, 0) * t.x + m.at<double>(0, 1) * t.y + m.at<double>(0, 2);
+    const double y = m.at<double>(1, 0) * t.x + m.at<double>(1, 1) * t.y + m.at<double>(1, 2);
+    EXPECT_LT(std::hypot(p.rulerEx.dbX[i] - x, p.rulerEx.dbY[i] - y), 1.5) << "mark " << i;
+  }
+  EXPECT_LT(std::fabs(p.rulerEx.dbY[4] - p.rulerEx.dbY[0]), 1.5) << "the bar lies level";
+}
+
+TEST(JigPreview, CaptureWithoutAJigInTheLastFrameIsNotFoundAndNotLevelled) {
+  JigPreviewRig rig;
+  rig.Show(430, 3.0);
+  rig.Build();
+  rig.host.RunFrames(5);
+  JigDetectCameraPreview& p = *rig.preview;
+  p.PausePreview();
+  p.UpdateCapture();
+  ASSERT_TRUE(p.jigSearchExResult.isSearch);
+  // Retake, the jig leaves the picture, capture again: the earlier points are not reused.
+  p.ResumePreview();
+  rig.Show(0);
+  rig.host.RunFrames(4);
+  ASSERT_FALSE(p.jigSearchResult.isSearch);
+  p.PausePreview();
+  const cv::Mat before = p.rgbaPreviewMat.clone();
+  p.UpdateCapture();
+  EXPECT_FALSE(p.jigSearchExResult.isSearch);
+  EXPECT_FALSE(p.rulerEx.bReady);
+  EXPECT_EQ(cv::norm(before, p.rgbaPreviewMat, cv::NORM_INF), 0.0) << "no levelling";
+  EXPECT_FALSE(p.go_jigResults->activeSelf());
+}
+
+}  // namespace
