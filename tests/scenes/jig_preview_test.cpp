@@ -7,6 +7,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "engine/operation_code.h"
 #include "jig_preview_rig.h"
 
 namespace {
@@ -133,6 +134,30 @@ TEST(JigPreview, CaptureWithoutAJigInTheLastFrameIsNotFoundAndNotLevelled) {
   EXPECT_FALSE(p.rulerEx.bReady);
   EXPECT_EQ(cv::norm(before, p.rgbaPreviewMat, cv::NORM_INF), 0.0) << "no levelling";
   EXPECT_FALSE(p.go_jigResults->activeSelf());
+}
+
+TEST(JigPreview, CaptureThatThePreciseSearchMissesCarriesThePreviewPointsIntoTheLevelledPicture) {
+  JigPreviewRig rig;
+  rig.Show(430, 3.0);
+  rig.Build();
+  rig.host.RunFrames(5);
+  JigDetectCameraPreview& p = *rig.preview;
+  ASSERT_TRUE(p.jigSearchResult.isSearch);
+  p.PausePreview();
+  p.rgbaPreviewMat.setTo(cv::Scalar(128, 128, 128, 255));  // nothing left for the precise search
+  p.UpdateCapture();
+  EXPECT_FALSE(p.jigSearchExResult.isSearch) << "carried points do not count as found";
+  ASSERT_TRUE(p.rulerEx.bReady);
+  const cv::Point2f p0(p.jigSearchResult.getXAtIndex(0), p.jigSearchResult.getYAtIndex(0));
+  const cv::Point2f p4(p.jigSearchResult.getXAtIndex(4), p.jigSearchResult.getYAtIndex(4));
+  const float b = OperationCode::getAngleForPreviewImage(p0, p4);
+  for (int i = 0; i < 5; ++i) {
+    const cv::Point2f q = OperationCode::getRotatePoint(
+        {1080 * 0.5f, 1920 * 0.5f}, {p.jigSearchResult.getXAtIndex(i), p.jigSearchResult.getYAtIndex(i)}, b);
+    EXPECT_NEAR(p.rulerEx.dbX[i], q.x, 0.01) << i;
+    EXPECT_NEAR(p.rulerEx.dbY[i], q.y, 0.01) << i;
+  }
+  EXPECT_NEAR(p.rulerEx.dbY[4], p.rulerEx.dbY[0], 0.01) << "level in the levelled picture";
 }
 
 }  // namespace
