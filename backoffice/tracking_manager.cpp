@@ -345,6 +345,11 @@ bool TrackingManager::EndTracking() {
     SaveRegister();
     m_isReady = false;
     StopLoop();
+    // An upload still under way ends here: its months stay registered, and no late reply can
+    // write this driver's register over that of a driver started after it.
+    if (TrackingManagerSender* sender = m_sender.get()) runtime().Destroy(&sender->sceneObject());
+    m_sender.Reset();
+    m_isRunSender = false;
     if (RunningDriver().unchecked() == this) RunningDriver().Reset();
     return true;
 }
@@ -453,7 +458,7 @@ void TrackingManager::OnResponseNetworkError(std::string keyCode, std::string re
 }
 
 void TrackingManager::HandleReply(const std::string& keyCode, const std::string& responseJson) {
-    if (!m_infoStock) return;
+    if (!m_isReady || !m_infoStock) return;
     nlohmann::json reply;
     try {
         reply = nlohmann::json::parse(responseJson, nullptr, false);

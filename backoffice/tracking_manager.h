@@ -48,7 +48,8 @@ public:
     bool PauseTracking();
     // Resumes without counting the paused time, counting one more start; false unless paused.
     bool ResumeTracking();
-    // Counts up to now, saves and stops; false when stopped.
+    // Counts up to now, saves and stops; an upload under way is cancelled (its months stay
+    // registered and stored). False when stopped.
     bool EndTracking();
 
     // One more use of the action on the current day, adding its row from the default set when

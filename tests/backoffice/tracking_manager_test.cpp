@@ -5,6 +5,7 @@
 #include "backoffice/tracking_data_set.h"
 #include "backoffice/tracking_info_stock.h"
 #include "tests/backoffice/tracking_rig.h"
+#include "tests/support/test_backoffice_server.h"
 
 namespace {
 
@@ -310,6 +311,33 @@ TEST_F(TrackingManagerTest, OneDriverTracksPerProcess) {
     rig->Advance(30);
     EXPECT_EQ((*second->dataSet()->usageTime())[9], 45);  // counted once, carried on
     EXPECT_EQ((*second->dataSet()->usageCount())[9], 2);
+}
+
+TEST_F(TrackingManagerTest, EndingCancelsAnUploadUnderWay) {
+    testsupport::TestBackOfficeServer server;
+    ASSERT_TRUE(server.ok());
+    TrackingManagerSender::SetServerAddress(server.baseUrl());
+    // The reply would accept the month, but only after the driver that asked has ended.
+    server.Script({testsupport::TestBackOfficeServer::Reply::Delay});
+    server.SetDefaultReply(testsupport::TestBackOfficeServer::Reply::CodeOne);
+    server.SetDelay(std::chrono::milliseconds(300));
+    Begin(DateTime::Make(2016, 6, 30, 23, 59, 0));
+    ASSERT_TRUE(Start());
+    rig->Advance(70);
+    ASSERT_EQ(tm->dataSet()->month(), 7);
+    ASSERT_TRUE(Start());  // a new start in July offers June
+    ASSERT_TRUE(tm->isRunSender());
+    rig->Pump([&] { return server.RequestCount() == 1; });
+    TrackingManager* second = NewDriver();
+    ASSERT_TRUE(Start(second));  // ends the first driver, upload and all
+    EXPECT_FALSE(tm->isRunSender());
+    rig->Pump([] { return false; }, std::chrono::milliseconds(600));
+    EXPECT_TRUE(rig->prefs.HasKey(Key(2016, 6)));
+    TrackingInfoStock stored(rig->prefs);
+    stored.GetStockList(kApp);
+    EXPECT_GE(stored.SearchStock(Key(2016, 6)), 0);
+    EXPECT_EQ(server.RequestCount(), 2u);  // the second driver offered June again
+    TrackingManagerSender::SetServerAddress("");
 }
 
 }  // namespace
