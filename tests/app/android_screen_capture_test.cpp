@@ -125,6 +125,26 @@ TEST_F(CaptureFixture, TitlesThePictureWithProductNameAndCaptureTimeAndReportsIt
     EXPECT_EQ(toast->toastString, "Saved to the gallery");
 }
 
+TEST_F(CaptureFixture, ReadsTheFinishedScreenAlsoAfterAskingForThePermission) {
+    // The screen is blank from the frame's start until the cameras render it.
+    host.runtime().AddFrameHook(platform::FramePhase::BeginFrame, [] {
+        platform::Screen::image().Fill(platform::Color32{0, 0, 0, 255});
+    });
+    host.runtime().AddFrameHook(platform::FramePhase::Render, [] {
+        platform::Screen::image().Fill(platform::Color32{200, 30, 40, 255});
+    });
+    bridge.SetDefaultPermissionAnswer(true);
+    capture->capture();
+    host.RunFrames(30);
+    ASSERT_EQ(bridge.permission_requests.size(), 1u);
+    ASSERT_EQ(bridge.inserted_images.size(), 1u);
+    platform::Texture decoded(1, 1, platform::TextureFormat::RGBA32, false);
+    ASSERT_TRUE(decoded.LoadImage(bridge.inserted_images[0].png));
+    const platform::Color32 pixel = decoded.GetPixel32(10, 10);
+    EXPECT_EQ(pixel.r, 200);
+    EXPECT_EQ(pixel.g, 30);
+}
+
 TEST_F(CaptureFixture, ShowsTheSavedMessageReversedForArabic) {
     PrefsDefines::setPrefsLanguageCode("ARABIC");
     SingletonSettings::getInstance().localization().SetLanguage("ARABIC");
