@@ -148,6 +148,18 @@ TEST(SingletonSettings, AccountComesFromTheConfiguredSourceAndGoesToTheSink) {
     Settings().authUserPW("");
 }
 
+TEST(SingletonSettings, LoadsTheShippedLocalizationTableFromThePackage) {
+    HeadlessHost host;
+    platform::MemoryLogSink log;
+    EXPECT_EQ(Settings().loadLocalization(), platform::LocalizationTable::kUnreadable);
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "localization/strings.tsv"));
+    host.UseAssets(std::string(KESTRALON_SOURCE_DIR) + "/assets");
+    EXPECT_GT(Settings().loadLocalization(), 0);
+    Settings().changeLanguage("EN");
+    ASSERT_NE(Settings().localization().Find("DESC_PREVIEW_MOVE_CLOSER"), nullptr);
+    EXPECT_EQ(*Settings().localization().Find("DESC_PREVIEW_MOVE_CLOSER"), "Move a little closer");
+}
+
 class Reporter : public TrackingReporter {
 public:
     void UseMenu_PhotoTaking_Auto() override {}
