@@ -3,6 +3,10 @@
 #include <cmath>
 #include <string>
 
+#include "app/arabic_text_shaper.h"
+#include "app/prefs_defines.h"
+#include "app/singleton_settings.h"
+#include "app/text_language.h"
 #include "engine/fast_code.h"
 #include "platform/log/log.h"
 #include "platform/render/renderer.h"
@@ -39,11 +43,6 @@ void PaintMaterial(const platform::Ref<platform::SceneObject>& object, const pla
 
 JigDetectCameraPreview::JigDetectCameraPreview() { simpleChecker.m_angleManager = &cameraAngleMgr; }
 
-void JigDetectCameraPreview::Awake() {
-  // The Arabic shaper is not a scene component here: an Arabic text is set through its label
-  // (the path the preview takes when no shaper is found).
-}
-
 bool JigDetectCameraPreview::IsManualMode() const {
   return go_autoButton ? go_autoButton->activeSelf() : !m_bAutoMode;
 }
@@ -53,22 +52,39 @@ int JigDetectCameraPreview::CurrentMode() const {
 }
 
 const std::string& JigDetectCameraPreview::Localized(const std::string& key) const {
-  if (localization)
-    if (const std::string* t = localization->Find(key)) return *t;
+  const platform::LocalizationTable& table = localization ? *localization : SingletonSettings::getInstance().localization();
+  if (const std::string* t = table.Find(key)) return *t;
   return key;
 }
 
-void JigDetectCameraPreview::ShowText(const Ref<platform::Text>& text, const std::string& key) {
-  if (!text) return;
-  Show(text->sceneObject().ref(), true);
-  const std::string& t = Localized(key);
-  if (text->text != t) text->text = t;
+void JigDetectCameraPreview::ShowText(const Ref<platform::Text>& text, const Ref<ArabicTextShaper>& shaper,
+                                      bool arabic, const std::string& key, const std::string*& shown) {
+  if (arabic && shaper) {
+    if (shown == &key && shaper->sceneObject().activeSelf()) return;  // already laid out
+    Show(shaper->sceneObject().ref(), true);
+    shaper->SetText(TextLanguage::FixArabText(Localized(key)));
+    shaper->Shape();
+  } else if (text) {
+    Show(text->sceneObject().ref(), true);
+    const std::string& t = Localized(key);
+    if (text->text != t) text->text = t;
+  }
+  shown = &key;
 }
 
-void JigDetectCameraPreview::ClearText(const Ref<platform::Text>& text) {
-  if (!text) return;
-  Show(text->sceneObject().ref(), false);
-  text->text.clear();
+void JigDetectCameraPreview::ClearText(const Ref<platform::Text>& text, const Ref<ArabicTextShaper>& shaper,
+                                       bool arabic, const std::string*& shown) {
+  if (arabic && shaper) {
+    Show(shaper->sceneObject().ref(), false);
+    if (!shaper->sourceText().empty()) {
+      shaper->SetText(std::string());
+      shaper->Shape();
+    }
+  } else if (text) {
+    Show(text->sceneObject().ref(), false);
+    text->text.clear();
+  }
+  shown = nullptr;
 }
 
 // ---- per frame ----------------------------------------------------------------------------
@@ -156,7 +172,9 @@ void JigDetectCameraPreview::UpdatePreview(const cv::Mat& rgbaMat) {
   m_fDistanceCm = D;
 
   // 8-9: distance guidance and base line.
-  UpdateDistanceGuides(D);
+  const bool arabic = PrefsDefines::IsArabicLanguage();
+  if (arabic_text_DistStatus && arabic_text_DistStatus->enabled() != arabic) arabic_text_DistStatus->SetEnabled(arabic);
+  UpdateDistanceGuides(D, arabic);
   for (const auto& image : images_baseLine) Paint(image, found && marksColoured ? COLOR_GOOD : kWhite);
 
   // 10: smoothed turn and device tilt.
@@ -188,18 +206,19 @@ void JigDetectCameraPreview::UpdatePreview(const cv::Mat& rgbaMat) {
   if (n == 0) smooth3Status.PushNone();
   else if (inside && ok) smooth3Status.PushGood();
   else smooth3Status.PushBad();
+  if (arabic_text_status && arabic_text_status->enabled() != arabic) arabic_text_status->SetEnabled(arabic);
   m_bPositionGood = !smooth3Status.isNone() && smooth3Status.isGood() && found &&
                     (!text_DistStatus || !text_DistStatus->sceneObject().activeSelf());
-  UpdateCaptureOffer(centred);
+  UpdateCaptureOffer(centred, arabic);
 }
 
-void JigDetectCameraPreview::UpdateDistanceGuides(float D) {
+void JigDetectCameraPreview::UpdateDistanceGuides(float D, bool arabic) {
   const bool copy0 = !(ui_control && ui_control->IsTutorialDone(CurrentMode()));
   if (FastCode::IsEpslionEqual(D, 0)) {
     if (distance_guide) distance_guide->SetActive(false);
     if (copy0 && distance_guides[0]) distance_guides[0]->SetActive(false);
     if (distance_guides[1]) distance_guides[1]->SetActive(false);
-    ClearText(text_DistStatus);
+    ClearText(text_DistStatus, arabic_text_DistStatus, arabic, m_distShown);
     return;
   }
   auto place = [D](const Ref<JigDistanceGuide>& guide) {
@@ -212,10 +231,10 @@ void JigDetectCameraPreview::UpdateDistanceGuides(float D) {
   place(distance_guides[1]);
   if (D >= 40.0f && D <= 45.0f) {
     if (ui_control) ui_control->CheckTutorialStep(JigPreviewFlow::MODE_Tutorial_Step1, true, false);
-    ClearText(text_DistStatus);
+    ClearText(text_DistStatus, arabic_text_DistStatus, arabic, m_distShown);
   } else {
     static const std::string kFar = "DESC_PREVIEW_MOVE_FAR", kCloser = "DESC_PREVIEW_MOVE_CLOSER";
-    ShowText(text_DistStatus, D < 40.0f ? kFar : kCloser);
+    ShowText(text_DistStatus, arabic_text_DistStatus, arabic, D < 40.0f ? kFar : kCloser, m_distShown);
   }
 }
 
@@ -262,10 +281,10 @@ void JigDetectCameraPreview::UpdateGuideCircle(int n, bool inside, bool centred)
     ui_control->CheckTutorialStep(JigPreviewFlow::MODE_Tutorial_Step3, true, false);
 }
 
-void JigDetectCameraPreview::UpdateCaptureOffer(bool centred) {
+void JigDetectCameraPreview::UpdateCaptureOffer(bool centred, bool arabic) {
   if (m_bPositionGood) {
     static const std::string kGood = "DESC_PREVIEW_GOOD";
-    ShowText(text_status, kGood);
+    ShowText(text_status, arabic_text_status, arabic, kGood, m_statusShown);
     if (IsManualMode()) {
       Show(go_disableButton, false);
       Show(go_captureButton, true);
@@ -277,7 +296,7 @@ void JigDetectCameraPreview::UpdateCaptureOffer(bool centred) {
     if (ui_control) ui_control->CheckTutorialStep(JigPreviewFlow::MODE_Tutorial_Step4, centred, !centred);
     return;
   }
-  ClearText(text_status);
+  ClearText(text_status, arabic_text_status, arabic, m_statusShown);
   Show(go_toolTip, true);
   if (ui_control && ui_control->currentMode() == JigPreviewFlow::MODE_Tutorial_Step4 && !ui_control->bTutorialDelay())
     ui_control->_CheckTutorialStep(JigPreviewFlow::MODE_Tutorial_Step4, false);

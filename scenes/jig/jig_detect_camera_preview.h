@@ -43,6 +43,8 @@
 #include "scenes/jig/vr_motion.h"
 #include "scenes/preview/camera_preview.h"
 
+class ArabicTextShaper;
+
 class JigDetectCameraPreview : public CameraPreview {
  public:
   template <class T>
@@ -103,6 +105,8 @@ class JigDetectCameraPreview : public CameraPreview {
   Ref<platform::RectTransform> rt_navibarDistance, rt_navibarRA, rt_navibarIA;
   std::vector<Ref<platform::Image>> images_baseLine;
   Ref<platform::Text> text_status, text_DistStatus;
+  // Arabic shapers on the two texts' objects; found at start when the scene sets none.
+  Ref<ArabicTextShaper> arabic_text_status, arabic_text_DistStatus;
   ObjectRef go_toolTip, go_jigResults;
   std::array<ObjectRef, 5> gos_jigResult, gos_jigResult_x, gos_jigResult_y;
   std::array<Ref<platform::RectTransform>, 5> rts_jigResult;
@@ -151,7 +155,6 @@ class JigDetectCameraPreview : public CameraPreview {
   float fCameraFOV = 0;  // back camera's field of view along the long side, degrees; 0 unknown
 
  protected:
-  void Awake() override;
   void _Start() override;
   void _OnFrameSourceInitialized() override;
   void _Update() override;
@@ -162,15 +165,18 @@ class JigDetectCameraPreview : public CameraPreview {
   bool IsManualMode() const;
   int CurrentMode() const;
   const std::string& Localized(const std::string& key) const;
-  void ShowText(const Ref<platform::Text>& text, const std::string& key);
-  void ClearText(const Ref<platform::Text>& text);
+  // Shows a guidance line by key (through its shaper when Arabic); shown caches the key on show.
+  void ShowText(const Ref<platform::Text>& text, const Ref<ArabicTextShaper>& shaper, bool arabic,
+                const std::string& key, const std::string*& shown);
+  void ClearText(const Ref<platform::Text>& text, const Ref<ArabicTextShaper>& shaper, bool arabic,
+                 const std::string*& shown);
   void PreviewDetectionInitialized();
   void PreciseDetectionInitialized();
   void MoveMarkers();
-  void UpdateDistanceGuides(float D);
+  void UpdateDistanceGuides(float D, bool arabic);
   void UpdateCrossHair(bool found, float RAs, float IAs, float J);
   void UpdateGuideCircle(int n, bool inside, bool centred);
-  void UpdateCaptureOffer(bool centred);
+  void UpdateCaptureOffer(bool centred, bool arabic);
 
   int nAutoCount = 0;
   platform::RoutineHandle autoCaptureCountdown;  // running countdown, or none
@@ -178,6 +184,8 @@ class JigDetectCameraPreview : public CameraPreview {
   std::unique_ptr<platform::Event<>> onAutoCapture;  // exists only while a listener is set
   bool m_bAutoMode = false;        // mode when go_autoButton is missing from the scene
   bool m_bPositionGood = false;
+  const std::string* m_distShown = nullptr;    // key on the distance line, null when cleared
+  const std::string* m_statusShown = nullptr;  // key on the status line
   float m_fDistanceCm = 0;
   DetectionElements m_elements;    // precise hypotheses, reused
   cv::Mat m_levelled;              // levelling buffer, swapped with rgbaPreviewMat

@@ -3,12 +3,13 @@
 #include <cmath>
 #include <string>
 
+#include "app/arabic_text_shaper.h"
+#include "app/prefs_defines.h"
 #include "engine/detection_areas.h"
 #include "platform/log/log.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/scene_object.h"
 #include "scenes/jig/jig_detect_camera_preview.h"
-#include "scenes/jig/jig_preview_options.h"
 #include "scenes/preview/camera_info_control.h"
 
 namespace {
@@ -35,6 +36,13 @@ void ScaleText(const platform::Ref<platform::Text>& text, float s) {
 }  // namespace
 
 void JigDetectCameraPreview::_Start() {
+  // The shapers start disabled; the per-frame step enables them while the language is Arabic.
+  if (!arabic_text_status && text_status) arabic_text_status = text_status->GetComponent<ArabicTextShaper>();
+  if (!arabic_text_DistStatus && text_DistStatus)
+    arabic_text_DistStatus = text_DistStatus->GetComponent<ArabicTextShaper>();
+  if (arabic_text_status) arabic_text_status->SetEnabled(false);
+  if (arabic_text_DistStatus) arabic_text_DistStatus->SetEnabled(false);
+
   CameraInfoControl info;
   if (info.GetCameraInfos()) info.GetBackCameraInfo();
   fCameraFOV = info.fBackCamHFOV;
@@ -55,7 +63,7 @@ void JigDetectCameraPreview::_OnFrameSourceInitialized() {
   if (text_autoCapture) text_autoCapture->fontSize = static_cast<int>(s * 30.0f);
   PreviewDetectionInitialized();
   PreciseDetectionInitialized();
-  if (JigPreviewOptions(runtime().preferences()).getAutoCaptureMode()) OnClicked_AutoCapture();
+  if (PrefsDefines::getAutoCaptureMode()) OnClicked_AutoCapture();
   else OnClicked_MenualCapture();
   SettingsWearingMask();
 }
@@ -115,7 +123,7 @@ void JigDetectCameraPreview::OnClicked_AutoCapture() {
   Show(go_autoButton2, false);
   Show(go_menualButton, true);
   Show(go_menualButton2, true);
-  JigPreviewOptions(runtime().preferences()).setAutoCaptureMode(true);
+  PrefsDefines::setAutoCaptureMode(true);
 }
 
 void JigDetectCameraPreview::OnClicked_MenualCapture() {
@@ -125,7 +133,7 @@ void JigDetectCameraPreview::OnClicked_MenualCapture() {
   Show(go_autoButton2, true);
   Show(go_menualButton, false);
   Show(go_menualButton2, false);
-  JigPreviewOptions(runtime().preferences()).setAutoCaptureMode(false);
+  PrefsDefines::setAutoCaptureMode(false);
 }
 
 void JigDetectCameraPreview::OnClicked_WearMask() {
@@ -133,7 +141,7 @@ void JigDetectCameraPreview::OnClicked_WearMask() {
   Show(go_panelNoMask2, false);
   Show(go_panelWearMask, true);
   Show(go_panelWearMask2, true);
-  JigPreviewOptions(runtime().preferences()).SetWearingMask(true);
+  PrefsDefines::SetWearingMask(true);
   startDownPopup();
 }
 
@@ -143,11 +151,11 @@ void JigDetectCameraPreview::OnClicked_NoMask() {
   Show(go_panelNoMask2, true);
   Show(go_panelWearMask, false);
   Show(go_panelWearMask2, false);
-  JigPreviewOptions(runtime().preferences()).SetWearingMask(false);
+  PrefsDefines::SetWearingMask(false);
 }
 
 void JigDetectCameraPreview::SettingsWearingMask() {
-  if (JigPreviewOptions(runtime().preferences()).getWearingMask()) OnClicked_WearMask();
+  if (PrefsDefines::getWearingMask()) OnClicked_WearMask();
   else OnClicked_NoMask();
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/singleton_settings.h"
 #include "platform/log/log.h"
 #include "platform/render/renderer.h"
 #include "platform/runtime/scene_object.h"
@@ -48,6 +49,7 @@ void CameraPreview::OnFrameSourceInitialized() {
   height = frame.rows;
   platform::LogDebug("CameraPreview: frame " + std::to_string(width) + " x " + std::to_string(height));
   scaleRatio = static_cast<float>(height) / 720.0f;
+  SingletonSettings::getInstance().scaleRatio(scaleRatio);
   texture = std::make_shared<platform::Texture>(frame.cols, frame.rows, platform::TextureFormat::RGBA32, false);
   if (auto* renderer = GetComponent<platform::Renderer>(); renderer && renderer->material())
     renderer->material()->SetMainTexture(texture);

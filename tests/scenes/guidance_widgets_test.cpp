@@ -1,6 +1,7 @@
 // The camera preview's set-up from the source and the small guidance widgets of the jig preview.
 #include <gtest/gtest.h>
 
+#include "app/singleton_settings.h"
 #include "platform/camera/camera_frame_source_component.h"
 #include "platform/input/input.h"
 #include "platform/runtime/headless_host.h"
@@ -40,6 +41,7 @@ TEST(CameraPreview, TakesTheRealFrameSizeAndFollowsACameraSwitch) {
   EXPECT_EQ(preview->width, 1080) << "whatever size was requested";
   EXPECT_EQ(preview->height, 1920);
   EXPECT_NEAR(preview->scaleRatio, 2.6667f, 1e-4);
+  EXPECT_EQ(SingletonSettings::getInstance().scaleRatio(), preview->scaleRatio);
   EXPECT_EQ(object->transform().localScale.x, 1080.0f);
   EXPECT_EQ(object->transform().localScale.y, 1920.0f);
   ASSERT_TRUE(preview->texture);

@@ -3,11 +3,17 @@
 // capture that levels the last preview frame and finds the marks precisely.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <opencv2/imgproc.hpp>
 
+#include "app/arabic_text_shaper.h"
+#include "app/text_language.h"
 #include "engine/operation_code.h"
+#include "platform/input/input.h"
+#include "scenes/jig/vr_motion.h"
 #include "jig_preview_rig.h"
 
 namespace {
@@ -158,6 +164,68 @@ TEST(JigPreview, CaptureThatThePreciseSearchMissesCarriesThePreviewPointsIntoThe
     EXPECT_NEAR(p.rulerEx.dbY[i], q.y, 0.01) << i;
   }
   EXPECT_NEAR(p.rulerEx.dbY[4], p.rulerEx.dbY[0], 0.01) << "level in the levelled picture";
+}
+
+TEST(JigPreview, ArabicGuidanceGoesThroughTheShaperInVisualOrder) {
+  JigPreviewRig rig;
+  rig.host.preferences().SetString("LANGUAGE_CODE", "ARABIC");
+  rig.Show(360);
+  rig.Build();
+  auto* shaper = rig.preview->text_DistStatus->sceneObject().AddComponent<ArabicTextShaper>();
+  rig.host.RunFrames(15);
+  EXPECT_TRUE(shaper->enabled());
+  EXPECT_TRUE(shaper->sceneObject().activeSelf());
+  EXPECT_EQ(shaper->sourceText(), TextLanguage::FixArabText("DESC_PREVIEW_MOVE_FAR"));
+  rig.Show(430);
+  rig.host.RunFrames(3);
+  EXPECT_FALSE(shaper->sceneObject().activeSelf());
+  EXPECT_EQ(shaper->sourceText(), "");
+}
+
+// The screen-flow controller as the preview sees it, in a fixed mode.
+class FixedModeFlow : public JigPreviewFlow {
+ public:
+  explicit FixedModeFlow(int mode) : mode_(mode) {}
+  int currentMode() const override { return mode_; }
+  bool bTutorialDelay() const override { return false; }
+  bool IsTutorialDone(int) const override { return false; }
+  void CheckTutorialStep(int mode, bool bDone, bool) override {
+    if (bDone) done.push_back(mode);
+  }
+  void _CheckTutorialStep(int, bool) override {}
+  std::vector<int> done;
+
+ private:
+  int mode_;
+};
+
+TEST(JigPreview, NoCountdownInATutorialModeWhileTheStepsAreReported) {
+  JigPreviewRig rig;
+  rig.host.preferences().SetString("AUTO_CAPTURE_MODE", "TRUE");
+  FixedModeFlow flow(JigPreviewFlow::MODE_Tutorial_Step1);
+  rig.Show(430);
+  rig.Build();
+  rig.preview->ui_control = &flow;
+  ASSERT_GT(rig.RunUntilGood(), 0);
+  rig.host.RunFrames(5);
+  EXPECT_FALSE(rig.preview->IsAutoCaptureCounting());
+  EXPECT_NE(std::find(flow.done.begin(), flow.done.end(), JigPreviewFlow::MODE_Tutorial_Step1), flow.done.end())
+      << "distance step done in the band";
+}
+
+TEST(JigPreview, ATiltedDeviceIsNeverGood) {
+  JigPreviewRig rig;
+  rig.Show(430);
+  rig.Build();
+  rig.preview->motion = rig.host.runtime().CreateObject("Motion")->AddComponent<vrMotion>();
+  rig.preview->go_crossArrowUp = rig.host.runtime().CreateObject("ArrowUp");
+  platform::InputSystem::Get().SetAcceleration({0, -0.9f, -0.2f});  // screen tilted back by 18
+  EXPECT_EQ(rig.RunUntilGood(30), -1);
+  EXPECT_TRUE(rig.preview->go_crossArrowUp->activeSelf());
+  platform::InputSystem::Get().SetAcceleration({0, -1, 0});
+  EXPECT_GT(rig.RunUntilGood(30), 0) << "upright again";
+  EXPECT_FALSE(rig.preview->go_crossArrowUp->activeSelf());
+  platform::InputSystem::Get().Reset();
 }
 
 }  // namespace
