@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "app/singleton_settings.h"
 #include "backoffice/back_office_config.h"
 #include "backoffice/back_office_tracking_manager.h"
 #include "backoffice/tracking_manager_sender.h"
@@ -10,11 +11,6 @@
 
 namespace {
 
-BackOfficeSystem::Registrar& RegistrarSlot() {
-    static BackOfficeSystem::Registrar registrar;
-    return registrar;
-}
-
 std::optional<std::filesystem::path>& ConfigFileSlot() {
     static std::optional<std::filesystem::path> file;
     return file;
@@ -22,36 +18,48 @@ std::optional<std::filesystem::path>& ConfigFileSlot() {
 
 }  // namespace
 
-void BackOfficeSystem::SetRegistrar(Registrar registrar) {
-    RegistrarSlot() = std::move(registrar);
-}
 void BackOfficeSystem::SetConfigFile(std::filesystem::path file) {
     ConfigFileSlot() = std::move(file);
 }
+
 std::filesystem::path BackOfficeSystem::configFile() {
     if (ConfigFileSlot()) return *ConfigFileSlot();
     return platform::AppFolders::FromEnvironment({}).data / BackOfficeConfig::kFileName;
 }
 
-BackOfficeTrackingManager* BackOfficeSystem::facade() const {
-    return m_facade.get();
+void BackOfficeSystem::InstallSettingsHooks() {
+    SingletonSettings::SetAuthInfoSource([](std::string& userID, std::string& userPW) {
+        const BackOfficeConfig config = BackOfficeConfig::Load(configFile());
+        if (config.accountId.empty() || config.accountNumber.empty()) return false;
+        userID = config.accountId;
+        userPW = config.accountNumber;
+        return true;
+    });
+    SingletonSettings::SetAuthInfoSink([](const std::string& userID, const std::string& userPW) {
+        BackOfficeTrackingManager::USER_ID(userID);
+        BackOfficeTrackingManager::LICENSE(userPW);
+    });
 }
 
+BackOfficeTrackingManager* BackOfficeSystem::facade() const { return m_facade.get(); }
+
 void BackOfficeSystem::Awake() {
+    if (!SingletonSettings::USED_BACKOFFICE_SYSTEM) return;
+    InstallSettingsHooks();
+    SingletonSettings& settings = SingletonSettings::getInstance();
+    if (settings.authUserID().empty()) settings.loadAuthInfo();
     // The account values go in first, so the facade's default set is built with them.
+    settings.setAuthInfo4BackOffice();
     const BackOfficeConfig config = BackOfficeConfig::Load(configFile());
-    BackOfficeTrackingManager::USER_ID(config.accountId);
-    BackOfficeTrackingManager::LICENSE(config.accountNumber);
     TrackingManagerSender::SetServerAddress(config.serverAddress);
     TrackingManagerSender::SetRequestTimeLimit(config.requestTimeLimit);
+
     BackOfficeTrackingManager* facade = BackOfficeTrackingManager::CreateInstance(
         runtime(), BackOfficeTrackingManager::DefaultTrackingManagerName, sceneObject().parent());
     m_facade = platform::Ref<BackOfficeTrackingManager>(facade);
-    if (facade != nullptr && RegistrarSlot()) {
-        RegistrarSlot()(platform::Ref<TrackingReporter>(facade));
+    if (facade != nullptr) {
+        settings.backOfficeTrackingManager(platform::Ref<TrackingReporter>(facade));
     }
 }
 
-void BackOfficeSystem::Start() {
-    runtime().ReleaseUnusedResources();
-}
+void BackOfficeSystem::Start() { runtime().ReleaseUnusedResources(); }

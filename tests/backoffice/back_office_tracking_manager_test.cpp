@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/singleton_settings.h"
 #include "backoffice/back_office_config.h"
 #include "backoffice/back_office_system.h"
 #include "backoffice/tracking_data_set.h"
@@ -158,19 +159,19 @@ TEST_F(BackOfficeTrackingManagerTest, StartUpComponentReadsSettingsRegistersAndS
     }
     ::setenv("KESTRALON_BACKOFFICE_ACCOUNT_NUMBER", kLicense.c_str(), 1);
     BackOfficeSystem::SetConfigFile(file);
-    platform::Ref<TrackingReporter> registered;
-    int registrations = 0;
-    BackOfficeSystem::SetRegistrar([&](platform::Ref<TrackingReporter> facade) {
-        registered = facade;
-        ++registrations;
-    });
+    SingletonSettings& settings = SingletonSettings::getInstance();
+    settings.authUserID("");  // nothing yet: the settings object loads the back-office settings
+    BackOfficeTrackingManager::USER_ID("");
+    BackOfficeTrackingManager::LICENSE("");
     platform::MemoryLogSink log;
 
     RegisterTrackedScene(rig.rt());
     ASSERT_TRUE(rig.host.LoadScene("Tracked"));
     rig.Advance(1);
+    platform::Ref<TrackingReporter> registered = settings.backOfficeTrackingManager();
     ASSERT_TRUE(registered);
-    EXPECT_EQ(registrations, 1);
+    EXPECT_EQ(settings.authUserID(), kId);
+    EXPECT_EQ(BackOfficeTrackingManager::m_strUserID, kId);
     EXPECT_EQ(BackOfficeTrackingManager::m_strLicense, kLicense);  // the environment wins
     EXPECT_EQ(TrackingManagerSender::serverAddress(), "http://127.0.0.1:1");
     auto* facade = dynamic_cast<BackOfficeTrackingManager*>(registered.get());
@@ -182,7 +183,8 @@ TEST_F(BackOfficeTrackingManagerTest, StartUpComponentReadsSettingsRegistersAndS
 
     // A second load: the first facade dies with its scene (saving), the new one carries on.
     ASSERT_TRUE(rig.host.LoadScene("Tracked"));
-    EXPECT_EQ(registrations, 2);
+    EXPECT_FALSE(registered);  // the first facade is gone with its scene
+    registered = settings.backOfficeTrackingManager();
     rig.Advance(11);
     ASSERT_TRUE(registered);
     facade = dynamic_cast<BackOfficeTrackingManager*>(registered.get());
@@ -198,7 +200,6 @@ TEST_F(BackOfficeTrackingManagerTest, StartUpComponentReadsSettingsRegistersAndS
         EXPECT_EQ(line.text.find("127.0.0.1:1"), std::string::npos) << line.text;
     }
     ::unsetenv("KESTRALON_BACKOFFICE_ACCOUNT_NUMBER");
-    BackOfficeSystem::SetRegistrar(nullptr);
     BackOfficeSystem::SetConfigFile("");
     TrackingManagerSender::SetServerAddress("");
     std::filesystem::remove(file);
