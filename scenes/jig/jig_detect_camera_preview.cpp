@@ -114,6 +114,16 @@ void JigDetectCameraPreview::MoveMarkers() {
 }
 
 void JigDetectCameraPreview::UpdatePreview(const cv::Mat& rgbaMat) {
+  // A frame that does not match the initialised camera (the source changed size without a new
+  // initialisation) is left alone: the detector would refuse it and keep its old ruler.
+  if (rgbaMat.cols != width || rgbaMat.rows != height || rgbaMat.type() != CV_8UC4) {
+    if (!m_bFrameRefused)
+      platform::LogWarning("JigDetectCameraPreview: frame " + std::to_string(rgbaMat.cols) + " x " +
+                           std::to_string(rgbaMat.rows) + " does not match the camera set-up");
+    m_bFrameRefused = true;
+    return;
+  }
+  m_bFrameRefused = false;
   // 1-2: keep the frame for a capture (reused buffer); the detector only reads the frame.
   rgbaMat.copyTo(rgbaPreviewMat);
   previewDetection.Detection(rgbaMat, -1);
@@ -131,7 +141,10 @@ void JigDetectCameraPreview::UpdatePreview(const cv::Mat& rgbaMat) {
   }
 
   // 5: developer read-out.
-  if (ResultTxt) ResultTxt->text = cameraFrameSource->source()->Description() + "\n" + strResult + "\n";
+  if (ResultTxt)
+    ResultTxt->text = (cameraFrameSource && cameraFrameSource->source() ? cameraFrameSource->source()->Description()
+                                                                         : std::string()) +
+                      "\n" + strResult + "\n";
 
   // 6-7: evaluation and pose.
   jigSearchResult.calculate();

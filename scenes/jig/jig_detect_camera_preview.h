@@ -58,7 +58,8 @@ class JigDetectCameraPreview : public CameraPreview {
 
   JigDetectCameraPreview();
 
-  // Per-frame pipeline on one RGBA frame of the initialised size (read only; one copy is kept).
+  // Per-frame pipeline on one RGBA frame of the initialised size (read only; one copy is kept);
+  // a frame of another size or type is skipped.
   void UpdatePreview(const cv::Mat& rgbaMat);
 
   // Automatic countdown: starts unless manual mode, one is running or a tutorial mode is on.
@@ -184,6 +185,7 @@ class JigDetectCameraPreview : public CameraPreview {
   std::unique_ptr<platform::Event<>> onAutoCapture;  // exists only while a listener is set
   bool m_bAutoMode = false;        // mode when go_autoButton is missing from the scene
   bool m_bPositionGood = false;
+  bool m_bFrameRefused = false;    // the last frame did not fit the set-up (logged once)
   const std::string* m_distShown = nullptr;    // key on the distance line, null when cleared
   const std::string* m_statusShown = nullptr;  // key on the status line
   float m_fDistanceCm = 0;

@@ -21,7 +21,7 @@ void CameraPreview::Start() {
   cameraFrameSource = GetComponent<platform::CameraFrameSourceComponent>();
   if (!cameraFrameSource || !cameraFrameSource->source()) {
     platform::LogError("CameraPreview: no camera-frame source on " + sceneObject().name());
-    cameraFrameSource = nullptr;
+    cameraFrameSource.Reset();
   } else {
     platform::FrameSource* source = cameraFrameSource->source();
     source->on_initialized = [this] { OnFrameSourceInitialized(); };
@@ -88,9 +88,9 @@ void CameraPreview::SwitchCamera() {
 }
 
 const cv::Mat* CameraPreview::NewFrame() const {
-  if (!cameraFrameSource || !cameraFrameSource->source()) return nullptr;
+  if (!cameraFrameSource) return nullptr;
   const platform::FrameSource* source = cameraFrameSource->source();
-  if (!source->IsPlaying() || !cameraFrameSource->DidUpdateThisFrame()) return nullptr;
+  if (!source || !source->IsPlaying() || !cameraFrameSource->DidUpdateThisFrame()) return nullptr;
   const cv::Mat& frame = source->GetMat();
   return frame.empty() ? nullptr : &frame;
 }

@@ -12,6 +12,7 @@
 #include "platform/render/texture.h"
 #include "platform/runtime/component.h"
 #include "platform/runtime/event.h"
+#include "platform/runtime/ref.h"
 
 class CameraPreview : public platform::Component {
  public:
@@ -33,7 +34,7 @@ class CameraPreview : public platform::Component {
   void OnFrameSourceErrorOccurred(platform::FrameSourceError errorCode);
 
   platform::TexturePtr texture;  // RGBA32 texture of the frame size; none until initialised
-  platform::CameraFrameSourceComponent* cameraFrameSource = nullptr;  // on the same object; set at start
+  platform::Ref<platform::CameraFrameSourceComponent> cameraFrameSource;  // on the same object; set at start
   int width = 640;         // requested, then the real frame width, px
   int height = 480;        // requested, then the real frame height, px
   int requestedFPS = 30;   // requested frame rate, frames per second

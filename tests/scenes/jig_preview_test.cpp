@@ -228,4 +228,18 @@ TEST(JigPreview, ATiltedDeviceIsNeverGood) {
   platform::InputSystem::Get().Reset();
 }
 
+TEST(JigPreview, SkipsAFrameThatDoesNotFitTheCameraSetUp) {
+  JigPreviewRig rig;
+  rig.Show(430);
+  rig.Build();
+  ASSERT_GT(rig.RunUntilGood(), 0);
+  JigDetectCameraPreview& p = *rig.preview;
+  p.PausePreview();
+  const cv::Mat kept = p.rgbaPreviewMat.clone();
+  p.UpdatePreview(cv::Mat(480, 640, CV_8UC4, cv::Scalar(0, 0, 0, 255)));
+  p.UpdatePreview(cv::Mat(1920, 1080, CV_8UC3, cv::Scalar(0, 0, 0)));
+  EXPECT_EQ(cv::norm(kept, p.rgbaPreviewMat, cv::NORM_INF), 0.0) << "the kept frame stays the capture picture";
+  EXPECT_TRUE(p.isPositionGood());
+}
+
 }  // namespace
