@@ -16,12 +16,8 @@ BackOfficeTrackingManager* BackOfficeTrackingManager::CreateInstance(
 
 void BackOfficeTrackingManager::Awake() {
     m_trackingDefaultSet = std::make_unique<TrackingDataSet>(runtime().preferences());
-    platform::SceneObject* driverObject =
-        runtime().CreateObject(TrackingManager::DefaultTrackingManagerName, &sceneObject());
-    if (driverObject != nullptr) {
-        m_trackingManager =
-            platform::Ref<TrackingManager>(driverObject->AddComponent<TrackingManager>());
-    }
+    m_trackingManager = platform::Ref<TrackingManager>(TrackingManager::CreateInstance(
+        runtime(), TrackingManager::DefaultTrackingManagerName, &sceneObject()));
     MakeDefaultSet();
 }
 

@@ -33,6 +33,12 @@ TrackingManager::~TrackingManager() {
     if (RunningDriver().unchecked() == this) RunningDriver().Reset();
 }
 
+TrackingManager* TrackingManager::CreateInstance(platform::Runtime& runtime, const std::string& name,
+                                                 platform::SceneObject* parent) {
+    platform::SceneObject* object = runtime.CreateObject(name, parent);
+    return object == nullptr ? nullptr : object->AddComponent<TrackingManager>();
+}
+
 TrackingManager* TrackingManager::Running() {
     return RunningDriver().get();
 }
@@ -432,11 +438,8 @@ bool TrackingManager::StartSender() {
 bool TrackingManager::StartSender(int year, int month) {
     if (!m_isReady || m_isPaused) return false;
     if (!m_sender) {
-        platform::SceneObject* object = runtime().CreateObject(
-            TrackingManagerSender::DefaultTrackingManagerSenderName, &sceneObject());
-        if (object == nullptr) return false;
-        m_sender =
-            platform::Ref<TrackingManagerSender>(object->AddComponent<TrackingManagerSender>());
+        m_sender = platform::Ref<TrackingManagerSender>(TrackingManagerSender::CreateInstance(
+            runtime(), TrackingManagerSender::DefaultTrackingManagerSenderName, &sceneObject()));
         if (!m_sender) return false;
     }
     m_sender->listener = platform::Ref<TrackingManagerSenderListener>(this);

@@ -24,6 +24,11 @@
 class TrackingDataSet;
 class TrackingInfoStock;
 
+namespace platform {
+class Runtime;
+class SceneObject;
+}  // namespace platform
+
 class TrackingManager : public TrackingManagerSenderListener {
 public:
     static constexpr bool DEBUG_LOG = false;
@@ -37,6 +42,12 @@ public:
 
     TrackingManager();
     ~TrackingManager() override;
+
+    // A new object `name` under `parent` (a root of the active scene when null) carrying a new
+    // driver; null when the object cannot be made.
+    static TrackingManager* CreateInstance(platform::Runtime& runtime,
+                                           const std::string& name = DefaultTrackingManagerName,
+                                           platform::SceneObject* parent = nullptr);
 
     // Starts tracking (ending any other driver first): true once it runs. False, stopped, when
     // a text is empty, no default set is given or stored, the stored default set, register or

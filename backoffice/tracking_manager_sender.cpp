@@ -73,6 +73,13 @@ std::string TrackingManagerSender::_httpTrackingApi() {
 }
 
 TrackingManagerSender::TrackingManagerSender() = default;
+
+TrackingManagerSender* TrackingManagerSender::CreateInstance(platform::Runtime& runtime,
+                                                             const std::string& name,
+                                                             platform::SceneObject* parent) {
+    platform::SceneObject* object = runtime.CreateObject(name, parent);
+    return object == nullptr ? nullptr : object->AddComponent<TrackingManagerSender>();
+}
 TrackingManagerSender::~TrackingManagerSender() = default;
 
 void TrackingManagerSender::OnDestroy() {

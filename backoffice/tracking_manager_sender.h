@@ -16,6 +16,8 @@
 namespace platform {
 class HttpClient;
 class HttpRequest;
+class Runtime;
+class SceneObject;
 }  // namespace platform
 
 class TrackingInfoStock;
@@ -53,6 +55,12 @@ public:
 
     TrackingManagerSender();
     ~TrackingManagerSender() override;
+
+    // A new object `name` under `parent` (a root of the active scene when null) carrying a new
+    // uploader; null when the object cannot be made.
+    static TrackingManagerSender* CreateInstance(
+        platform::Runtime& runtime, const std::string& name = DefaultTrackingManagerSenderName,
+        platform::SceneObject* parent = nullptr);
 
     // Reserves the registered months strictly before (year, month) whose report is stored and
     // starts posting them: the number reserved, 0 when none (no run), -1 while busy.
