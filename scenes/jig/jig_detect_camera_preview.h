@@ -20,6 +20,7 @@
 #include "engine/camera_angle_manager.h"
 #include "engine/capture_leveller.h"
 #include "engine/detection_elements.h"
+#include "engine/ffa_detection.h"
 #include "engine/me_rect.h"
 #include "engine/pattern_search_result.h"
 #include "engine/precise_detection.h"
@@ -93,6 +94,14 @@ class JigDetectCameraPreview : public CameraPreview {
   void UpdateCapture();
   // Precise search on the levelled frame into jigSearchExResult and rulerEx.
   void UpdatePreciseDetection();
+  // Grey edge picture of the kept frame (3 x 3 Gaussian, then |Sobel x| + |Sobel y|, 8 bits).
+  // No screen calls it, nor the two searches below.
+  cv::Mat SobelEdgeFilter() const;
+  // Lens boxes on the levelled frame from rulerEx into jigSearchExResult's box fields; they stay
+  // as they were when the search finds none.
+  void UpdateBoxDetection();
+  // Face-form-angle points on the levelled frame from rulerEx into jigSearchExResult (0 when none).
+  void UpdateFfaDetection();
   // Whether the last capture found the jig (the argument is not used).
   bool isJigSearchResult(bool bCheckGood) const { (void)bCheckGood; return jigSearchExResult.isSearch; }
 
@@ -146,6 +155,7 @@ class JigDetectCameraPreview : public CameraPreview {
   SmoothDistance smoothDistance{10};        // cleared, never fed
   MERect rtDetectExArea;                    // capture search area, frame px
   PreciseDetection preciseDetection;
+  FfaDetection ffaDetection;                // face-form-angle search (no screen calls it)
   PatternSearchResult jigSearchExResult;    // the capture result
   tagRulerExInfo rulerEx;                   // marks of the capture, levelled frame px
   CameraAngleManager cameraAngleMgr;        // camera model, shared with the jig result screen

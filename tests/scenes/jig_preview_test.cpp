@@ -242,4 +242,30 @@ TEST(JigPreview, SkipsAFrameThatDoesNotFitTheCameraSetUp) {
   EXPECT_TRUE(p.isPositionGood());
 }
 
+TEST(JigPreview, BoxAndFaceFormAngleSearchesRunOnTheLevelledCapture) {
+  JigPreviewRig rig;
+  rig.Show(430, 3.0);
+  rig.Build();
+  rig.host.RunFrames(5);
+  JigDetectCameraPreview& p = *rig.preview;
+  p.PausePreview();
+  p.UpdateCapture();
+  ASSERT_TRUE(p.rulerEx.bReady);
+  const cv::Mat edge = p.SobelEdgeFilter();
+  ASSERT_EQ(edge.type(), CV_8UC1);
+  EXPECT_EQ(edge.size(), p.rgbaPreviewMat.size());
+  double maxEdge = 0;
+  cv::minMaxLoc(edge, nullptr, &maxEdge);
+  EXPECT_EQ(maxEdge, 255) << "the checker edges saturate";
+  p.UpdateBoxDetection();
+  p.UpdateFfaDetection();
+  const auto inside = [](double x, double y) { return x >= 0 && x < 1080 && y >= 0 && y < 1920; };
+  const PatternSearchResult& r = p.jigSearchExResult;
+  EXPECT_TRUE((r.ffaTopX == 0 && r.ffaTopY == 0 && r.ffaBtmX == 0 && r.ffaBtmY == 0) ||
+              (inside(r.ffaTopX, r.ffaTopY) && inside(r.ffaBtmX, r.ffaBtmY)));
+  EXPECT_LE(r.leftBoxLeft, r.leftBoxRight);
+  EXPECT_LE(r.rightBoxTop, r.rightBoxBottom);
+  EXPECT_TRUE(r.isSearch) << "the searches leave the found flag alone";
+}
+
 }  // namespace
