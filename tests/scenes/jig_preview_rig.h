@@ -23,7 +23,7 @@
 
 class JigPreviewRig {
  public:
-  static constexpr int kWidth = 1080, kHeight = 1920;
+  int kWidth = 1080, kHeight = 1920;  // frame size of the rendered frames; set before Frame/Show
   static constexpr double kFov = 67.0;  // long side: the preview's 392 px = 40 cm rule holds
 
   JigPreviewRig() {

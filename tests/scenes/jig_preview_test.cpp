@@ -268,4 +268,18 @@ TEST(JigPreview, BoxAndFaceFormAngleSearchesRunOnTheLevelledCapture) {
   EXPECT_TRUE(r.isSearch) << "the searches leave the found flag alone";
 }
 
+TEST(JigPreview, DistanceFollowsTheRealFrameSize) {
+  // The camera model is set from the frame the camera delivers: a smaller portrait camera gives
+  // the same distance (a model fixed at 1080 x 1920 would read it 1.5 times too far).
+  JigPreviewRig rig;
+  rig.kWidth = 720;
+  rig.kHeight = 1280;
+  rig.Show(430);
+  rig.Build();
+  rig.host.RunFrames(10);
+  ASSERT_TRUE(rig.preview->jigSearchResult.isSearch);
+  EXPECT_EQ(rig.preview->height, 1280);
+  EXPECT_NEAR(rig.preview->lastDistanceCm(), 43.0, 0.5);
+}
+
 }  // namespace
