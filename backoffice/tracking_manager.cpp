@@ -33,7 +33,8 @@ TrackingManager::~TrackingManager() {
     if (RunningDriver().unchecked() == this) RunningDriver().Reset();
 }
 
-TrackingManager* TrackingManager::CreateInstance(platform::Runtime& runtime, const std::string& name,
+TrackingManager* TrackingManager::CreateInstance(platform::Runtime& runtime,
+                                                 const std::string& name,
                                                  platform::SceneObject* parent) {
     platform::SceneObject* object = runtime.CreateObject(name, parent);
     return object == nullptr ? nullptr : object->AddComponent<TrackingManager>();

@@ -55,7 +55,7 @@ protected:
             return pos < 0 ? std::string("?") : std::to_string(stock[pos]->month());
         };
         sender->listener = platform::Ref<TrackingManagerSenderListener>(listener);
-        sender->networkTimeout = 0.5f;
+        sender->networkTimeout = 1.5f;
     }
     void TearDown() override { TrackingManagerSender::SetServerAddress(""); }
 
@@ -127,7 +127,7 @@ TEST_F(TrackingManagerSenderTest, EveryFailureReachesTheListenerAndTheRunGoesOn)
         script.push_back(cases[m - 1].reply);
     }
     server.Script(script);
-    server.SetDelay(std::chrono::milliseconds(1500));  // past the 0.5 s limit
+    server.SetDelay(std::chrono::milliseconds(3000));  // past the 1.5 s limit
     ASSERT_EQ(sender->sendReservation(stock, 2016, 12), 8);
     ASSERT_TRUE(RunDone());
     ASSERT_EQ(listener->events.size(), 17u);

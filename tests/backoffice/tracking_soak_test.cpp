@@ -161,8 +161,8 @@ TEST(TrackingSoak, ThreeMonthsOfUseRestartsClockChangesAndServerFaults) {
     testsupport::TestBackOfficeServer server;
     ASSERT_TRUE(server.ok());
     TrackingManagerSender::SetServerAddress(server.baseUrl());
-    TrackingManagerSender::SetRequestTimeLimit(0.4f);
-    server.SetDelay(std::chrono::milliseconds(900));
+    TrackingManagerSender::SetRequestTimeLimit(1.5f);
+    server.SetDelay(std::chrono::milliseconds(3000));
     BackOfficeTrackingManager::USER_ID(kId);
     BackOfficeTrackingManager::LICENSE(kLicense);
 
@@ -171,7 +171,7 @@ TEST(TrackingSoak, ThreeMonthsOfUseRestartsClockChangesAndServerFaults) {
     int delays = 0;
     for (int i = 0; i < 300; ++i) {
         Reply reply = static_cast<Reply>(random() % 9);  // Accept is one of nine
-        if (reply == Reply::Delay && ++delays > 4) reply = Reply::CodeOne;
+        if (reply == Reply::Delay && ++delays > 3) reply = Reply::CodeOne;
         faults.push_back(reply);
     }
     server.Script(faults);

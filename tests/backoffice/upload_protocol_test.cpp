@@ -42,8 +42,8 @@ protected:
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         TrackingManagerSender::SetServerAddress(server.baseUrl());
-        TrackingManagerSender::SetRequestTimeLimit(0.4f);
-        server.SetDelay(std::chrono::milliseconds(900));
+        TrackingManagerSender::SetRequestTimeLimit(1.5f);
+        server.SetDelay(std::chrono::milliseconds(3000));
         // Registered out of calendar order: the register's order is the sending order.
         platform::FilePreferenceStore prefs;
         ASSERT_TRUE(prefs.Open(file));

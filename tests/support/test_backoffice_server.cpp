@@ -220,8 +220,9 @@ TestBackOfficeServer::TestBackOfficeServer() : server_(std::make_unique<httplib:
         bool valid = false;
         int status = 200;
         std::string body;
+        Report requestReport;
         Handle(req.path, req.get_header_value("Content-Type"), req.body, status, body, reply,
-               valid);
+               valid, requestReport);
         res.status = status;
         if (valid && (reply == Reply::Delay || reply == Reply::CloseConnection)) {
             const bool delayed = reply == Reply::Delay;
@@ -245,6 +246,29 @@ TestBackOfficeServer::TestBackOfficeServer() : server_(std::make_unique<httplib:
                     return true;
                 },
                 [this, delayed](bool) { LeaveFlight(delayed); });
+        } else if (valid && reply == Reply::Accept) {
+            // The reply goes out through a provider, so that an accepted month is recorded only
+            // once its reply has been written in full. The request leaves the in-flight count
+            // just before its last bytes go out: the client can only send its next request
+            // after reading them.
+            auto text = std::make_shared<std::string>(body);
+            auto left = std::make_shared<bool>(false);
+            res.set_content_provider(
+                text->size(), "application/json",
+                [this, text, left, report = requestReport](std::size_t offset, std::size_t length,
+                                                           httplib::DataSink& sink) {
+                    const bool last = offset + length == text->size();
+                    if (last && !*left) {
+                        *left = true;
+                        LeaveFlight(false);
+                    }
+                    if (!sink.write(text->data() + offset, length)) return false;
+                    if (last) RecordAccepted(report);
+                    return true;
+                },
+                [this, left](bool) {
+                    if (!*left) LeaveFlight(false);
+                });
         } else {
             res.set_content(body, "application/json");
             LeaveFlight(false);
@@ -281,7 +305,7 @@ std::string TestBackOfficeServer::baseUrl() const {
 
 void TestBackOfficeServer::Handle(const std::string& path, const std::string& contentType,
                                   const std::string& body, int& status, std::string& replyBody,
-                                  Reply& reply, bool& valid) {
+                                  Reply& reply, bool& valid, Report& report) {
     Request record;
     record.path = path;
     record.body = body;
@@ -340,7 +364,7 @@ void TestBackOfficeServer::Handle(const std::string& path, const std::string& co
         record.reply = reply;
         status = reply == Reply::Status500Accepting ? 500 : 200;
         replyBody = ReplyBody(reply);
-        if (reply == Reply::Accept) accepted_.push_back(record.report);
+        report = record.report;
         if (reply == Reply::Delay) {
             // Counted as held from here; EnterFlight counted it as an ordinary request.
             ++delayedInFlight_;
@@ -357,6 +381,14 @@ void TestBackOfficeServer::EnterFlight(bool) {
                       [this] { return delayedInFlight_ == 0 || stopping_; });
     ++inFlight_;
     if (inFlight_ > maxInFlight_) maxInFlight_ = inFlight_;
+}
+
+void TestBackOfficeServer::RecordAccepted(const Report& report) {
+    {
+        std::lock_guard lock(mutex_);
+        accepted_.push_back(report);
+    }
+    changed_.notify_all();
 }
 
 void TestBackOfficeServer::LeaveFlight(bool delayed) {

@@ -84,7 +84,7 @@ public:
     // Requests being answered right now, and the most there ever were at once.
     int InFlight() const;
     int MaxInFlight() const;
-    // Every accepted month, in order of acceptance.
+    // Every accepted month, in order of acceptance: an Accept reply that was written in full.
     std::vector<Report> Accepted() const;
     // How often the month (year, month) was accepted.
     int AcceptedCount(int year, int month) const;
@@ -101,7 +101,8 @@ public:
 
 private:
     void Handle(const std::string& path, const std::string& contentType, const std::string& body,
-                int& status, std::string& replyBody, Reply& reply, bool& valid);
+                int& status, std::string& replyBody, Reply& reply, bool& valid, Report& report);
+    void RecordAccepted(const Report& report);
     void EnterFlight(bool delayed);
     void LeaveFlight(bool delayed);
 
