@@ -331,7 +331,8 @@ TEST_F(TrackingManagerTest, EndingCancelsAnUploadUnderWay) {
     TrackingManager* second = NewDriver();
     ASSERT_TRUE(Start(second));  // ends the first driver, upload and all
     EXPECT_FALSE(tm->isRunSender());
-    rig->Pump([] { return false; }, std::chrono::milliseconds(600));
+    rig->Pump([&] { return server.RequestCount() == 2 && !second->isRunSender(); });
+    rig->Pump([] { return false; }, std::chrono::milliseconds(400));  // past the held reply
     EXPECT_TRUE(rig->prefs.HasKey(Key(2016, 6)));
     TrackingInfoStock stored(rig->prefs);
     stored.GetStockList(kApp);
