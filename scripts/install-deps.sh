@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config git
   libopencv-dev
-  libdlib-dev libopenblas-dev liblapack-dev
+  libdlib-dev libdlib-data libopenblas-dev liblapack-dev
   libsqlite3-dev
   libcurl4-openssl-dev
   libsdl2-dev
