@@ -1,0 +1,25 @@
+#pragma once
+// What the detection-scene and screen-flow controllers need from the face and iris analysis of
+// the captured picture: start it, go back to the live look, whether a face was found, and the
+// one listener of "analysis done". The face detector's scene wiring provides it (an adapter
+// component on the face camera); tests provide their own.
+
+#include <functional>
+
+#include "platform/runtime/component.h"
+
+class FaceAnalysis : public platform::Component {
+ public:
+  // True when the last analysis found a face with two usable eyes.
+  virtual bool faceDetected() const = 0;
+  // Prepares the analysis once the camera preview is initialised.
+  virtual void Initialize() = 0;
+  // Analyses the next rendered frames as the captured picture; the done listener runs after.
+  virtual void Capture() = 0;
+  // Back to the live preview look (no picture analysed).
+  virtual void Preview() = 0;
+  // Makes callback the only listener of "analysis done".
+  virtual void SetListenerFaceDetectedDone(std::function<void()> callback) = 0;
+  // Removes every listener of "analysis done".
+  virtual void ResetListenerFaceDetectedDone() = 0;
+};

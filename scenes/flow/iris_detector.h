@@ -1,0 +1,85 @@
+#pragma once
+// The detection-scene controller of both measuring scenes, on the main-camera object beside the
+// orthographic camera and the pinch-zoom tool. It sizes the main camera to the camera preview,
+// freezes the preview for a capture and releases it for a retake, shows the panels that belong
+// to a captured picture, and forwards lens pictures and opacity to both lens overlays. The
+// screen-flow controller (UIControl) drives it; JigDetector fills the two capture hooks.
+
+#include <string>
+#include <vector>
+
+#include "platform/camera/camera_frame_source_component.h"
+#include "platform/render/texture.h"
+#include "platform/runtime/component.h"
+#include "platform/runtime/ref.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/text.h"
+#include "scenes/flow/face_analysis.h"
+#include "scenes/flow/lens_overlay.h"
+#include "scenes/flow/result_screen.h"
+#include "scenes/preview/camera_preview.h"
+
+class IrisDetector : public platform::Component {
+ public:
+  using ObjectRef = platform::Ref<platform::SceneObject>;
+
+  IrisDetector();
+
+  // Bound to the camera preview's onInitialized: sizes the main camera to the preview and
+  // initialises the face analysis.
+  void OnCameraPreviewInitialized();
+  // Capture: pauses the preview, stops frame work, runs the capture hook, starts the face
+  // analysis, shows the picture panels; visivlePoint runs 0.5 s later.
+  void Capture_Preview();
+  // Retake: resumes the preview and the frame work, back to the live panels, then the hook.
+  void Capture_new();
+  // Lays the result overlay out with the face flag of this moment.
+  void visivlePoint();
+  // Parks the result's pupil markers off screen at (0, -1000, 0).
+  void invisivlePoint();
+  // Hides the iris-candidate picker and lets the pinch zoom work again.
+  void HideIrisCandidate();
+  // Camera over one lens overlay: (x + 7.5, y - 60) for the left, (x - 7.5, y - 60) for the right.
+  void MoveMainCamera(bool bLeft);
+  // This object back to the origin.
+  void ResetPosMainCamera();
+  // Front/back camera through the preview.
+  void SwitchCamera();
+  // Gives both lens overlays the texture with the current opacity.
+  void SetLensTexture(platform::TexturePtr texture);
+  // Opacity (alpha 0..255, truncated) of both lens overlays' colour.
+  void SetLensOpacity(float value);
+  // White with currentLensAlpha as a byte (300 reads 44).
+  platform::Color LensColour() const;
+
+  // Scene references (missing ones are skipped).
+  bool debugMode = false;
+  platform::Ref<CameraPreview> cameraPreview;
+  platform::Ref<FaceAnalysis> faceDetector;
+  platform::Ref<platform::CameraFrameSourceComponent> webcamControl;
+  ObjectRef leftEye, rightEye;                      // eye-marker overlays
+  platform::Ref<LensOverlay> leftIrisLens, rightIrisLens;
+  int cameraWidth = 0, cameraHeight = 0;            // visible world size of the main camera
+  bool previewInitialized = false;
+  platform::Ref<platform::Text> textLensOpacity;
+  ObjectRef goLensListPanel, goLensOptimizePanel;   // picture only
+  ObjectRef goShowIrisCandidateButtonForLeft, goShowIrisCandidateButtonForRight;  // picture only
+  ObjectRef goDesireIrisSizePanel;                  // preview only
+  ObjectRef goIrisCandidatePanel;                   // the candidate picker
+  platform::Ref<platform::InputField> inputFieldPD; // picture only
+  ObjectRef goLeftTexturesDebug, goRightTexturesDebug;
+  platform::Ref<ResultScreen> distancResult;
+  std::vector<ObjectRef> PDDetectPoint;
+  platform::TexturePtr currentLensTexture;          // none until a lens is chosen
+  int currentLensAlpha = 128;                       // alpha 0..255 of the lens colour
+
+ protected:
+  void Start() override;
+  void OnPauseChanged(bool paused) override;
+  virtual void _Capture_new() {}
+  virtual void _Capture_Preview() {}
+
+ private:
+  void ShowPicturePanels(bool picture);
+  void ApplyLens();
+};

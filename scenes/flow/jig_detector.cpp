@@ -1,0 +1,39 @@
+#include "scenes/flow/jig_detector.h"
+
+JigDetectCameraPreview* JigDetector::cameraPreviewInstance() const {
+  return dynamic_cast<JigDetectCameraPreview*>(cameraPreview.get());
+}
+
+JigResultScreen* JigDetector::distanceResultInstance() const {
+  return dynamic_cast<JigResultScreen*>(distancResult.get());
+}
+
+void JigDetector::_Capture_new() {
+  if (JigDetectCameraPreview* preview = cameraPreviewInstance()) {
+    preview->SetActiveDetectionArea(true);
+    preview->SettingsWearingMask();
+  }
+  if (JigResultScreen* result = distanceResultInstance()) result->SetJigResults(false);
+}
+
+void JigDetector::_Capture_Preview() {
+  JigDetectCameraPreview* preview = cameraPreviewInstance();
+  if (preview == nullptr) return;
+  preview->SetActiveDetectionArea(false);
+  preview->UpdateCapture();
+  JigResultScreen* result = distanceResultInstance();
+  if (result == nullptr) return;
+  // The camera image size, not the screen's: the marks are frame pixels of the levelled picture.
+  result->SetScreen(preview->width, preview->height);
+  const PatternSearchResult& found = preview->jigSearchExResult;
+  if (found.isSearch) {
+    for (int i = 0; i < 5; ++i) {
+      const cv::Point2f p = found.getPreviewZigPoint(i);
+      result->SetJigResultValue(i, {p.x, p.y});
+    }
+  }
+  result->SetJigResults(found.isSearch);
+  const cv::Point2f top = found.getFfaTopPoint(), bottom = found.getFfaBottomPoint();
+  result->SetFfaResultValue(0, {top.x, top.y});
+  result->SetFfaResultValue(1, {bottom.x, bottom.y});
+}
