@@ -12,6 +12,8 @@ class FaceAnalysis : public platform::Component {
  public:
   // True when the last analysis found a face with two usable eyes.
   virtual bool faceDetected() const = 0;
+  // True while a captured picture is shown and analysed.
+  virtual bool onCapture() const = 0;
   // Prepares the analysis once the camera preview is initialised.
   virtual void Initialize() = 0;
   // Analyses the next rendered frames as the captured picture; the done listener runs after.

@@ -17,6 +17,8 @@ void SetActive(const platform::Ref<platform::SceneObject>& object, bool active) 
 IrisDetector::IrisDetector() {
   AddMessageHandler("MoveMainCamera", &IrisDetector::MoveMainCamera);
   AddMessageHandler("visivlePoint", &IrisDetector::visivlePoint);
+  AddMessageHandler("ShowIrisCandidateForLeft", &IrisDetector::ShowLeftCandidates);
+  AddMessageHandler("ShowIrisCandidateForRight", &IrisDetector::ShowRightCandidates);
 }
 
 void IrisDetector::Start() {
@@ -93,9 +95,23 @@ void IrisDetector::invisivlePoint() {
     if (point) point->SetLocalPosition({0, -1000, 0});
 }
 
-void IrisDetector::HideIrisCandidate() {
-  SetActive(goIrisCandidatePanel, false);
+void IrisDetector::LateUpdate() {
+  if (!faceDetector || faceDetector->onCapture()) return;
+  SetActive(leftEye, faceDetector->faceDetected());
+  SetActive(rightEye, faceDetector->faceDetected());
 }
+
+void IrisDetector::HideIrisCandidate() {
+  if (goIrisCandidatePanel) goIrisCandidatePanel->sceneObject().SetActive(false);
+}
+
+void IrisDetector::ShowIrisCandidateForLeft(bool bActive) {
+  if (!goIrisCandidatePanel) return;
+  goIrisCandidatePanel->sceneObject().SetActive(bActive);
+  goIrisCandidatePanel->SetAnchoredPosition({0, 0});
+}
+
+void IrisDetector::ShowIrisCandidateForRight(bool bActive) { ShowIrisCandidateForLeft(bActive); }
 
 void IrisDetector::MoveMainCamera(bool bLeft) {
   const platform::Ref<LensOverlay>& lens = bLeft ? leftIrisLens : rightIrisLens;

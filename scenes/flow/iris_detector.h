@@ -13,6 +13,7 @@
 #include "platform/runtime/component.h"
 #include "platform/runtime/ref.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "scenes/flow/face_analysis.h"
 #include "scenes/flow/lens_overlay.h"
@@ -39,6 +40,9 @@ class IrisDetector : public platform::Component {
   void invisivlePoint();
   // Hides the iris-candidate picker and lets the pinch zoom work again.
   void HideIrisCandidate();
+  // The candidate picker shows the nine candidates of one eye at anchored position (0, 0).
+  void ShowIrisCandidateForLeft(bool bActive);
+  void ShowIrisCandidateForRight(bool bActive);
   // Camera over one lens overlay: (x + 7.5, y - 60) for the left, (x - 7.5, y - 60) for the right.
   void MoveMainCamera(bool bLeft);
   // This object back to the origin.
@@ -65,7 +69,7 @@ class IrisDetector : public platform::Component {
   ObjectRef goLensListPanel, goLensOptimizePanel;   // picture only
   ObjectRef goShowIrisCandidateButtonForLeft, goShowIrisCandidateButtonForRight;  // picture only
   ObjectRef goDesireIrisSizePanel;                  // preview only
-  ObjectRef goIrisCandidatePanel;                   // the candidate picker
+  platform::Ref<platform::RectTransform> goIrisCandidatePanel;  // the candidate picker
   platform::Ref<platform::InputField> inputFieldPD; // picture only
   ObjectRef goLeftTexturesDebug, goRightTexturesDebug;
   platform::Ref<ResultScreen> distancResult;
@@ -76,10 +80,14 @@ class IrisDetector : public platform::Component {
  protected:
   void Start() override;
   void OnPauseChanged(bool paused) override;
+  // Live preview: the eye markers follow the face flag.
+  void LateUpdate() override;
   virtual void _Capture_new() {}
   virtual void _Capture_Preview() {}
 
  private:
+  void ShowLeftCandidates() { ShowIrisCandidateForLeft(true); }
+  void ShowRightCandidates() { ShowIrisCandidateForRight(true); }
   void ShowPicturePanels(bool picture);
   void ApplyLens();
 };

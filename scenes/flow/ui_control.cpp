@@ -36,7 +36,10 @@ void UIControl::SendToDetector(const char* method, const platform::MessageArg& a
 
 void UIControl::ChangeMode(MODE mode) {
   if (mode == MODE::Check) {
-    if (FaceAnalysis* face = Face()) face->SetListenerFaceDetectedDone([this] { cbCheckFaceDetectedDone(); });
+    platform::Ref<UIControl> self(this);
+    if (FaceAnalysis* face = Face()) face->SetListenerFaceDetectedDone([self] {
+      if (self) self->cbCheckFaceDetectedDone();
+    });
   } else {
     if (mode == MODE::Capture && CS_distanceresult) CS_distanceresult->ResetParameter();
     if (FaceAnalysis* face = Face()) face->ResetListenerFaceDetectedDone();
@@ -132,6 +135,20 @@ void UIControl::cbCheckFaceDetectedDone() {
     retake->SetLocalPosition(p);
   }
   if (submit != nullptr) submit->SetActive(face);
+}
+
+void UIControl::ShowIrisCandidateForLeft(bool bActive) {
+  if (auto tracking = SingletonSettings::getInstance().backOfficeTrackingManager()) tracking->UseMenu_AdjustMarkers_Left();
+  if (!CS_irisdetector) return;
+  CS_irisdetector->MoveMainCamera(true);
+  CS_irisdetector->ShowIrisCandidateForLeft(bActive);
+}
+
+void UIControl::ShowIrisCandidateForRight(bool bActive) {
+  if (auto tracking = SingletonSettings::getInstance().backOfficeTrackingManager()) tracking->UseMenu_AdjustMarkers_Right();
+  if (!CS_irisdetector) return;
+  CS_irisdetector->MoveMainCamera(false);
+  CS_irisdetector->ShowIrisCandidateForRight(bActive);
 }
 
 void UIControl::MainCameraMove(bool bLeft) {

@@ -61,6 +61,9 @@ class UIControl : public platform::Component {
   // Iris scene's check: retake centred alone without a face, moved aside with submit with one.
   virtual void cbCheckFaceDetectedDone();
 
+  // Reports the marker adjustment, moves the camera to that lens and opens its candidates.
+  void ShowIrisCandidateForLeft(bool bActive = true);
+  void ShowIrisCandidateForRight(bool bActive = true);
   void MainCameraMove(bool bLeft);
   void LensPanelShow();
   void LensPanelActive(bool bActive);

@@ -18,6 +18,8 @@
 #include "app/tracking_reporter.h"
 #include "platform/android/android_bridge_recording.h"
 #include "platform/render/screen.h"
+#include "platform/render/sprite.h"
+#include "platform/render/texture.h"
 #include "scenes/flow/jig_detector.h"
 #include "scenes/flow/jig_ui_control.h"
 #include "tests/scenes/jig_preview_rig.h"
@@ -31,6 +33,7 @@ class RecordingFace : public FaceAnalysis {
  public:
   explicit RecordingFace(Events* events) : events_(events) {}
   bool faceDetected() const override { return face; }
+  bool onCapture() const override { return false; }
   void Initialize() override {}
   void Capture() override { events_->push_back("face capture"); }
   void Preview() override { events_->push_back("face preview"); }
@@ -346,6 +349,125 @@ TEST(ScreenFlow, ModeShowsOnePanelAndReenteringTheModeTogglesItsGuide) {
   EXPECT_EQ(shown(ui->GO_Guides), "00000") << "the mode already current hides its guide";
   ui->ChangeMode(Mode::Result);
   EXPECT_EQ(shown(ui->GO_Guides), "00010");
+}
+
+TEST(ScreenFlow, IrisSceneCheckOffersRetakeAloneWithoutAFace) {
+  platform::HeadlessHost host;
+  platform::Runtime& rt = host.runtime();
+  Events events;
+  RecordingFace* face = rt.CreateObject("Face")->AddComponent<RecordingFace>(&events);
+  IrisDetector* detector = rt.CreateObject("MainCamera")->AddComponent<IrisDetector>();
+  detector->faceDetector = face;
+  UIControl* ui = rt.CreateObject("UIControl")->AddComponent<UIControl>();
+  ui->CS_irisdetector = detector;
+  for (int i = 0; i < 5; ++i) ui->Go_Steps.push_back(rt.CreateObject("Step" + std::to_string(i)));
+  platform::SceneObject* row = rt.CreateObject("Row");
+  row->SetParent(ui->Go_Steps[1].get());
+  platform::SceneObject* retake = rt.CreateObject("[BTN] Button_Retake");
+  retake->SetParent(row);
+  retake->SetLocalPosition({10, 20, 0});
+  platform::SceneObject* submit = rt.CreateObject("[BTN] Button_summit");
+  submit->SetParent(row);
+  ui->ChangeMode(Mode::Check);
+  face->Finish(false);
+  EXPECT_FLOAT_EQ(retake->localPosition().x, 0);
+  EXPECT_FLOAT_EQ(retake->localPosition().y, 20);
+  EXPECT_FALSE(submit->activeSelf());
+  face->Finish(true);
+  EXPECT_FLOAT_EQ(retake->localPosition().x, -300);
+  EXPECT_TRUE(submit->activeSelf());
+  EXPECT_EQ(ui->currentMode, Mode::Check) << "the operator submits";
+  ui->CameraCapturePassed();
+  EXPECT_EQ(ui->currentMode, Mode::Detect);
+}
+
+TEST(ScreenFlow, CompareZoomSlidesToTheNextFilledSlotAndWraps) {
+  platform::HeadlessHost host;
+  platform::Runtime& rt = host.runtime();
+  UIControl* ui = rt.CreateObject("UIControl")->AddComponent<UIControl>();
+  for (int i = 0; i < 4; ++i) ui->GO_Compare_Zoom.push_back(rt.CreateObject("Zoom" + std::to_string(i)));
+  ui->GO_Compare_zoom_options = rt.CreateObject("Options");
+  ui->SlotNumCheck(3, true);
+  ui->ShowCompareZoom(3);
+  ui->Slide_plus_CompareZoom();
+  EXPECT_EQ(ui->ncompareZoom, 3) << "no other filled slot";
+  ui->SlotNumCheck(0, true);
+  ui->SlotNumCheck(1, true);
+  ui->Slide_plus_CompareZoom();
+  EXPECT_EQ(ui->ncompareZoom, 0);
+  EXPECT_TRUE(ui->GO_Compare_Zoom[0]->activeSelf());
+  EXPECT_FALSE(ui->GO_Compare_Zoom[3]->activeSelf());
+  ui->Slide_Minus_CompareZoom();
+  EXPECT_EQ(ui->ncompareZoom, 3) << "from slot 0 the previous is 3";
+  ui->SlotNumCheck(7, true);  // no such slot
+  ui->HideCompareZoom();
+  for (const auto& zoom : ui->GO_Compare_Zoom) EXPECT_FALSE(zoom->activeSelf());
+  EXPECT_FALSE(ui->GO_Compare_zoom_options->activeSelf());
+}
+
+TEST(ScreenFlow, ChoosingTheStoredAppModeNeitherChangesTheImagesNorLoadsAScene) {
+  platform::HeadlessHost host;
+  platform::Runtime& rt = host.runtime();
+  UIControl* ui = rt.CreateObject("UIControl")->AddComponent<UIControl>();
+  ui->img_IrisMode = rt.CreateObject("Iris")->AddComponent<platform::Image>();
+  ui->img_JigMode = rt.CreateObject("Jig")->AddComponent<platform::Image>();
+  ui->go_panelSettings = rt.CreateObject("Settings");
+  ui->go_panelSettings->SetActive(false);
+  for (auto* sprites : {&ui->sprites_iris_mode, &ui->sprites_jig_mode})
+    for (auto& sprite : *sprites) sprite = platform::Sprite::Create(std::make_shared<platform::Texture>(1, 1, platform::TextureFormat::RGBA32, false));
+  ASSERT_TRUE(SingletonSettings::getInstance().isJigAppMode());
+  ui->OnClicked_Settings();
+  EXPECT_TRUE(ui->go_panelSettings->activeSelf());
+  EXPECT_EQ(ui->img_JigMode->sprite, ui->sprites_jig_mode[1]);
+  EXPECT_EQ(ui->img_IrisMode->sprite, ui->sprites_iris_mode[0]);
+  ui->img_JigMode->sprite = nullptr;
+  ui->OnClicked_Settings_JigMode();
+  EXPECT_EQ(ui->img_JigMode->sprite, nullptr) << "nothing changes";
+  EXPECT_TRUE(SingletonSettings::getInstance().isJigAppMode());
+  ui->OnClicked_Settings_Close();
+  EXPECT_FALSE(ui->go_panelSettings->activeSelf());
+}
+
+TEST(ScreenFlow, JigSettingsPopupLayoutFollowsTheMode) {
+  struct Case {
+    Mode mode;
+    const char* entries;
+    float languageY, popupHeight, menuHeight;
+  } cases[] = {
+      {Mode::Capture, "011", 160, 440, 320},
+      {Mode::Result, "111", 0, 600, 480},
+      {Mode::Tutorial_Step3, "101", 160, 440, 320},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    platform::HeadlessHost host;
+    platform::Runtime& rt = host.runtime();
+    JigUIControl* ui = rt.CreateObject("UIControl")->AddComponent<JigUIControl>();
+    ui->go_settings_popup = rt.CreateObject("Popup");
+    ui->go_settings_popup->SetActive(false);
+    ui->go_settings_block = rt.CreateObject("Block");
+    ui->go_settings_block->SetActive(false);
+    ui->rt_settings_popup = ui->go_settings_popup->AddComponent<platform::RectTransform>();
+    ui->rt_settings_popup->SetSizeDelta({500, 600});
+    ui->rt_settings_menu = rt.CreateObject("Menu")->AddComponent<platform::RectTransform>();
+    ui->rt_settings_language = rt.CreateObject("Language")->AddComponent<platform::RectTransform>();
+    for (auto& entry : ui->gos_settings_menu) entry = rt.CreateObject("Entry");
+    host.RunFrames(1);  // start: remembers the layout, enters Capture
+    ui->currentMode = c.mode;
+    ui->OnClicked_Toggle_Settings();
+    std::string entries;
+    for (const auto& entry : ui->gos_settings_menu) entries += entry->activeSelf() ? '1' : '0';
+    EXPECT_EQ(entries, c.entries);
+    EXPECT_FLOAT_EQ(ui->rt_settings_language->sceneObject().localPosition().y, c.languageY);
+    EXPECT_FLOAT_EQ(ui->rt_settings_popup->sizeDelta().y, c.popupHeight);
+    EXPECT_FLOAT_EQ(ui->rt_settings_menu->sizeDelta().y, c.menuHeight);
+    EXPECT_TRUE(ui->go_settings_popup->activeSelf());
+    EXPECT_TRUE(ui->go_settings_block->activeSelf());
+    // Home toggles it closed again and still goes back to Capture.
+    ui->OnClicked_Home();
+    EXPECT_FALSE(ui->go_settings_popup->activeSelf());
+    EXPECT_EQ(ui->currentMode, Mode::Capture);
+  }
 }
 
 class RecordingLens : public LensOverlay {
