@@ -1,0 +1,14 @@
+#include "scenes/widgets/android_key_manager.h"
+
+#include "platform/runtime/scene_object.h"
+#include "scenes/flow/jig_ui_control.h"
+
+AndroidKeyManager::AndroidKeyManager() {
+  AddMessageHandler("VolumeEvent", &AndroidKeyManager::VolumeEvent);
+}
+
+void AndroidKeyManager::VolumeEvent(const std::string& arg) {
+  if (arg != "Up" && arg != "Down") return;
+  if (go_btnCapture && go_btnCapture->activeSelf()) return;
+  if (uiControl) uiControl->CameraCapture();
+}
