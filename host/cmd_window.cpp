@@ -1,8 +1,11 @@
-// kestralon window: runs a scene in the desktop window (portrait screen scaled to fit).
+// kestralon window: runs a scene of the app (the start-up scene unless named) in the desktop
+// window (portrait screen scaled to fit), on the real clock with the user's folders and
+// preferences, the desktop Android bridge and the chosen camera.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "host/app_scenes.h"
 #include "host/commands.h"
 #include "platform/window/demo_scene.h"
 #include "platform/window/window_host.h"
@@ -20,19 +23,23 @@ bool ParseInt(const std::string& text, int& out) {
 int Usage() {
   std::fprintf(stderr,
                "usage: kestralon window [--scene NAME] [--frames N] [--screenshot PATH] "
-               "[--scale S]\n");
+               "[--scale S] %s\n",
+               CameraOptionsUsage());
   return 2;
 }
 
 }  // namespace
 
 int RunWindowCommand(const std::vector<std::string>& args) {
-  std::string scene = platform::kWindowDemoScene;
+  std::string scene = DefaultAppScene();
   platform::WindowHost::Options options;
+  CameraChoice camera;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool hasValue = i + 1 < args.size();
-    if (a == "--scene" && hasValue) {
+    if (const int taken = ParseCameraOption(args, i, camera); taken != 0) {
+      if (taken < 0) return Usage();
+    } else if (a == "--scene" && hasValue) {
       scene = args[++i];
     } else if (a == "--frames" && hasValue) {
       if (!ParseInt(args[++i], options.frames)) return Usage();
@@ -47,6 +54,8 @@ int RunWindowCommand(const std::vector<std::string>& args) {
   }
   platform::WindowHost host("assets");  // KESTRALON_ASSETS overrides it
   platform::RegisterWindowDemoScene(host.runtime().scenes());
+  RegisterAppScenes(host.runtime().scenes(), camera);
+  AppServices services(host.runtime(), &host.runtime().clock());
   if (!host.runtime().scenes().Contains(scene)) {
     std::fprintf(stderr, "kestralon window: unknown scene '%s'; known:", scene.c_str());
     for (const std::string& name : host.runtime().scenes().Names()) {

@@ -8,3 +8,4 @@
 int RunDetectCommand(const std::vector<std::string>& args);
 int RunMeasureCommand(const std::vector<std::string>& args);
 int RunWindowCommand(const std::vector<std::string>& args);
+int RunRunCommand(const std::vector<std::string>& args);

@@ -17,8 +17,14 @@ struct Command {
 const Command kCommands[] = {
     {"detect", "detect --image PATH [--precise] [--repeat N]", RunDetectCommand},
     {"measure", "measure --image PATH --markers FILE [--fov DEG]", RunMeasureCommand},
-    {"window", "window [--scene NAME] [--frames N] [--screenshot PATH] [--scale S]",
+    {"window",
+     "window [--scene NAME] [--frames N] [--screenshot PATH] [--scale S]\n"
+     "         [--camera-device N | --camera-video FILE | --camera-folder DIR | --camera-synthetic]",
      RunWindowCommand},
+    {"run",
+     "run --scene NAME --frames N [--screenshot PATH]\n"
+     "         [--camera-folder DIR | --camera-video FILE | --camera-synthetic]",
+     RunRunCommand},
 };
 
 void PrintUsage() {

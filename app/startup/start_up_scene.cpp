@@ -1,5 +1,6 @@
 #include "app/startup/start_up_scene.h"
 
+#include <algorithm>
 #include <opencv2/imgproc.hpp>
 #include <string>
 #include <utility>
@@ -42,7 +43,8 @@ platform::SpritePtr MakePlate(const std::string& name, const std::string& label,
                               cv::Point(width - r - 1, height - r - 1)})
         cv::circle(rgba, c, r, plate, cv::FILLED, cv::LINE_AA);
     int baseline = 0;
-    const double scale = height / 60.0;
+    const cv::Size unit = cv::getTextSize(label, cv::FONT_HERSHEY_DUPLEX, 1.0, 2, &baseline);
+    const double scale = std::min(height / 60.0, (width - 2.0 * r) / std::max(1, unit.width));
     const cv::Size size = cv::getTextSize(label, cv::FONT_HERSHEY_DUPLEX, scale, 2, &baseline);
     cv::putText(rgba, label, {(width - size.width) / 2, (height + size.height) / 2}, cv::FONT_HERSHEY_DUPLEX,
                 scale, ink, 2, cv::LINE_AA);
@@ -141,7 +143,10 @@ void Build(platform::Scene& scene) {
 
     // Splash: the product logo slides in, then the company logo appears below it.
     SceneObject* splash = Panel(scene, canvas, "Splash", Color::White());
-    SceneObject* holder = UiBuild::MakeRect(scene, splash, "ProductLogoHolder", kCentre, {-109.25f, 180}, {10, 10});
+    // The logo slides along a track whose origin lies one slide length left of the centre, so
+    // it comes to rest centred.
+    SceneObject* track = UiBuild::MakeRect(scene, splash, "ProductLogoTrack", kCentre, {-218.5f, 180}, {10, 10});
+    SceneObject* holder = UiBuild::MakeRect(scene, track, "ProductLogoHolder", kCentre, {0, 0}, {10, 10});
     platform::Text* product = UiBuild::MakeText(scene, holder, "ProductLogo", "Kestralon", 110, kCentre, {0, 0},
                                                 {700, 160}, platform::TextAnchor::MiddleCenter, kAccent);
     product->fontStyle = platform::FontStyle::Bold;

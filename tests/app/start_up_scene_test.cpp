@@ -78,7 +78,7 @@ TEST_F(StartUpSceneTest, FirstRunGoesFromTermsThroughCameraAndLanguageToTheJigSc
     EXPECT_EQ(PrefsDefines::getPrefsLanguageCode(), "EN");  // the splash applied the default language
     ASSERT_TRUE(RunUntilShown("Canvas/Terms"));
     EXPECT_TRUE(Shown("Canvas/Splash/CompanyLogo"));
-    EXPECT_FLOAT_EQ(Find("Canvas/Splash/ProductLogoHolder")->localPosition().x, 218.5f);
+    EXPECT_FLOAT_EQ(Find("Canvas/Splash/ProductLogoTrack/ProductLogoHolder")->localPosition().x, 218.5f);
     EXPECT_FALSE(Shown("Canvas/Language"));
     EXPECT_TRUE(bridge.permission_requests.empty());
 
@@ -181,7 +181,7 @@ TEST_F(StartUpSceneTest, CompanyLogoIndexPicksTheLogoAndIndexSixTheOtherSecondTe
 TEST_F(StartUpSceneTest, SlideTakesHalfASecondOfFrameTimeAndEndsExactlyAtItsEnd) {
     ASSERT_TRUE(host.SetFrameStep(1.0 / 60.0));
     Launch();
-    SceneObject* logo = Find("Canvas/Splash/ProductLogoHolder");
+    SceneObject* logo = Find("Canvas/Splash/ProductLogoTrack/ProductLogoHolder");
     host.RunFrames(2);
     const float first = logo->localPosition().x;
     host.RunFrames(1);

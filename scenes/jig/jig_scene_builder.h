@@ -1,0 +1,39 @@
+#pragma once
+// The jig scene "JigDetector_Android", built in code: the live camera preview of the jig on a
+// camera-frame source the host chooses (camera device, video file, picture folder or rendered
+// frames), the five live marks, the search area, the distance guide, the cross-hair in the
+// guide circle, the guidance texts and the capture options. Hosts register it with the source
+// factory; each load of the scene makes a new source.
+
+#include <functional>
+#include <memory>
+
+#include "platform/camera/frame_source.h"
+#include "platform/runtime/scene.h"
+#include "platform/runtime/scene_registry.h"
+#include "platform/time/clock.h"
+
+class JigDetectCameraPreview;
+namespace platform {
+class Camera;
+class SceneObject;
+}  // namespace platform
+
+// Name of the jig scene.
+inline constexpr const char* kJigSceneName = "JigDetector_Android";
+
+// Makes the camera-frame source of one scene load; `clock` is the runtime's (file-like sources
+// follow frame time with it). Null makes a scene without camera (the preview logs it).
+using JigCameraSourceFactory = std::function<std::unique_ptr<platform::FrameSource>(const platform::Clock* clock)>;
+
+// What the builder made, for callers that add the rest of the screen.
+struct JigPreviewObjects {
+    JigDetectCameraPreview* preview = nullptr;  // on the preview quad, beside the frame source
+    platform::Camera* camera = nullptr;         // main camera; follows the frame height
+    platform::SceneObject* canvas = nullptr;    // overlay canvas of the guidance
+};
+
+// Builds the live preview into `scene` with a source from `makeSource`.
+JigPreviewObjects BuildJigPreview(platform::Scene& scene, const JigCameraSourceFactory& makeSource);
+// Registers the jig scene under kJigSceneName; false when the registry refuses it.
+bool RegisterJigScene(platform::SceneRegistry& registry, JigCameraSourceFactory makeSource);
