@@ -15,12 +15,13 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "scenes/face/face_detection_controller.h"
 #include "scenes/flow/face_analysis.h"
 #include "scenes/flow/lens_overlay.h"
 #include "scenes/flow/result_screen.h"
 #include "scenes/preview/camera_preview.h"
 
-class IrisDetector : public platform::Component {
+class IrisDetector : public platform::Component, public FaceDetectionController {
  public:
   using ObjectRef = platform::Ref<platform::SceneObject>;
 
@@ -55,6 +56,9 @@ class IrisDetector : public platform::Component {
   void SetLensOpacity(float value);
   // White with currentLensAlpha as a byte (300 reads 44).
   platform::Color LensColour() const;
+  // What the face detector reads from this controller.
+  bool IsPreviewInitialized() const override { return previewInitialized; }
+  bool IsDebugMode() const override { return debugMode; }
 
   // Scene references (missing ones are skipped).
   bool debugMode = false;

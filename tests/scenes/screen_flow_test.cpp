@@ -20,7 +20,10 @@
 #include "platform/render/screen.h"
 #include "platform/render/sprite.h"
 #include "platform/render/texture.h"
+#include "scenes/flow/distance_result_screen.h"
+#include "scenes/flow/face_detector_analysis.h"
 #include "scenes/flow/jig_detector.h"
+#include "scenes/flow/jig_distance_result_screen.h"
 #include "scenes/flow/jig_ui_control.h"
 #include "tests/scenes/jig_preview_rig.h"
 
@@ -176,6 +179,30 @@ TEST_F(JigFlow, ButtonCaptureReportsTheManualPhotoThenFreezesAndHandsTheJigToThe
   EXPECT_EQ(ui->currentMode, Mode::Detect);
   EXPECT_TRUE(result->detectObjects);
   EXPECT_FALSE(face->done) << "the check listener is dropped outside Check";
+}
+
+TEST_F(JigFlow, TheJigResultScreenGetsTheCaptureAndLosesTheJigOnRetake) {
+  platform::SceneObject* object = rig.host.runtime().CreateObject("JigDistanceResult");
+  JigDistanceResult* screen = object->AddComponent<JigDistanceResult>();
+  screen->cameraPreview = rig.preview;
+  JigDistanceResultScreen* port = object->AddComponent<JigDistanceResultScreen>();
+  port->result = screen;
+  ui->CS_distanceresult = port;
+  detector->distancResult = port;
+  rig.host.RunFrames(5);
+  ui->CameraCapture();
+  EXPECT_EQ(screen->nScreenWidth, 1080);
+  EXPECT_EQ(screen->nScreenHeight, 1920);
+  EXPECT_FLOAT_EQ(screen->fScreenHalfH, 960);
+  ASSERT_TRUE(screen->bJigResult);
+  const fixtures::JigTruth& truth = rig.Truth(430);
+  for (int i = 0; i < 5; ++i) EXPECT_NEAR(screen->vecJigResults[i].x, truth.marks[i].x, 1.5) << "mark " << i;
+  face->Finish(true);
+  rig.host.RunFrames(15);  // the recompute runs on the capture
+  EXPECT_EQ(ui->currentMode, Mode::Detect);
+  ui->CameraRetake();
+  EXPECT_FALSE(screen->bJigResult);
+  EXPECT_TRUE(PreviewLive());
 }
 
 TEST_F(JigFlow, CheckOfTheCaptureByFaceJigAndWearingMask) {
@@ -468,6 +495,25 @@ TEST(ScreenFlow, JigSettingsPopupLayoutFollowsTheMode) {
     EXPECT_FALSE(ui->go_settings_popup->activeSelf());
     EXPECT_EQ(ui->currentMode, Mode::Capture);
   }
+}
+
+TEST(ScreenFlow, PortsWithoutTheirScreenDoNothing) {
+  platform::HeadlessHost host;
+  platform::Runtime& rt = host.runtime();
+  FaceDetectorAnalysis* face = rt.CreateObject("Face")->AddComponent<FaceDetectorAnalysis>();
+  DistanceResultScreen* result = rt.CreateObject("Result")->AddComponent<DistanceResultScreen>();
+  IrisDetector* detector = rt.CreateObject("MainCamera")->AddComponent<IrisDetector>();
+  detector->faceDetector = face;
+  detector->distancResult = result;
+  UIControl* ui = rt.CreateObject("UIControl")->AddComponent<UIControl>();
+  ui->CS_irisdetector = detector;
+  ui->CS_distanceresult = result;
+  ui->CameraCapture();
+  EXPECT_EQ(ui->currentMode, Mode::Check);
+  EXPECT_FALSE(face->faceDetected());
+  host.RunFrames(30);  // visivlePoint runs after 0.5 s
+  ui->CameraRetake();
+  EXPECT_EQ(ui->currentMode, Mode::Capture);
 }
 
 class RecordingLens : public LensOverlay {
