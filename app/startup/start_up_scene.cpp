@@ -89,7 +89,7 @@ platform::Button* ContinueButton(platform::Scene& scene, SceneObject* parent, co
                                  Vec2 position) {
     platform::Button* button =
         UiBuild::MakeButton(scene, parent, name, "Continue", kCentre, position, {640, 150}, kAccent, 52);
-    if (auto* label = button->sceneObject().GetComponentInChildren<platform::Text>()) label->color = Color::White();
+    if (auto* label = button->sceneObject().GetComponentInChildren<platform::Text>(true)) label->color = Color::White();
     return button;
 }
 
@@ -119,7 +119,7 @@ void BuildLanguageList(platform::Scene& scene, SceneObject* panel) {
         auto* skin = button->sceneObject().AddComponent<ButtonResource>();
         skin->button = button;
         skin->imagesBg.emplace_back(button->GetComponent<platform::Image>());
-        if (auto* label = button->sceneObject().GetComponentInChildren<platform::Text>()) skin->texts.emplace_back(label);
+        if (auto* label = button->sceneObject().GetComponentInChildren<platform::Text>(true)) skin->texts.emplace_back(label);
         skin->colors_imageBg = {Color(0.93f, 0.94f, 0.96f, 1), kAccent};
         skin->colors_text = {kInk, Color::White()};
         selector->buttonResources_Language.emplace_back(skin);

@@ -22,6 +22,7 @@
 #include "platform/ui/frame_services.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/text.h"
 
 namespace {
 
@@ -153,6 +154,9 @@ TEST_F(StartUpSceneTest, TermsAcceptedLanguageNotEndsTheSplashOnTheLanguagePanel
     ASSERT_TRUE(RunUntilShown("Canvas/Language"));
     EXPECT_FALSE(Shown("Canvas/Terms"));
     Press("Canvas/Language/Languages/DE");  // a language of the list, then continue
+    auto labelColour = [&](const char* path) { return Find(path)->GetComponent<platform::Text>()->color; };
+    EXPECT_EQ(labelColour("Canvas/Language/Languages/DE/Text"), platform::Color::White());  // marked as chosen
+    EXPECT_NE(labelColour("Canvas/Language/Languages/EN/Text"), platform::Color::White());
     Press("Canvas/Language/ButtonLanguageContinue");
     host.RunFrames(1);
     EXPECT_EQ(ActiveScene(), AuthManager::SCENE_JIG);

@@ -11,6 +11,8 @@
 
 #include <unistd.h>
 
+#include "app/prefs_defines.h"
+#include "app/startup/start_up_scene.h"
 #include "platform/camera/camera_info_binding.h"
 #include "platform/render/camera.h"
 #include "platform/runtime/headless_host.h"
@@ -96,6 +98,18 @@ TEST_F(JigSceneBuilderTest, EachLoadMakesANewSourceAndNoSourceStillBuilds) {
   ASSERT_TRUE(host.LoadScene(kJigSceneName));
   EXPECT_EQ(host.RunFrames(5), 5);
   EXPECT_FALSE(Preview()->isPositionGood());
+}
+
+TEST_F(JigSceneBuilderTest, StartUpSceneOfALaterLaunchLeadsIntoTheBuiltJigScene) {
+  host.preferences().SetString(PrefsDefines::KEY_ACCEPT_TERMS, "TRUE");
+  host.preferences().SetString(PrefsDefines::KEY_ACCEPT_LANGUAGE, "TRUE");
+  RegisterStartUpScene(host.runtime().scenes());
+  Register(425);
+  ASSERT_TRUE(host.LoadScene(kStartUpSceneName));
+  ASSERT_GT(host.RunUntil([&] { return host.runtime().activeScene().name() == kJigSceneName; }, 400), 0);
+  ASSERT_GT(host.RunUntil([&] { return Preview() != nullptr && Preview()->isPositionGood(); }, 60), 0);
+  EXPECT_EQ(PrefsDefines::getSettingsAppMode(), PrefsDefines::VALUE_JIG_APP_MODE);
+  EXPECT_EQ(sourcesMade, 1);
 }
 
 }  // namespace
