@@ -7,6 +7,7 @@
 #include "platform/render/screen.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/scene_object.h"
+#include "scenes/tools/pinch_zoom.h"
 
 namespace {
 void SetActive(const platform::Ref<platform::SceneObject>& object, bool active) {
@@ -103,6 +104,7 @@ void IrisDetector::LateUpdate() {
 
 void IrisDetector::HideIrisCandidate() {
   if (goIrisCandidatePanel) goIrisCandidatePanel->sceneObject().SetActive(false);
+  if (auto* zoom = GetComponent<PinchZoom>()) zoom->SetEnabled(true);
 }
 
 void IrisDetector::ShowIrisCandidateForLeft(bool bActive) {
@@ -118,10 +120,18 @@ void IrisDetector::MoveMainCamera(bool bLeft) {
   if (!lens) return;
   const platform::Vec3 p = lens->sceneObject().localPosition();
   sceneObject().SetLocalPosition({p.x + (bLeft ? 7.5f : -7.5f), p.y - 60, 0});
+  SetOrthographicSize(false);
+}
+
+void IrisDetector::SetOrthographicSize(bool widest) {
+  auto* camera = GetComponent<platform::Camera>();
+  auto* zoom = GetComponent<PinchZoom>();
+  if (camera != nullptr && zoom != nullptr) camera->orthographicSize = widest ? zoom->zoomMax : zoom->zoomMin;
 }
 
 void IrisDetector::ResetPosMainCamera() {
   sceneObject().SetLocalPosition({0, 0, 0});
+  SetOrthographicSize(true);
 }
 
 void IrisDetector::SwitchCamera() {

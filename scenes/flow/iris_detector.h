@@ -44,9 +44,10 @@ class IrisDetector : public platform::Component, public FaceDetectionController 
   // The candidate picker shows the nine candidates of one eye at anchored position (0, 0).
   void ShowIrisCandidateForLeft(bool bActive);
   void ShowIrisCandidateForRight(bool bActive);
-  // Camera over one lens overlay: (x + 7.5, y - 60) for the left, (x - 7.5, y - 60) for the right.
+  // Camera over one lens overlay at the closest zoom: (x + 7.5, y - 60) for the left,
+  // (x - 7.5, y - 60) for the right.
   void MoveMainCamera(bool bLeft);
-  // This object back to the origin.
+  // This object back to the origin at the widest zoom.
   void ResetPosMainCamera();
   // Front/back camera through the preview.
   void SwitchCamera();
@@ -93,5 +94,7 @@ class IrisDetector : public platform::Component, public FaceDetectionController 
   void ShowLeftCandidates() { ShowIrisCandidateForLeft(true); }
   void ShowRightCandidates() { ShowIrisCandidateForRight(true); }
   void ShowPicturePanels(bool picture);
+  // The main camera at the pinch zoom's widest (zoomMax) or closest (zoomMin) size.
+  void SetOrthographicSize(bool widest);
   void ApplyLens();
 };

@@ -120,6 +120,10 @@ void UIControl::BacktoDetection() {
   if (CS_irisdetector) CS_irisdetector->ResetPosMainCamera();
 }
 
+void UIControl::Pen() {
+  if (CS_pentool) CS_pentool->enablePen();
+}
+
 void UIControl::CameraCompare() { ChangeMode(MODE::Compare); }
 void UIControl::CameraCapturePassed() { ChangeMode(MODE::Detect); }
 

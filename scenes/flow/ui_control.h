@@ -20,6 +20,7 @@
 #include "platform/ui/rect_transform.h"
 #include "scenes/flow/iris_detector.h"
 #include "scenes/flow/result_screen.h"
+#include "scenes/tools/control_pen_tool.h"
 
 class UIControl : public platform::Component {
  public:
@@ -58,6 +59,8 @@ class UIControl : public platform::Component {
   void BacktoDetection();
   void CameraCompare();
   void CameraCapturePassed();
+  // Switches the pen tool.
+  void Pen();
   // Iris scene's check: retake centred alone without a face, moved aside with submit with one.
   virtual void cbCheckFaceDetectedDone();
 
@@ -103,6 +106,7 @@ class UIControl : public platform::Component {
 
   // Scene references (missing ones are skipped).
   platform::Ref<IrisDetector> CS_irisdetector;
+  platform::Ref<ControlPenTool> CS_pentool;
   platform::Ref<ResultScreen> CS_distanceresult;
   platform::Ref<AndroidScreenCapture> CS_androidScreenCapture;
   std::vector<ObjectRef> Go_Steps;   // one panel per mode value

@@ -25,6 +25,7 @@
 #include "scenes/flow/jig_detector.h"
 #include "scenes/flow/jig_distance_result_screen.h"
 #include "scenes/flow/jig_ui_control.h"
+#include "scenes/tools/pinch_zoom.h"
 #include "tests/scenes/jig_preview_rig.h"
 
 namespace {
@@ -351,6 +352,12 @@ TEST_F(JigFlow, FrontCameraCaptureWaitsForTheSelfieCountdownThenSkipsTheCheck) {
   EXPECT_FALSE(detector->webcamControl->enabled());
 }
 
+class RecordingLens : public LensOverlay {
+ public:
+  void SetLens(platform::TexturePtr, platform::Color colour) override { alpha = colour.a; }
+  float alpha = -1;
+};
+
 TEST(ScreenFlow, ModeShowsOnePanelAndReenteringTheModeTogglesItsGuide) {
   platform::HeadlessHost host;
   platform::Runtime& rt = host.runtime();
@@ -516,12 +523,6 @@ TEST(ScreenFlow, PortsWithoutTheirScreenDoNothing) {
   EXPECT_EQ(ui->currentMode, Mode::Capture);
 }
 
-class RecordingLens : public LensOverlay {
- public:
-  void SetLens(platform::TexturePtr, platform::Color colour) override { alpha = colour.a; }
-  float alpha = -1;
-};
-
 TEST(ScreenFlow, DayAndNightSetTheLensOpacityOfBothOverlays) {
   platform::HeadlessHost host;
   platform::Runtime& rt = host.runtime();
@@ -606,6 +607,69 @@ TEST(ScreenFlow, PrescriptionKeypadKeepsEachValueInItsForm) {
       EXPECT_EQ(value.text->text, c.after[k]) << "after key " << c.keys[k];
     }
   }
+}
+
+TEST(ScreenFlow, PrescriptionFormOpensReportsItsUseAndIsResetOnCapture) {
+  platform::HeadlessHost host;
+  platform::Runtime& rt = host.runtime();
+  Events events;
+  RecordingTracking* tracking = rt.CreateObject("BackOffice")->AddComponent<RecordingTracking>(&events);
+  SingletonSettings::getInstance().backOfficeTrackingManager(tracking);
+  JigUIControl* ui = rt.CreateObject("UIControl")->AddComponent<JigUIControl>();
+  ui->CS_jigdetectcamerapreview = rt.CreateObject("Preview")->AddComponent<JigDetectCameraPreview>();
+  ui->rt_result_paramBox = rt.CreateObject("ParamBox")->AddComponent<platform::RectTransform>();
+  ui->rt_result_paramBox->sceneObject().SetLocalPosition({5, -100, 0});
+  ui->rt_result_prescription = rt.CreateObject("Prescription")->AddComponent<platform::RectTransform>();
+  ui->rt_result_prescription->sceneObject().SetLocalPosition({0, -300, 0});
+  ui->go_result_prescription = rt.CreateObject("Form");
+  ui->go_result_keypad = rt.CreateObject("Keypad");
+  ui->go_result_prescription_block = rt.CreateObject("Block");
+  for (auto& text : ui->result_prescription) text = rt.CreateObject("Value")->AddComponent<platform::Text>();
+  ValueButton sph(rt, "Button_Sph");
+  sph.text->text = "0.00";
+  host.RunFrames(1);  // start remembers the positions; Capture closes and resets the form
+  EXPECT_FALSE(ui->go_result_prescription->activeSelf());
+  EXPECT_EQ(ui->result_prescription[2]->text, "0\xC2\xBA");
+
+  ui->CameraResult();
+  ui->OnClicked_Result_AddPrescription();
+  EXPECT_EQ(events, Events{"prescription"});
+  EXPECT_TRUE(ui->go_result_prescription->activeSelf());
+  EXPECT_FLOAT_EQ(ui->rt_result_paramBox->sceneObject().localPosition().y, 300);
+  EXPECT_FLOAT_EQ(ui->rt_result_paramBox->sceneObject().localPosition().x, 5);
+  ui->OnClicked_Result_Prescription_Item(sph.object);
+  EXPECT_TRUE(ui->go_result_keypad->activeSelf());
+  EXPECT_FLOAT_EQ(ui->rt_result_prescription->sceneObject().localPosition().y, 210);
+  ui->OnClicked_Result_Keypad("2");
+  ui->result_prescription[0]->text = "-3.50";
+  // Back to Capture: the open value is finished, the form closed and reset.
+  ui->CameraRetake();
+  EXPECT_EQ(sph.text->text, "-2.00");
+  EXPECT_FALSE(ui->buttonResource);
+  EXPECT_FALSE(ui->go_result_prescription->activeSelf());
+  EXPECT_FALSE(ui->go_result_keypad->activeSelf());
+  EXPECT_FLOAT_EQ(ui->rt_result_paramBox->sceneObject().localPosition().y, -100);
+  EXPECT_FLOAT_EQ(ui->rt_result_prescription->sceneObject().localPosition().y, -300);
+  EXPECT_EQ(ui->result_prescription[0]->text, "0.00");
+}
+
+TEST(ScreenFlow, MovingToAnEyeZoomsInAndTheResetZoomsOut) {
+  platform::HeadlessHost host;
+  platform::Runtime& rt = host.runtime();
+  platform::SceneObject* mainCamera = rt.CreateObject("MainCamera");
+  platform::Camera* camera = mainCamera->AddComponent<platform::Camera>();
+  PinchZoom* zoom = mainCamera->AddComponent<PinchZoom>();
+  IrisDetector* detector = mainCamera->AddComponent<IrisDetector>();
+  RecordingLens* left = rt.CreateObject("Left")->AddComponent<RecordingLens>();
+  left->sceneObject().SetLocalPosition({-40, 20, 0});
+  detector->leftIrisLens = left;
+  detector->MoveMainCamera(true);
+  EXPECT_FLOAT_EQ(mainCamera->localPosition().x, -32.5f);
+  EXPECT_FLOAT_EQ(mainCamera->localPosition().y, -40);
+  EXPECT_FLOAT_EQ(camera->orthographicSize, zoom->zoomMin);
+  detector->ResetPosMainCamera();
+  EXPECT_FLOAT_EQ(mainCamera->localPosition().x, 0);
+  EXPECT_FLOAT_EQ(camera->orthographicSize, zoom->zoomMax);
 }
 
 TEST(ScreenFlow, KeypadWithoutASelectedValueAndButtonsWithoutSkinDoNothing) {
