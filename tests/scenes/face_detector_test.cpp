@@ -16,9 +16,13 @@
 #include <unistd.h>
 
 #include "platform/render/camera.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/renderer.h"
 #include "platform/render/screen.h"
 #include "platform/runtime/headless_host.h"
 #include "platform/runtime/scene_object.h"
+#include "platform/ui/frame_services.h"
 #include "scenes/face/face_detection_controller.h"
 #include "scenes/face/face_detector.h"
 #include "scenes/face/face_landmark_detector.h"
@@ -182,6 +186,44 @@ TEST(FaceDetector, FindsTheFaceTheEyesAndBothIrisesOnThePortrait) {
   EXPECT_EQ(rig.face->GetHoughCircleRadius(true), radius);
   rig.Render(Astronaut());
   EXPECT_EQ(rig.events, "iris;done(1);");
+}
+
+TEST(FaceDetector, AnalysesWhatItsCameraRendersOnTheTwoFramesAfterCapture) {
+  platform::HeadlessHost host;
+  platform::FrameServices services{host.runtime()};
+  platform::Screen::SetResolution(512, 512);
+  host.runtime().CreateObject("Controller")->AddComponent<TestController>();
+  platform::SceneObject* picture = host.runtime().CreateObject("Picture");
+  picture->transform().localScale = {512, 512, 1};
+  picture->AddComponent<platform::MeshFilter>()->sharedMesh = platform::Mesh::Quad();
+  auto material = std::make_shared<platform::Material>("Unlit/Texture");
+  material->SetMainTexture(platform::Texture::FromMat(Astronaut(), true));
+  picture->AddComponent<platform::MeshRenderer>()->SetSharedMaterial(material);
+  platform::SceneObject* cameraObject = host.runtime().CreateObject("FaceCamera");
+  cameraObject->SetLocalPosition({0, 0, -10});
+  cameraObject->AddComponent<platform::Camera>()->orthographicSize = 256;
+  auto* face = cameraObject->AddComponent<FaceDetector>();
+  std::string events;
+  face->onIrisDetected.AddListener([&] { events += "iris;"; });
+  face->SetListenerFaceDetectedDone([&] { events += "done;"; });
+  host.RunFrames(1);
+  face->Initialize();
+  host.RunFrames(3);  // preview: nothing analysed
+  EXPECT_FALSE(face->faceDetectResult);
+  EXPECT_EQ(events, "");
+
+  face->Capture();
+  host.RunFrames(1);
+  EXPECT_TRUE(face->faceDetected);
+  EXPECT_EQ(events, "");
+  ASSERT_EQ(face->faceLandmarkPoints.size(), 68u);
+  cv::Point2f rightCentre(0, 0);
+  for (int i = 36; i < 42; ++i) rightCentre += face->faceLandmarkPoints[i] * (1.0f / 6);
+  EXPECT_LT(Distance(rightCentre, kRightPupil), 4.0f);
+  host.RunFrames(2);
+  EXPECT_EQ(events, "iris;done;");
+  // The face camera passes nothing on: its target stays empty.
+  EXPECT_EQ(face->rtOriginalVision->GetPixel32(256, 256).a, 0);
 }
 
 TEST(FaceDetector, PicturesWithoutAFaceEndTheCaptureAtOnce) {
