@@ -5,6 +5,7 @@
 #include "platform/log/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
+#include "platform/render/texture_loader.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/scene_object.h"
 #include "scenes/tools/pinch_zoom.h"
@@ -151,6 +152,16 @@ void IrisDetector::ApplyLens() {
 void IrisDetector::SetLensTexture(platform::TexturePtr texture) {
   currentLensTexture = std::move(texture);
   ApplyLens();
+}
+
+std::string IrisDetector::LensResourcePath(int index) {
+  std::string suffix = "00";
+  if (index >= 1 && index <= 10) suffix = (index < 10 ? "0" : "") + std::to_string(index);
+  return "Textures/ContactLens/lens_" + suffix;
+}
+
+void IrisDetector::SetLens(int index) {
+  SetLensTexture(platform::LoadTexture(runtime().resources(), LensResourcePath(index)));
 }
 
 void IrisDetector::SetLensOpacity(float value) {

@@ -53,6 +53,11 @@ class IrisDetector : public platform::Component, public FaceDetectionController 
   void SwitchCamera();
   // Gives both lens overlays the texture with the current opacity.
   void SetLensTexture(platform::TexturePtr texture);
+  // Resource path of lens picture index 1 .. 10 ("Textures/ContactLens/lens_01" ..); "lens_00"
+  // for any other index.
+  static std::string LensResourcePath(int index);
+  // Loads that lens picture (none when the path holds no picture) and applies it as SetLensTexture.
+  void SetLens(int index);
   // Opacity (alpha 0..255, truncated) of both lens overlays' colour.
   void SetLensOpacity(float value);
   // White with currentLensAlpha as a byte (300 reads 44).

@@ -543,6 +543,16 @@ TEST(ScreenFlow, DayAndNightSetTheLensOpacityOfBothOverlays) {
   detector->SetLensOpacity(300);  // stored as given; the colour wraps as a byte
   EXPECT_EQ(detector->currentLensAlpha, 300);
   EXPECT_FLOAT_EQ(left->alpha, 44 / 255.f);
+  detector->SetLensOpacity(125.9f);
+  EXPECT_EQ(detector->currentLensAlpha, 125);
+}
+
+TEST(ScreenFlow, LensPicturesAreNumberedOneToTenAndEverythingElseIsTheDefault) {
+  const std::pair<int, const char*> cases[] = {
+      {0, "Textures/ContactLens/lens_00"}, {11, "Textures/ContactLens/lens_00"},
+      {-3, "Textures/ContactLens/lens_00"}, {1, "Textures/ContactLens/lens_01"},
+      {10, "Textures/ContactLens/lens_10"}};
+  for (const auto& [index, path] : cases) EXPECT_EQ(IrisDetector::LensResourcePath(index), path) << index;
 }
 
 TEST(ScreenFlow, PreviewInitialisationFitsTheMainCameraToThePreview) {
@@ -680,6 +690,35 @@ TEST(ScreenFlow, KeypadWithoutASelectedValueAndButtonsWithoutSkinDoNothing) {
   EXPECT_FALSE(ui->buttonResource);
   ui->OnClicked_Result_Prescription_Item(nullptr);
   EXPECT_FALSE(ui->buttonResource);
+}
+
+TEST(ScreenFlow, NoticeContinuesPageByPageAndClosesAfterTheLast) {
+  platform::HeadlessHost host;
+  platform::Runtime& rt = host.runtime();
+  JigUIControl* ui = rt.CreateObject("UIControl")->AddComponent<JigUIControl>();
+  ui->go_mainNotice = rt.CreateObject("Notice");
+  for (size_t i = 0; i < 5; ++i) {
+    ui->gos_page[i] = rt.CreateObject("Page");
+    ui->images_page[i] = rt.CreateObject("Dot")->AddComponent<platform::Image>();
+  }
+  for (auto& sprite : ui->sprites_page)
+    sprite = platform::Sprite::Create(std::make_shared<platform::Texture>(1, 1, platform::TextureFormat::RGBA32, false));
+  ui->OnClicked_MainNotice_Page(0);
+  auto pages = [&] {
+    std::string s;
+    for (const auto& page : ui->gos_page) s += page->activeSelf() ? '1' : '0';
+    return s;
+  };
+  EXPECT_EQ(pages(), "10000");
+  EXPECT_EQ(ui->images_page[0]->sprite, ui->sprites_page[0]);
+  EXPECT_EQ(ui->images_page[1]->sprite, ui->sprites_page[1]);
+  for (const char* expected : {"01000", "00100", "00010", "00001"}) {
+    ui->OnClicked_MainNotice_Continue();
+    EXPECT_EQ(pages(), expected);
+  }
+  EXPECT_TRUE(ui->go_mainNotice->activeSelf());
+  ui->OnClicked_MainNotice_Continue();
+  EXPECT_FALSE(ui->go_mainNotice->activeSelf());
 }
 
 TEST(ScreenFlow, ThirdDebugTapTogglesTheDiagnosticPanel) {
