@@ -157,7 +157,13 @@ TEST_F(GmailFixture, SavesNothingWhenTheMailIsNotSent) {
     for (const Case& c : cases) {
         Fill("optician", "s3cret-pw", c.to);
         ASSERT_EQ(sender->SendMail(), GmailSender::kSendStarted);
-        ASSERT_GE(host.RunUntil([&] { return sender->lastSend()->IsDone(); }, 2000), 0);
+        // The send runs on a real thread: wait in real time, not in simulated frames.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!sender->lastSend()->IsDone() && std::chrono::steady_clock::now() < until) {
+            host.RunFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(sender->lastSend()->IsDone());
         host.RunFrames(2);
         EXPECT_FALSE(sender->lastSend()->Succeeded()) << c.to;
         EXPECT_FALSE(host.preferences().HasKey(GmailSender::KEY_GMAIL_ID));
