@@ -156,6 +156,20 @@ TEST(ButtonsClick, PanelAndListFollowTheToggle) {
   EXPECT_TRUE(click->go_ListObj->activeSelf());
 }
 
+TEST(BottomColorUI, ACopiedSwatchPointsAtItsOwnParts) {
+  platform::HeadlessHost host;
+  auto& rt = host.runtime();
+  platform::SceneObject* swatch = rt.CreateObject("Swatch");
+  auto* fields = swatch->AddComponent<BottomColorUI>();
+  fields->img_Logo = rt.CreateObject("Logo", swatch)->AddComponent<platform::Image>();
+  fields->_button = swatch->AddComponent<platform::Button>();
+  platform::SceneObject* copy = rt.Instantiate(*swatch);
+  auto* copied = copy->GetComponent<BottomColorUI>();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(&copied->img_Logo->sceneObject(), copy->child(0));
+  EXPECT_EQ(copied->_button.get(), copy->GetComponent<platform::Button>());
+}
+
 TEST(ProcessingUI, ShownTwiceTurnsWithOneRoutine) {
   platform::HeadlessHost host;  // 0.02 s frames: one step per frame
   platform::SceneObject* object = host.runtime().CreateObject("Processing");
