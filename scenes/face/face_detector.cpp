@@ -283,10 +283,12 @@ void FaceDetector::DetectIris(Eye& eye) {
                    static_cast<int>(circle[2]), cv::Scalar(255), 1);
       }
     } catch (const std::exception& e) {
+      // A tuning value OpenCV refuses fails every search alike: log once, leave the rest empty.
       platform::LogError(std::string("[FaceDetector] circle search failed: ") + e.what());
       iris.point = {0, 0};
       iris.size = 0;
       iris.mat.release();
+      break;
     }
   }
   if (debug) ShowDebugView(eye.imageHoughCircles, work);

@@ -428,6 +428,14 @@ TEST(FaceDetectorSteps, CircleSearchCountsYUpwardAndHonoursBlurAndRange) {
   EXPECT_FALSE(face.DetermineIrisIntelligence(eye));
   for (const FaceDetector::Iris& iris : eye.iris) EXPECT_TRUE(iris.mat.empty());
 
+  // Tuning values OpenCV refuses give no candidates instead of an exception.
+  eye.houghCircleRadius = 12;
+  face.houghCircleRange = 2;
+  face.houghCircleParam1 = 0.0;
+  face.DetectIris(eye);
+  EXPECT_FALSE(face.DetermineIrisIntelligence(eye));
+  face.houghCircleParam1 = 50.0;
+
   FaceDetector::Eye empty;  // no eye picture: no candidates, no crash
   face.DetectIris(empty);
   EXPECT_FALSE(face.DetermineIrisIntelligence(empty));
