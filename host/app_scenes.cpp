@@ -7,6 +7,7 @@
 #include "backoffice/back_office_system.h"
 #include "platform/camera/camera_info_binding.h"
 #include "platform/log/log.h"
+#include "scenes/iris/iris_scene_builder.h"
 #include "scenes/jig/jig_scene_builder.h"
 #include "tools/lib/jig_scene.h"
 
@@ -106,6 +107,7 @@ std::unique_ptr<platform::FrameSource> MakeCameraSource(const CameraChoice& choi
 void RegisterAppScenes(platform::SceneRegistry& registry, const CameraChoice& camera) {
   RegisterStartUpScene(registry);
   RegisterJigScene(registry, [camera](const platform::Clock* clock) { return MakeCameraSource(camera, clock); });
+  RegisterIrisScene(registry, [camera](const platform::Clock* clock) { return MakeCameraSource(camera, clock); });
 }
 
 const char* DefaultAppScene() { return kStartUpSceneName; }

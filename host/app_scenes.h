@@ -33,8 +33,8 @@ const char* CameraOptionsUsage();
 // slowly changing distance). `clock` paces file-like sources; null for the real clock.
 std::unique_ptr<platform::FrameSource> MakeCameraSource(const CameraChoice& choice, const platform::Clock* clock);
 
-// Registers every real scene of the app: the start-up scene (the first one to load) and the jig
-// scene "JigDetector_Android" on the chosen camera.
+// Registers every real scene of the app: the start-up scene (the first one to load), the jig
+// scene "JigDetector_Android" and the iris scene "Detector_Android" on the chosen camera.
 void RegisterAppScenes(platform::SceneRegistry& registry, const CameraChoice& camera);
 // Name of the scene a host starts with.
 const char* DefaultAppScene();

@@ -18,7 +18,12 @@
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_build.h"
+#include "scenes/flow/jig_detector.h"
+#include "scenes/flow/jig_ui_control.h"
 #include "scenes/jig/jig_detect_camera_preview.h"
+#include "scenes/jig/measuring_scene_parts.h"
+#include "scenes/result/jig_distance_result.h"
+#include "scenes/widgets/android_key_manager.h"
 #include "scenes/jig/jig_distance_guide.h"
 #include "scenes/jig/vr_motion.h"
 
@@ -196,6 +201,32 @@ void BuildControls(platform::Scene& scene, SceneObject* canvas, JigDetectCameraP
     preview.text_autoCount = count;
 }
 
+// The check step's panels: mask question, ensure and light notices, each with its button.
+void BuildCheckPanels(platform::Scene& scene, SceneObject* canvas, JigUIControl& ui) {
+    Ref<JigUIControl> target(&ui);
+    struct Panel {
+        const char* name;
+        const char* text;
+        Ref<SceneObject>* slot;
+        void (JigUIControl::*ok)();
+    };
+    for (const Panel& p : {Panel{"Panel_CheckMask", "Mask?", &ui.go_panelCheckMask, &JigUIControl::OnClicked_Check_Mask_Ok},
+                           Panel{"Panel_CheckEnsure", "Retake", &ui.go_panelCheckEnsure, &JigUIControl::OnClicked_Check_Ensure_Ok},
+                           Panel{"Panel_CheckLight", "Light", &ui.go_panelCheckLight, &JigUIControl::OnClicked_Check_Light_Ok}}) {
+        SceneObject* panel = UiBuild::MakeRect(scene, canvas, p.name, kCentre, {0, 0}, {800, 400});
+        panel->AddComponent<platform::Image>()->color = Color(0, 0, 0, 0.7f);
+        UiBuild::MakeText(scene, panel, "Text", p.text, 48, kCentre, {0, 80}, {760, 120},
+                          platform::TextAnchor::MiddleCenter, Color::White());
+        platform::Button* ok = UiBuild::MakeButton(scene, panel, "OK", "OK", kCentre, {0, -100}, {240, 110});
+        auto handler = p.ok;
+        ok->onClick.AddListener([target, handler] {
+            if (target) (target.get()->*handler)();
+        });
+        panel->SetActive(false);
+        *p.slot = panel->ref();
+    }
+}
+
 }  // namespace
 
 JigPreviewObjects BuildJigPreview(platform::Scene& scene, const JigCameraSourceFactory& makeSource) {
@@ -244,8 +275,40 @@ JigPreviewObjects BuildJigPreview(platform::Scene& scene, const JigCameraSourceF
     return made;
 }
 
+JigSceneObjects BuildJigScene(platform::Scene& scene, const JigCameraSourceFactory& makeSource) {
+    JigSceneObjects made;
+    made.preview = BuildJigPreview(scene, makeSource);
+    JigDetectCameraPreview& preview = *made.preview.preview;
+    platform::Camera& mainCamera = *made.preview.camera;
+    MountMainCamera(scene, mainCamera);
+
+    made.detector = mainCamera.sceneObject().AddComponent<JigDetector>();
+    made.result = scene.CreateObject("JigDistanceResult")->AddComponent<JigDistanceResult>();
+    made.result->cameraPreview = &preview;
+    made.ui = scene.CreateObject("UIControl")->AddComponent<JigUIControl>();
+    made.ui->CS_jigdetectcamerapreview = &preview;
+    preview.ui_control = made.ui->previewFlow();
+
+    MeasuringSceneObjects back;
+    BuildMeasuringBackPart(scene, made.preview.canvas, preview, mainCamera, *made.detector, *made.result, *made.ui,
+                           true, back);
+    made.face = back.face;
+    made.resultPanel = back.resultPanel;
+    BuildCheckPanels(scene, made.preview.canvas, *made.ui);
+
+    // The capture button, and the volume keys while it is hidden.
+    Ref<JigUIControl> ui(made.ui);
+    if (auto* capture = preview.go_captureButton ? preview.go_captureButton->GetComponent<platform::Button>() : nullptr)
+        capture->onClick.AddListener([ui] {
+            if (ui) ui->CameraCapture();
+        });
+    auto* keys = scene.CreateObject("AndroidKeyManager")->AddComponent<AndroidKeyManager>();
+    keys->uiControl = made.ui;
+    return made;
+}
+
 bool RegisterJigScene(platform::SceneRegistry& registry, JigCameraSourceFactory makeSource) {
     return registry.Register(kJigSceneName, [makeSource = std::move(makeSource)](platform::Scene& scene) {
-        BuildJigPreview(scene, makeSource);
+        BuildJigScene(scene, makeSource);
     });
 }

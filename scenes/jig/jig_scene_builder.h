@@ -13,7 +13,11 @@
 #include "platform/runtime/scene_registry.h"
 #include "platform/time/clock.h"
 
+class FaceDetector;
 class JigDetectCameraPreview;
+class JigDetector;
+class JigDistanceResult;
+class JigUIControl;
 namespace platform {
 class Camera;
 class SceneObject;
@@ -35,5 +39,18 @@ struct JigPreviewObjects {
 
 // Builds the live preview into `scene` with a source from `makeSource`.
 JigPreviewObjects BuildJigPreview(platform::Scene& scene, const JigCameraSourceFactory& makeSource);
+// What the whole jig scene holds besides the preview, for tests and hosts.
+struct JigSceneObjects {
+    JigPreviewObjects preview;
+    JigDetector* detector = nullptr;          // detection-scene controller on the main camera
+    JigDistanceResult* result = nullptr;      // result screen
+    JigUIControl* ui = nullptr;               // screen-flow controller
+    FaceDetector* face = nullptr;             // face analysis of the capture
+    platform::SceneObject* resultPanel = nullptr;  // Detect-mode panel with the value texts
+};
+
+// Builds the whole jig scene: the live preview, the screen flow, face analysis, result screen,
+// touch tools, capture button, volume keys and back office.
+JigSceneObjects BuildJigScene(platform::Scene& scene, const JigCameraSourceFactory& makeSource);
 // Registers the jig scene under kJigSceneName; false when the registry refuses it.
 bool RegisterJigScene(platform::SceneRegistry& registry, JigCameraSourceFactory makeSource);

@@ -1,0 +1,208 @@
+// Both measuring scenes as their builders make them, end to end on a headless host: rendered
+// frames of the astronaut wearing the jig through a synthetic camera, the real preview, face
+// analysis with the real landmark model, screen flow and result screen. The jig scene captures by
+// itself, passes the check and shows the solver's values; a retake returns to the live preview.
+// The iris scene captures on its button and shows its result.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "app/prefs_defines.h"
+#include "engine/measurement_chain.h"
+#include "platform/camera/camera_frame_source_component.h"
+#include "platform/camera/camera_info_binding.h"
+#include "platform/render/screen.h"
+#include "platform/runtime/headless_host.h"
+#include "platform/ui/frame_services.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/text.h"
+#include "scenes/face/face_detector.h"
+#include "scenes/flow/iris_detector.h"
+#include "scenes/flow/jig_ui_control.h"
+#include "scenes/iris/iris_scene_builder.h"
+#include "scenes/jig/jig_detect_camera_preview.h"
+#include "scenes/jig/jig_scene_builder.h"
+#include "scenes/jig/measuring_scene_parts.h"
+#include "scenes/result/jig_distance_result.h"
+#include "tools/lib/face_backdrop.h"
+#include "tools/lib/jig_scene.h"
+
+namespace {
+
+using Mode = UIControl::MODE;
+
+// The astronaut wearing the jig at 43 cm, at the field of view the camera settings name.
+struct RenderedCustomer {
+  RenderedCustomer() {
+    fixtures::JigScene scene;
+    scene.fov_deg = 67.0;
+    scene.distance_mm = 430;
+    hasFace = fixtures::SetAstronautBackdrop(KESTRALON_SOURCE_DIR "/tests/tools/data/astronaut.png", scene);
+    if (hasFace) scene.draw_face = false;
+    ok = fixtures::RenderJigScene(scene, frame, truth);
+  }
+  cv::Mat frame;
+  fixtures::JigTruth truth;
+  bool ok = false, hasFace = false;
+};
+
+const RenderedCustomer& Customer() {
+  static const RenderedCustomer customer;
+  return customer;
+}
+
+class MeasuringScene : public ::testing::Test {
+ protected:
+  MeasuringScene() : services(host.runtime()) {
+    const auto settings = std::filesystem::temp_directory_path() /
+                          ("kestralon_end_to_end_camera_" + std::to_string(::getpid()) + ".json");
+    std::ofstream(settings) << R"({"cameras": [{"index": 0, "horizontal_fov_deg": 67.0, "vertical_fov_deg": 40.0}]})";
+    platform::CameraInfoBinding::SetSettingsFile(settings.string());
+    platform::Screen::SetResolution(540, 960);
+    host.UseAssets(KESTRALON_SOURCE_DIR "/assets");
+  }
+
+  JigCameraSourceFactory Source() {
+    return [](const platform::Clock* clock) {
+      platform::FrameSourceSettings settings;
+      settings.pacing = platform::FramePacing::EveryPoll;
+      return platform::CreateSyntheticFrameSource(
+          settings, [](int, double, cv::Mat& rgba) {
+            Customer().frame.copyTo(rgba);
+            return true;
+          }, {}, clock);
+    };
+  }
+  std::string Value(int index) {
+    platform::SceneObject* o = host.runtime().Find(std::string("Canvas/Panel_Detect/") + kResultValueNames[index]);
+    return o ? o->GetComponent<platform::Text>()->text : "<missing>";
+  }
+  static float Number(const std::string& text) { return std::stof(text); }
+  // World position of a picture pixel in the result overlay.
+  platform::Vec3 World(cv::Point2d px) const {
+    const fixtures::JigTruth& t = Customer().truth;
+    return {static_cast<float>(px.x) - t.width / 2.f, t.height / 2.f - static_cast<float>(px.y), 0};
+  }
+
+  platform::HeadlessHost host;
+  platform::FrameServices services;
+};
+
+TEST_F(MeasuringScene, JigSceneCapturesByItselfPassesTheCheckShowsTheValuesAndRetakes) {
+  ASSERT_TRUE(Customer().ok);
+  PrefsDefines::setAutoCaptureMode(true);
+  JigSceneObjects made;
+  ASSERT_TRUE(host.runtime().scenes().Register("EndToEndJig", [&](platform::Scene& scene) {
+    made = BuildJigScene(scene, Source());
+  }));
+  ASSERT_TRUE(host.LoadScene("EndToEndJig"));
+  JigUIControl& ui = *made.ui;
+  EXPECT_TRUE(host.runtime().Find("BackOfficeTrackingManager") != nullptr) << "tracking starts at the load";
+
+  // The live preview reads the distance, the countdown runs out and the scene captures.
+  ASSERT_GT(host.RunUntil([&] { return made.preview.preview->isPositionGood(); }, 120), 0);
+  EXPECT_NEAR(made.preview.preview->lastDistanceCm(), 43.0f, 2.0f);
+  ASSERT_GT(host.RunUntil([&] { return ui.currentMode != Mode::Capture; }, 600), 0) << "no automatic capture";
+  ASSERT_TRUE(made.face->faceLandmarkDetector && made.face->faceLandmarkDetector->hasModel());
+  ASSERT_GT(host.RunUntil([&] { return ui.currentMode == Mode::Detect; }, 30), 0)
+      << "check did not pass; face found: " << made.face->faceDetected;
+  EXPECT_TRUE(made.result->bJigResult);
+  EXPECT_EQ(made.result->nScreenWidth, 1080);
+  EXPECT_EQ(made.result->nScreenHeight, 1920);
+  EXPECT_TRUE(made.resultPanel->activeInHierarchy());
+
+  // The first passes show values where the eye markers settled (the zones' fallback points
+  // while no lens overlay snaps them onto the iris candidates).
+  host.RunFrames(50);
+  const fixtures::JigTruth& truth = Customer().truth;
+  ASSERT_NE(Value(1), "--.-");
+  EXPECT_NEAR(Number(Value(1)), truth.pd_right_mm, 5.0) << made.result->ResultTxt[0]->text;
+  EXPECT_NEAR(Number(Value(2)), truth.pd_left_mm, 5.0);
+
+  // The operator puts the markers on the pupils and box corners: values within 1.5 mm of the
+  // truth and exactly the chain's on the same points.
+  JigDistanceResult& r = *made.result;
+  r.IrisPoint[0]->SetWorldPosition(World(truth.eyes[1]));
+  r.IrisPoint[1]->SetWorldPosition(World(truth.eyes[0]));
+  r.ZigPointL[0]->SetWorldPosition(World(truth.upper_outer[1]));
+  r.ZigPointL[1]->SetWorldPosition(World(truth.lower_inner[1]));
+  r.ZigPointR[0]->SetWorldPosition(World(truth.upper_outer[0]));
+  r.ZigPointR[1]->SetWorldPosition(World(truth.lower_inner[0]));
+  host.RunFrames(25);
+  MeasurementChain chain;
+  chain.SetCamera(&made.preview.preview->cameraAngleMgr);
+  JigMarkers markers;
+  for (int e = 0; e < 2; ++e) {
+    markers.eyes[e] = truth.eyes[e];
+    markers.upper_outer[e] = truth.upper_outer[e];
+    markers.lower_inner[e] = truth.lower_inner[e];
+  }
+  std::array<cv::Point2f, 5> jig;
+  for (int i = 0; i < 5; ++i) jig[i] = {r.vecJigResults[i].x, r.vecJigResults[i].y};
+  ASSERT_EQ(chain.Run(jig, markers), 4);
+  EXPECT_EQ(Value(0), DistanceResult::FormatF1(chain.pd.m_fRPD + chain.pd.m_fLPD));
+  EXPECT_EQ(Value(1), DistanceResult::FormatF1(chain.pd.m_fRPD));
+  EXPECT_EQ(Value(2), DistanceResult::FormatF1(chain.pd.m_fLPD));
+  EXPECT_EQ(Value(3), DistanceResult::FormatF1(chain.oh.m_fRightOH));
+  EXPECT_EQ(Value(4), DistanceResult::FormatF1(chain.oh.m_fLeftOH));
+  EXPECT_NEAR(Number(Value(1)), truth.pd_right_mm, 1.5);
+  EXPECT_NEAR(Number(Value(2)), truth.pd_left_mm, 1.5);
+  EXPECT_NEAR(Number(Value(3)), truth.fh_right_mm, 1.5);
+  EXPECT_NEAR(Number(Value(4)), truth.fh_left_mm, 1.5);
+
+  // Retake: back to the live preview, which finds the jig again.
+  platform::SceneObject* retake = made.resultPanel->FindDescendant("[BTN] Button_Retake");
+  ASSERT_NE(retake, nullptr);
+  retake->GetComponent<platform::Button>()->onClick.Invoke();
+  EXPECT_EQ(ui.currentMode, Mode::Capture);
+  EXPECT_FALSE(made.preview.preview->IsPausePreview());
+  EXPECT_FALSE(made.resultPanel->activeInHierarchy());
+  EXPECT_GT(host.RunUntil([&] { return made.preview.preview->isPositionGood(); }, 120), 0);
+}
+
+TEST_F(MeasuringScene, IrisSceneLoadsCapturesOnItsButtonAndShowsItsResult) {
+  ASSERT_TRUE(Customer().ok);
+  RegisterIrisScene(host.runtime().scenes(), Source());
+  ASSERT_TRUE(host.LoadScene(kIrisSceneName));
+  auto* ui = host.runtime().FindComponent<UIControl>();
+  auto* preview = host.runtime().FindComponent<CameraPreview>();
+  auto* result = host.runtime().FindComponent<DistanceResult>();
+  ASSERT_TRUE(ui && preview && result);
+  host.RunFrames(10);
+  EXPECT_EQ(preview->width, 1080);
+  EXPECT_EQ(preview->height, 1920);
+  platform::SceneObject* capture = host.runtime().Find("Canvas/Panel_Capture/CaptureButton");
+  ASSERT_NE(capture, nullptr);
+  ASSERT_TRUE(capture->activeInHierarchy());
+  capture->GetComponent<platform::Button>()->onClick.Invoke();
+  EXPECT_TRUE(preview->IsPausePreview());
+  ASSERT_GT(host.RunUntil([&] { return ui->currentMode == Mode::Check && !capture->activeInHierarchy(); }, 5), 0);
+  // A face was found: the check offers the submit, which leads to the result panel.
+  ASSERT_GT(host.RunUntil([&] { return host.runtime().FindComponent<FaceDetector>()->faceDetectResult; }, 30), 0);
+  EXPECT_TRUE(host.runtime().FindComponent<FaceDetector>()->faceDetected);
+  platform::SceneObject* submit = host.runtime().Find("Canvas/Panel_Check/[BTN] Button_summit");
+  ASSERT_NE(submit, nullptr);
+  ASSERT_TRUE(submit->activeInHierarchy());
+  submit->GetComponent<platform::Button>()->onClick.Invoke();
+  EXPECT_EQ(ui->currentMode, Mode::Detect);
+  EXPECT_EQ(Value(0), "--.-") << "no frame size typed yet";
+  // Without a lens overlay nothing snaps the eye markers onto the irises: the operator drags
+  // them onto the pupils and the box is laid out around them again.
+  const fixtures::JigTruth& truth = Customer().truth;
+  result->IrisPoint[0]->SetWorldPosition(World(truth.eyes[1]));
+  result->IrisPoint[1]->SetWorldPosition(World(truth.eyes[0]));
+  host.runtime().FindComponent<IrisDetector>()->visivlePoint();
+  // The operator types the frame's lens and bridge widths: the values follow on the next pass.
+  result->measuringDistanceX->SetText("53");
+  result->measuringDistanceC->SetText("18");
+  host.RunFrames(25);
+  ASSERT_NE(Value(0), "--.-");
+  EXPECT_GT(Number(Value(0)), 40.0f);
+  EXPECT_LT(Number(Value(0)), 90.0f);
+}
+
+}  // namespace
