@@ -83,6 +83,8 @@ class JigUIControl : public UIControl {
   platform::Vec2 _settings_popup_sizeDelta{};
   platform::Vec3 _settings_language_position{};
   bool bTutorialDelay = false;
+  // The guided tutorial's step checks (set by JigTutorial while it lives); none: never done.
+  JigPreviewFlow* tutorial = nullptr;
   bool bFirstRunKeypad = false;
   ObjectRef go_debug_text;
   int nClickedCount = 0;
@@ -97,9 +99,13 @@ class JigUIControl : public UIControl {
     explicit Flow(JigUIControl& owner) : owner_(owner) {}
     int currentMode() const override { return static_cast<int>(owner_.currentMode); }
     bool bTutorialDelay() const override { return owner_.bTutorialDelay; }
-    bool IsTutorialDone(int) const override { return false; }
-    void CheckTutorialStep(int, bool, bool) override {}
-    void _CheckTutorialStep(int, bool) override {}
+    bool IsTutorialDone(int mode) const override { return owner_.tutorial && owner_.tutorial->IsTutorialDone(mode); }
+    void CheckTutorialStep(int mode, bool bDone, bool bForce) override {
+      if (owner_.tutorial) owner_.tutorial->CheckTutorialStep(mode, bDone, bForce);
+    }
+    void _CheckTutorialStep(int mode, bool bDone) override {
+      if (owner_.tutorial) owner_.tutorial->_CheckTutorialStep(mode, bDone);
+    }
    private:
     JigUIControl& owner_;
   };
