@@ -33,6 +33,12 @@ void JigTutorial::Start() {
   if (ui_control) ui_control->tutorial = &flow_;
 }
 
+void JigTutorial::OnDisable() {
+  StopTutorialDelay();
+  StopTutorialStep2Timer();
+  if (ui_control) ui_control->bTutorialDelay = false;
+}
+
 void JigTutorial::OnDestroy() {
   if (ui_control && ui_control->tutorial == &flow_) ui_control->tutorial = nullptr;
 }

@@ -82,6 +82,8 @@ class JigTutorial : public platform::Component {
 
  protected:
   void Start() override;
+  // Its routines end with it: the delay is lifted so later reports are not ignored for good.
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:

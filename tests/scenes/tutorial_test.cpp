@@ -177,6 +177,10 @@ TEST(Tutorial, ReportsAreIgnoredDuringTheDelayForOtherModesAndForDoneStepsUnless
   EXPECT_FALSE(rig.ui->bTutorialDelay) << "repeat on step 5 does nothing";
   t.OnClicked_Tutorial_Quit();
   EXPECT_FALSE(t.IsTutorialDone(Mode::Tutorial_Step4));
+  // Switched off during a delay, the tutorial leaves no delay behind to swallow later reports.
+  rig.Reach(Mode::Tutorial_Step1);
+  t.SetEnabled(false);
+  EXPECT_FALSE(rig.ui->bTutorialDelay);
 }
 
 TEST(Tutorial, StepTwoCountsDownFromTenAfterTheDelayAndIsDoneTwelveSecondsAfterEntry) {
