@@ -1,5 +1,7 @@
 #include "host/app_scenes.h"
 
+#include "platform/fs/app_folders.h"
+
 #include <cstdlib>
 #include <map>
 
@@ -9,6 +11,7 @@
 #include "platform/log/log.h"
 #include "scenes/iris/iris_scene_builder.h"
 #include "scenes/jig/jig_scene_builder.h"
+#include "tools/lib/face_backdrop.h"
 #include "tools/lib/jig_scene.h"
 
 namespace {
@@ -43,6 +46,10 @@ class JigDemoRenderer {
       fixtures::JigScene scene;  // 1080 x 1920, 60 degrees across the long side
       scene.distance_mm = 380.0 + 10.0 * step;
       scene.turn_deg = 1.0;
+      // A photographed face wears the jig when the assets hold one, so the face check passes.
+      if (fixtures::SetAstronautBackdrop(
+              (platform::AppFolders::FromEnvironment("assets").assets / "camera" / "demo_face.png").string(), scene))
+        scene.draw_face = false;
       fixtures::JigTruth truth;
       if (!fixtures::RenderJigScene(scene, frame, truth)) return false;
     }

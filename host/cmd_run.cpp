@@ -10,6 +10,7 @@
 
 #include "host/app_scenes.h"
 #include "host/commands.h"
+#include "app/prefs_defines.h"
 #include "platform/fs/app_folders.h"
 #include "platform/log/log.h"
 #include "platform/render/screen.h"
@@ -20,7 +21,7 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: kestralon run --scene NAME --frames N [--screenshot PATH] "
+               "usage: kestralon run --scene NAME --frames N [--screenshot PATH] [--auto-capture] "
                "[--camera-folder DIR | --camera-video FILE | --camera-synthetic]\n");
   return 2;
 }
@@ -47,6 +48,7 @@ int RunRunCommand(const std::vector<std::string>& args) {
   std::string scene;
   std::string screenshot;
   int frames = 0;
+  bool autoCapture = false;  // the jig scene captures by itself once the position is good
   CameraChoice camera;
   camera.kind = CameraChoice::Kind::Synthetic;
   camera.pacing = platform::FramePacing::EveryPoll;  // one camera frame per frame run
@@ -62,6 +64,8 @@ int RunRunCommand(const std::vector<std::string>& args) {
       if (!ParseFrames(args[++i], frames)) return Usage();
     } else if (a == "--screenshot" && hasValue) {
       screenshot = args[++i];
+    } else if (a == "--auto-capture") {
+      autoCapture = true;
     } else {
       return Usage();
     }
@@ -74,6 +78,7 @@ int RunRunCommand(const std::vector<std::string>& args) {
   platform::Screen::SetResolution(1080, 1920);
   RegisterAppScenes(host.runtime().scenes(), camera);
   AppServices services(host.runtime(), &host.clock());
+  if (autoCapture) PrefsDefines::setAutoCaptureMode(true);
   if (!host.runtime().scenes().Contains(scene)) {
     std::fprintf(stderr, "kestralon run: unknown scene '%s'; known:", scene.c_str());
     for (const std::string& name : host.runtime().scenes().Names()) std::fprintf(stderr, " %s", name.c_str());

@@ -280,6 +280,11 @@ JigSceneObjects BuildJigScene(platform::Scene& scene, const JigCameraSourceFacto
     made.preview = BuildJigPreview(scene, makeSource);
     JigDetectCameraPreview& preview = *made.preview.preview;
     platform::Camera& mainCamera = *made.preview.camera;
+    // The result screen reads its markers in the plain picture mapping: the picture, the cameras
+    // and the live overlays move 100 units down, so the live marks still sit on the jig.
+    for (const char* name : {"CameraPreview", "Main Camera", "JigResults", "DetectArea"}) {
+        if (SceneObject* o = scene.Find(name)) o->SetLocalPosition(o->localPosition() - Vec3{0, kPictureOffsetY, 0});
+    }
     MountMainCamera(scene, mainCamera);
 
     made.detector = mainCamera.sceneObject().AddComponent<JigDetector>();
@@ -295,6 +300,13 @@ JigSceneObjects BuildJigScene(platform::Scene& scene, const JigCameraSourceFacto
     made.face = back.face;
     made.resultPanel = back.resultPanel;
     BuildCheckPanels(scene, made.preview.canvas, *made.ui);
+
+    // The live guidance belongs to the Capture mode: its panel covers the canvas and holds it.
+    SceneObject* capturePanel = made.ui->Go_Steps[0].get();
+    capturePanel->GetComponent<platform::RectTransform>()->SetSizeDelta({1080, 1920});
+    for (const char* name : {"TopBar", "BottomBar", "Navigator", "DistanceGuide", "TextAutoCount"}) {
+        if (SceneObject* o = made.preview.canvas->FindDescendant(name)) o->SetParent(capturePanel, false);
+    }
 
     // The capture button, and the volume keys while it is hidden.
     Ref<JigUIControl> ui(made.ui);

@@ -64,15 +64,15 @@ TEST_F(JigSceneBuilderTest, PreviewFindsTheJigAndOffersTheCaptureAtAGoodDistance
   ASSERT_TRUE(host.LoadScene(kJigSceneName));
   ASSERT_GT(host.RunUntil([&] { return Preview()->isPositionGood(); }, 60), 0);
   EXPECT_NEAR(Preview()->lastDistanceCm(), 42.5f, 1.0f);
-  EXPECT_TRUE(host.runtime().Find("Canvas/BottomBar/CaptureButton")->activeSelf());
-  EXPECT_FALSE(host.runtime().Find("Canvas/BottomBar/DisableButton")->activeSelf());
-  EXPECT_EQ(host.runtime().Find("Canvas/TopBar/TextStatus")->GetComponent<platform::Text>()->text, "Good position");
+  EXPECT_TRUE(host.runtime().Find("Canvas/Panel_Capture/BottomBar/CaptureButton")->activeSelf());
+  EXPECT_FALSE(host.runtime().Find("Canvas/Panel_Capture/BottomBar/DisableButton")->activeSelf());
+  EXPECT_EQ(host.runtime().Find("Canvas/Panel_Capture/TopBar/TextStatus")->GetComponent<platform::Text>()->text, "Good position");
 
   // The camera shows the whole frame height; the centre mark sits on the jig's centre.
   platform::SceneObject* camera = host.runtime().Find("Main Camera");
   EXPECT_FLOAT_EQ(camera->GetComponent<platform::Camera>()->orthographicSize, 960.0f);
-  const platform::Vec3 centre = host.runtime().Find("JigResults/JigResult2")->localPosition();
-  const platform::Vec3 quad = host.runtime().Find("CameraPreview")->localPosition();
+  const platform::Vec3 centre = host.runtime().Find("JigResults/JigResult2")->worldPosition();
+  const platform::Vec3 quad = host.runtime().Find("CameraPreview")->worldPosition();
   EXPECT_NEAR(centre.x - quad.x, marks.marks[2].x - 540.0, 4.0);
   EXPECT_NEAR(centre.y - quad.y, 960.0 - marks.marks[2].y, 4.0);
 }
@@ -82,8 +82,8 @@ TEST_F(JigSceneBuilderTest, TooCloseAsksToMoveFartherAndOffersNoCapture) {
   ASSERT_TRUE(host.LoadScene(kJigSceneName));
   host.RunFrames(20);
   EXPECT_FALSE(Preview()->isPositionGood());
-  EXPECT_FALSE(host.runtime().Find("Canvas/BottomBar/CaptureButton")->activeSelf());
-  EXPECT_EQ(host.runtime().Find("Canvas/TopBar/TextDistStatus")->GetComponent<platform::Text>()->text.empty(), false);
+  EXPECT_FALSE(host.runtime().Find("Canvas/Panel_Capture/BottomBar/CaptureButton")->activeSelf());
+  EXPECT_EQ(host.runtime().Find("Canvas/Panel_Capture/TopBar/TextDistStatus")->GetComponent<platform::Text>()->text.empty(), false);
 }
 
 TEST_F(JigSceneBuilderTest, EachLoadMakesANewSourceAndNoSourceStillBuilds) {
