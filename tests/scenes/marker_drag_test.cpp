@@ -186,6 +186,28 @@ TEST(MouseDrag, ATapOnAnEyeMarkerSendsItsMessagesInOrder) {
   }
 }
 
+TEST(MouseDrag, OnTheMainCameraObjectTheTapMovesTheCameraOntoThatEye) {
+  DragRig rig;
+  platform::SceneObject* lensObject = rig.host.runtime().CreateObject("LeftLens");
+  lensObject->SetLocalPosition({-50, 30, 0});
+  rig.controller->leftIrisLens = lensObject->AddComponent<IrisLens>();
+  platform::SceneObject* marker = rig.host.runtime().CreateObject("EyeMarker");
+  marker->SetLocalPosition({-300, -500, 0});
+  marker->AddComponent<platform::BoxCollider>()->size = {30, 30, 1};
+  auto* tap = marker->AddComponent<MouseDrag>();
+  tap->targetOBJ = rig.mainCamera;
+  tap->bLeft = true;
+  rig.zoom->updatepause = true;
+  rig.host.RunFrames(1);
+  rig.in.TouchDown(0, 240, 460);
+  rig.host.RunFrames(1);
+  EXPECT_EQ(rig.mainCamera->localPosition(), (Vec3{-42.5f, -30, 0}));
+  EXPECT_FLOAT_EQ(rig.mainCamera->GetComponent<platform::Camera>()->orthographicSize, rig.zoom->zoomMin);
+  rig.in.TouchUp(0, 240, 460);
+  rig.host.RunFrames(1);
+  EXPECT_FALSE(rig.zoom->updatepause);
+}
+
 const cv::Mat& Astronaut() {
   static const cv::Mat rgba = [] {
     cv::Mat bgr = cv::imread(KESTRALON_TEST_DATA "/astronaut.png", cv::IMREAD_COLOR);
