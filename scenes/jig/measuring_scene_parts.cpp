@@ -67,8 +67,10 @@ void BuildResultOverlay(platform::Scene& scene, DistanceResult& result, bool jig
     SceneObject* markers = scene.CreateObject("ResultMarkers");
     markers->SetLocalPosition({0, offset, 0});
     result.IrisPoint = {Marker(scene, markers, "EyeLeft", 12)->ref(), Marker(scene, markers, "EyeRight", 12)->ref()};
-    result.ZigPointL = {Marker(scene, markers, "ZigLeftOut", 20)->ref(), Marker(scene, markers, "ZigLeftIn", 20)->ref()};
-    result.ZigPointR = {Marker(scene, markers, "ZigRightOut", 20)->ref(), Marker(scene, markers, "ZigRightIn", 20)->ref()};
+    // The box corners are placed in local units from the eye markers' world positions.
+    SceneObject* box = scene.CreateObject("ResultBox");
+    result.ZigPointL = {Marker(scene, box, "ZigLeftOut", 20)->ref(), Marker(scene, box, "ZigLeftIn", 20)->ref()};
+    result.ZigPointR = {Marker(scene, box, "ZigRightOut", 20)->ref(), Marker(scene, box, "ZigRightIn", 20)->ref()};
     auto* jig = dynamic_cast<JigDistanceResult*>(&result);
     if (!jig) return;
     SceneObject* crosses = scene.CreateObject("ResultJigMarks");
