@@ -1,15 +1,11 @@
 #include "platform/prefs/preference_store_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
+#include "platform/fs/atomic_file.h"
 #include "platform/log/log.h"
 
 namespace platform {
@@ -28,20 +24,6 @@ bool ReadNumber(std::string_view bytes, size_t& pos, char end, size_t& value) {
   return true;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-std::string ErrnoText() { return std::strerror(errno); }
 
 }  // namespace
 
@@ -166,35 +148,10 @@ bool FilePreferenceStore::Save() {
     LogError("[Preferences] save without a file");
     return false;
   }
-  const std::filesystem::path folder = path_.has_parent_path() ? path_.parent_path() : ".";
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-
-  std::string tempName = path_.string() + ".tmp-XXXXXX";
-  const int fd = ::mkstemp(tempName.data());
-  if (fd < 0) {
-    LogError("[Preferences] cannot create a temporary file beside " + path_.string() + ": " +
-             ErrnoText());
+  std::string error;
+  if (!WriteFileAtomically(path_, Encode(), ".tmp-XXXXXX", &error)) {
+    LogError("[Preferences] " + error);
     return false;
-  }
-  const bool written = WriteAll(fd, Encode()) && ::fsync(fd) == 0;
-  const std::string writeError = written ? std::string() : ErrnoText();
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed) {
-    ::unlink(tempName.c_str());
-    LogError("[Preferences] cannot write " + tempName + ": " + (written ? ErrnoText() : writeError));
-    return false;
-  }
-  if (::rename(tempName.c_str(), path_.c_str()) != 0) {
-    LogError("[Preferences] cannot replace " + path_.string() + ": " + ErrnoText());
-    ::unlink(tempName.c_str());
-    return false;
-  }
-  // Make the rename itself durable.
-  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
   }
   return true;
 }

@@ -1,8 +1,6 @@
 #include "scenes/lens/data_service.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <condition_variable>
 #include <cstring>
@@ -11,6 +9,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/fs/atomic_file.h"
 #include "platform/fs/resources.h"
 #include "platform/log/log.h"
 #include "platform/runtime/runtime.h"
@@ -66,37 +65,6 @@ bool ReadWithBound(const std::function<bool(std::string&)>& read, std::chrono::m
   }
   bytes = std::move(state->bytes);
   return true;
-}
-
-// Writes `bytes` to `path` through a temporary file beside it, synced and renamed, so that the
-// path holds either nothing or the whole copy.
-bool WriteWhole(const fs::path& path, const std::string& bytes, std::string& error) {
-  const fs::path temp = path.string() + ".part";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = "cannot create " + temp.string() + ": " + std::strerror(errno);
-    return false;
-  }
-  size_t written = 0;
-  bool ok = true;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    written += static_cast<size_t>(n);
-  }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) {
-    error = "cannot write " + path.string() + ": " + std::strerror(errno);
-    std::error_code ec;
-    fs::remove(temp, ec);
-  }
-  return ok;
 }
 
 std::string ColumnText(sqlite3_stmt* stmt, int i) {
@@ -250,7 +218,7 @@ bool DataService::PrepareFile(const DataServiceSource& source) {
     return Fail("Lens database not copied: the packaged copy is not a SQLite database");
   }
   fs::create_directories(source.dataFolder, ec);
-  if (!WriteWhole(databasePath_, bytes, error)) return Fail("Lens database not copied: " + error);
+  if (!platform::WriteFileAtomically(databasePath_, bytes, ".part", &error)) return Fail("Lens database not copied: " + error);
   platform::LogInfo("Database written");
   return true;
 }

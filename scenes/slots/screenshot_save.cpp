@@ -1,10 +1,10 @@
 #include "scenes/slots/screenshot_save.h"
 
 #include <algorithm>
-#include <fstream>
 #include <system_error>
 
 #include "app/android_bridge_binding.h"
+#include "platform/fs/atomic_file.h"
 #include "platform/log/log.h"
 #include "platform/render/screen.h"
 #include "platform/render/sprite.h"
@@ -160,24 +160,11 @@ platform::Routine ScreenshotSave::CaptureSave() {
 bool ScreenshotSave::WritePngAtomically(const platform::Texture& picture, const std::filesystem::path& file) {
   const std::vector<uint8_t> png = picture.EncodeToPNG();
   if (png.empty()) return false;  // the encoder logged it
-  std::error_code error;
-  std::filesystem::create_directories(file.parent_path(), error);
-  std::filesystem::path partial = file;
-  partial += ".partial";
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    out.close();
-    if (!out) {
-      platform::LogError("ScreenshotSave: cannot write " + partial.string());
-      std::filesystem::remove(partial, error);
-      return false;
-    }
-  }
-  std::filesystem::rename(partial, file, error);
-  if (error) {
-    platform::LogError("ScreenshotSave: cannot replace " + file.string() + ": " + error.message());
-    std::filesystem::remove(partial, error);
+  std::string error;
+  if (!platform::WriteFileAtomically(
+          file, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), ".partial",
+          &error)) {
+    platform::LogError("ScreenshotSave: " + error);
     return false;
   }
   return true;
