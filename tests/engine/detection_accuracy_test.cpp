@@ -1,6 +1,7 @@
 // The two mark detectors on rendered captures of the jig: where they find it and where they must
 // not. Frames are the app's portrait 1080 x 1920, laid out with the jig preview's detection areas.
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -65,6 +66,9 @@ struct Pose {
     const char* name;
     double distance_mm, turn_deg, roll_deg, blur, noise, light;
 };
+
+// Names the pose in test output instead of dumping its bytes.
+void PrintTo(const Pose& p, std::ostream* os) { *os << p.name; }
 
 // A lean sweep over the capture window: distance 40 to 45 cm, turn and roll at their ends,
 // blur and noise up to the worst a phone preview shows, uneven light.
