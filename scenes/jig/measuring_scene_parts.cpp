@@ -71,6 +71,10 @@ void BuildResultOverlay(platform::Scene& scene, DistanceResult& result, bool jig
     SceneObject* box = scene.CreateObject("ResultBox");
     result.ZigPointL = {Marker(scene, box, "ZigLeftOut", 20)->ref(), Marker(scene, box, "ZigLeftIn", 20)->ref()};
     result.ZigPointR = {Marker(scene, box, "ZigRightOut", 20)->ref(), Marker(scene, box, "ZigRightIn", 20)->ref()};
+    // Until the first capture the markers are parked as a retake leaves them, the corners hidden.
+    for (const auto& eye : result.IrisPoint) eye->SetLocalPosition({0, -1000, 0});
+    for (auto* side : {&result.ZigPointL, &result.ZigPointR})
+        for (const auto& corner : *side) corner->SetActive(false);
     auto* jig = dynamic_cast<JigDistanceResult*>(&result);
     if (!jig) return;
     SceneObject* crosses = scene.CreateObject("ResultJigMarks");
