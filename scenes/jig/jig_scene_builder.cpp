@@ -308,6 +308,13 @@ JigSceneObjects BuildJigScene(platform::Scene& scene, const JigCameraSourceFacto
         if (SceneObject* o = made.preview.canvas->FindDescendant(name)) o->SetParent(capturePanel, false);
     }
 
+    // The search area is the Capture mode's guide: the flow shows it on entering Capture (a
+    // guide toggles, so it starts hidden) and hides it with the live guidance.
+    if (SceneObject* area = scene.Find("DetectArea")) {
+        area->SetActive(false);
+        made.ui->GO_Guides = {area->ref()};
+    }
+
     // The capture button, and the volume keys while it is hidden.
     Ref<JigUIControl> ui(made.ui);
     if (auto* capture = preview.go_captureButton ? preview.go_captureButton->GetComponent<platform::Button>() : nullptr)

@@ -106,6 +106,7 @@ TEST_F(MeasuringScene, JigSceneCapturesByItselfPassesTheCheckShowsTheValuesAndRe
   // The live preview reads the distance, the countdown runs out and the scene captures.
   ASSERT_GT(host.RunUntil([&] { return made.preview.preview->isPositionGood(); }, 120), 0);
   EXPECT_NEAR(made.preview.preview->lastDistanceCm(), 43.0f, 2.0f);
+  EXPECT_TRUE(host.runtime().Find("DetectArea")->activeSelf()) << "live search area shown";
   ASSERT_GT(host.RunUntil([&] { return ui.currentMode != Mode::Capture; }, 600), 0) << "no automatic capture";
   ASSERT_TRUE(made.face->faceLandmarkDetector && made.face->faceLandmarkDetector->hasModel());
   ASSERT_GT(host.RunUntil([&] { return ui.currentMode == Mode::Detect; }, 30), 0)
@@ -114,6 +115,8 @@ TEST_F(MeasuringScene, JigSceneCapturesByItselfPassesTheCheckShowsTheValuesAndRe
   EXPECT_EQ(made.result->nScreenWidth, 1080);
   EXPECT_EQ(made.result->nScreenHeight, 1920);
   EXPECT_TRUE(made.resultPanel->activeInHierarchy());
+  platform::SceneObject* area = host.runtime().Find("DetectArea");
+  EXPECT_FALSE(area->activeSelf()) << "the live search area stays on the result screen";
 
   // The first passes show values where the eye markers settled (the zones' fallback points
   // while no lens overlay snaps them onto the iris candidates).
@@ -161,6 +164,7 @@ TEST_F(MeasuringScene, JigSceneCapturesByItselfPassesTheCheckShowsTheValuesAndRe
   EXPECT_EQ(ui.currentMode, Mode::Capture);
   EXPECT_FALSE(made.preview.preview->IsPausePreview());
   EXPECT_FALSE(made.resultPanel->activeInHierarchy());
+  EXPECT_TRUE(area->activeSelf());
   EXPECT_GT(host.RunUntil([&] { return made.preview.preview->isPositionGood(); }, 120), 0);
 }
 
