@@ -1,8 +1,8 @@
 #include "backoffice/catalog/product_item.h"
 
-#include <cstdint>
-#include <limits>
 #include <nlohmann/json.hpp>
+
+#include "backoffice/catalog/json_number.h"
 
 namespace {
 
@@ -22,18 +22,7 @@ bool ReadText(const json& object, const char* name, std::string& out) {
 bool ReadInt(const json& object, const char* name, int& out) {
     const auto it = object.find(name);
     if (it == object.end()) return true;
-    if (it->is_number_unsigned()) {
-        if (it->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
-            return false;
-        out = static_cast<int>(it->get<std::uint64_t>());
-        return true;
-    }
-    if (!it->is_number_integer()) return false;
-    const std::int64_t value = it->get<std::int64_t>();
-    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
-        return false;
-    out = static_cast<int>(value);
-    return true;
+    return JsonToInt32(*it, out);
 }
 
 // The mandatory key and active flag; false when either is missing or not a text.

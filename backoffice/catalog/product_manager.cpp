@@ -1,9 +1,9 @@
 #include "backoffice/catalog/product_manager.h"
 
 #include <cctype>
-#include <cstdint>
-#include <limits>
 #include <nlohmann/json.hpp>
+
+#include "backoffice/catalog/json_number.h"
 
 #include "platform/log/log.h"
 #include "platform/prefs/preference_store.h"
@@ -27,18 +27,7 @@ bool GetInt(const json& object, const char* name, int& out) {
     if (!object.is_object()) return false;
     const auto it = object.find(name);
     if (it == object.end()) return false;
-    if (it->is_number_unsigned()) {
-        if (it->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
-            return false;
-        out = static_cast<int>(it->get<std::uint64_t>());
-        return true;
-    }
-    if (!it->is_number_integer()) return false;
-    const std::int64_t value = it->get<std::int64_t>();
-    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
-        return false;
-    out = static_cast<int>(value);
-    return true;
+    return JsonToInt32(*it, out);
 }
 
 bool GetText(const json& object, const char* name, std::string& out) {
