@@ -12,16 +12,12 @@ void BoxValueCorrector::Init() {
 }
 
 bool BoxValueCorrector::CorrectAngle() {
-  const cv::Point2f c = m_angleChecked->m_vt2RealCenter;
-  const float ta = m_angleChecked->m_fTA;
-  for (int i = 0; i < 5; ++i)
-    m_vt2CorrectedJigPoints[i] = SimpleAngleCheck::Vector2Rotation(c, m_angleChecked->m_vt2JigPoints[i], ta);
+  m_vt2CorrectedJigPoints = m_angleChecked->LevelledJigPoints();
   for (int n = 0; n < 2; ++n) {
-    m_vt2CorrectedBoxUnderInners[n] = SimpleAngleCheck::Vector2Rotation(c, m_vt2BoxUnderInners[n], ta);
-    m_vt2CorrectedBoxUpperOutters[n] = SimpleAngleCheck::Vector2Rotation(c, m_vt2BoxUpperOutters[n], ta);
+    m_vt2CorrectedBoxUnderInners[n] = m_angleChecked->Level(m_vt2BoxUnderInners[n]);
+    m_vt2CorrectedBoxUpperOutters[n] = m_angleChecked->Level(m_vt2BoxUpperOutters[n]);
   }
-  const auto& j = m_vt2CorrectedJigPoints;
-  m_vt2JigCenter = {(j[1].x + j[3].x) / 2.f, (j[0].y + j[4].y) / 2.f};
+  m_vt2JigCenter = SimpleAngleCheck::JigCenter(m_vt2CorrectedJigPoints);
   return true;
 }
 

@@ -11,20 +11,17 @@ void PdValueCorrector::Init() {
 }
 
 bool PdValueCorrector::CorrectAngle() {
-  const cv::Point2f c = m_angleChecked->m_vt2RealCenter;
-  const float ta = m_angleChecked->m_fTA;
-  for (int i = 0; i < 5; ++i)
-    m_vt2CorrectedJigPoints[i] = SimpleAngleCheck::Vector2Rotation(c, m_angleChecked->m_vt2JigPoints[i], ta);
+  m_vt2CorrectedJigPoints = m_angleChecked->LevelledJigPoints();
   for (int n = 0; n < 2; ++n) {
-    m_vt2CorrectedBoxUnderInners[n] = SimpleAngleCheck::Vector2Rotation(c, m_vt2BoxUnderInners[n], ta);
-    m_vt2CorrectedEyePoints[n] = SimpleAngleCheck::Vector2Rotation(c, m_vt2EyePoints[n], ta);
+    m_vt2CorrectedBoxUnderInners[n] = m_angleChecked->Level(m_vt2BoxUnderInners[n]);
+    m_vt2CorrectedEyePoints[n] = m_angleChecked->Level(m_vt2EyePoints[n]);
   }
   return true;
 }
 
 void PdValueCorrector::CorrectPD(int n) {
   const auto& j = m_vt2CorrectedJigPoints;
-  const cv::Point2f g((j[1].x + j[3].x) / 2.f, (j[0].y + j[4].y) / 2.f);
+  const cv::Point2f g = SimpleAngleCheck::JigCenter(j);
   const float m = (m_vt2CorrectedBoxUnderInners[0].x + m_vt2CorrectedBoxUnderInners[1].x) / 2.f;
   const cv::Point2f eye = m_vt2CorrectedEyePoints[n];
   const float raw = std::fabs(m - eye.x) * JigCorrectPerfix::_JIG_SIZE_MM / std::fabs(j[4].x - j[0].x);

@@ -107,3 +107,9 @@ float SimpleAngleCheck::GetDepthWeight(cv::Point2f f, cv::Point2f g, float fDept
   return (d + fDepthMM + v * s * static_cast<float>(std::sin(static_cast<double>(ia))) +
           h * s * static_cast<float>(std::sin(static_cast<double>(ra)))) / d;
 }
+
+std::array<cv::Point2f, 5> SimpleAngleCheck::LevelledJigPoints() const {
+  std::array<cv::Point2f, 5> levelled;
+  for (int i = 0; i < 5; ++i) levelled[i] = Level(m_vt2JigPoints[i]);
+  return levelled;
+}

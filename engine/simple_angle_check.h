@@ -29,6 +29,18 @@ class SimpleAngleCheck {
   // The same in millimetres at the jig's scale.
   cv::Point2f GetMmSeparatedDistance(cv::Point2f vt2Point) const;
 
+  // A picture point levelled by TA about the bar centre (the correctors' frame); needs a pose.
+  cv::Point2f Level(cv::Point2f vt2Point) const {
+    return Vector2Rotation(m_vt2RealCenter, vt2Point, m_fTA);
+  }
+  // The five marks levelled the same way.
+  std::array<cv::Point2f, 5> LevelledJigPoints() const;
+  // The centre the correctors measure from: x midway between the sub marks, y midway between
+  // the outer marks.
+  static cv::Point2f JigCenter(const std::array<cv::Point2f, 5>& j) {
+    return {(j[1].x + j[3].x) / 2.f, (j[0].y + j[4].y) / 2.f};
+  }
+
   // Depth weight of a picture feature for the correctors: (D + fDepthMM + V s sin IA + H s sin RA)
   // / D with V, H the feature's offset below and right of vt2JigCenter, px. Needs a computed pose.
   float GetDepthWeight(cv::Point2f vt2Feature, cv::Point2f vt2JigCenter, float fDepthMM) const;
