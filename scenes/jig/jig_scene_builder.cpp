@@ -22,6 +22,7 @@
 #include "scenes/flow/jig_ui_control.h"
 #include "scenes/jig/jig_detect_camera_preview.h"
 #include "scenes/jig/measuring_scene_parts.h"
+#include "scenes/lens_overlay/iris_lens.h"
 #include "scenes/result/jig_distance_result.h"
 #include "scenes/widgets/android_key_manager.h"
 #include "scenes/jig/jig_distance_guide.h"
@@ -229,6 +230,38 @@ void BuildCheckPanels(platform::Scene& scene, SceneObject* canvas, JigUIControl&
 
 }  // namespace
 
+namespace {
+
+// The eye markers are the contact-lens overlays in jig mode (tracker look): the result screen
+// hands them the eye zones at each capture and reads their eye points. Their controller stays
+// unset: its per-frame jig placement would put a marker back after the operator moved it.
+void BuildEyeLenses(platform::Scene& scene, JigDistanceResult& result, FaceDetector* face) {
+    cv::Mat ring(64, 64, CV_8UC4, cv::Scalar(0, 0, 0, 0));
+    cv::circle(ring, {32, 32}, 28, cv::Scalar(255, 255, 255, 255), 4, cv::LINE_AA);
+    platform::TexturePtr tracker = platform::Texture::FromMat(ring, true);
+    platform::TexturePtr white = platform::Texture::FromMat(cv::Mat(4, 4, CV_8UC4, cv::Scalar::all(255)), true);
+    Ref<IrisLens>* slots[2] = {&result.irisLensLeft, &result.irisLensRight};
+    for (size_t i = 0; i < 2 && i < result.IrisPoint.size(); ++i) {
+        SceneObject* marker = result.IrisPoint[i].get();
+        if (!marker) continue;
+        SceneObject* quad = scene.CreateObject("Lens", marker);
+        quad->AddComponent<platform::MeshFilter>()->sharedMesh = platform::Mesh::Quad();
+        auto* renderer = quad->AddComponent<platform::MeshRenderer>();
+        renderer->material()->SetShader(platform::Shader::Find("Kestralon/ContactLens"));
+        auto* lens = marker->AddComponent<IrisLens>();
+        lens->faceDetector = face;
+        lens->left = i == 0;
+        lens->trLens = quad;
+        lens->txTracker = tracker;
+        lens->txWhite = white;
+        lens->jigMode = true;
+        lens->SetLensTracker();
+        *slots[i] = lens;
+    }
+}
+
+}  // namespace
+
 JigPreviewObjects BuildJigPreview(platform::Scene& scene, const JigCameraSourceFactory& makeSource) {
     // The labels read the settings object's table; a scene opened directly loads it first.
     SingletonSettings& settings = SingletonSettings::getInstance();
@@ -299,6 +332,7 @@ JigSceneObjects BuildJigScene(platform::Scene& scene, const JigCameraSourceFacto
                            true, back);
     made.face = back.face;
     made.resultPanel = back.resultPanel;
+    BuildEyeLenses(scene, *made.result, back.face);
     BuildCheckPanels(scene, made.preview.canvas, *made.ui);
 
     // The live guidance belongs to the Capture mode: its panel covers the canvas and holds it.

@@ -71,7 +71,12 @@ platform::Vec2 IrisLens::CandidateOverlayPoint(const FaceDetector::Eye& eye,
                             static_cast<float>(eye.y + eye.height) - iris.point.y);
   if (!faceDetector) return {picture.x, -picture.y};
   const platform::Vec3 world = FaceScreenToWorld(*faceDetector, FacePointToScreen(*faceDetector, picture));
-  return {world.x, -world.y};
+  // The overlay is placed by local position: a parent moved off the origin (the jig scene lays
+  // its eye markers out 100 units up) is taken off, so candidates and zones share one frame.
+  const platform::SceneObject* parent = sceneObject().parent();
+  if (parent == nullptr) return {world.x, -world.y};
+  const platform::Vec3 local = parent->InverseTransformPoint({world.x, -world.y, 0});
+  return {local.x, local.y};
 }
 
 void IrisLens::SetLensSafeZone(float fLeft, float fTop, float fRight, float fBottom, float fBaseEyeX,

@@ -168,12 +168,21 @@ void JigDistanceResult::_eyePointRecalc() {
   const float base = top - 16 * mm;
   zoneLeft = {P[3].x - fScreenHalfW, top, P[4].x - fScreenHalfW, bottom, {P[2].x - fScreenHalfW + 32 * mm, base}};
   zoneRight = {P[0].x - fScreenHalfW, top, P[1].x - fScreenHalfW, bottom, {P[2].x - fScreenHalfW - 32 * mm, base}};
-  // Without the lens overlays' iris candidates the eye markers settle on the zones' fallbacks.
+  // Each lens overlay settles its eye point on the iris candidates inside its zone; without an
+  // overlay the eye marker takes the zone's fallback point.
   const LensSafeZone* zones[2] = {&zoneLeft, &zoneRight};
-  for (size_t i = 0; i < 2 && i < IrisPoint.size(); ++i) {
-    if (!IrisPoint[i]) continue;
+  IrisLens* lenses[2] = {irisLensLeft.get(), irisLensRight.get()};
+  for (size_t i = 0; i < 2; ++i) {
+    Vec2 eye = zones[i]->fallback;
+    if (IrisLens* lens = lenses[i]) {
+      const LensSafeZone& z = *zones[i];
+      lens->SetLensSize(fLensSize);
+      lens->SetLensSafeZone(z.left, z.top, z.right, z.bottom, z.fallback.x, z.fallback.y);
+      eye = {lens->vtEyePoint.x, lens->vtEyePoint.y};
+    }
+    if (i >= IrisPoint.size() || !IrisPoint[i]) continue;
     const Vec3 old = IrisPoint[i]->localPosition();
-    IrisPoint[i]->SetLocalPosition({zones[i]->fallback.x, zones[i]->fallback.y, old.z});
+    IrisPoint[i]->SetLocalPosition({eye.x, eye.y, old.z});
   }
   const Vec3 e0 = WorldPos(IrisPoint, 0), e1 = WorldPos(IrisPoint, 1);
   boxReposition(e0, e1, true, std::hypot(e0.x - e1.x, e0.y - e1.y));

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/measurement_chain.h"
+#include "scenes/lens_overlay/iris_lens.h"
 #include "scenes/result/distance_result.h"
 
 class JigDetectCameraPreview;
@@ -78,6 +79,9 @@ class JigDistanceResult : public DistanceResult {
   platform::Ref<JigDetectCameraPreview> cameraPreview;
   float fLensSize = 0;                   // lens overlay size, overlay units (10 mm)
   LensSafeZone zoneLeft, zoneRight;      // eye zones: left = eye marker 0 (picture right)
+  // The lens overlays of eye marker 0 (left = true) and 1; absent: the markers take the zones'
+  // fallback points.
+  platform::Ref<IrisLens> irisLensLeft, irisLensRight;
   ObjectRef go_warning_text;             // may be unset
   ObjectRef go_warning_pd, go_warning_fh;
   std::vector<TextRef> texts_pd_unit, texts_fh_unit;

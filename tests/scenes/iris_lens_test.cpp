@@ -211,6 +211,19 @@ TEST(IrisLens, JigEyePointIsTheMeanOfTheCandidatesInsideTheZone) {
   }
 }
 
+TEST(IrisLens, ZoneAndCandidatesShareTheFrameOfAnOffsetParent) {
+  // The jig scene lays its eye markers out 100 units up: their parent sits 100 units down.
+  ZoneRig rig;
+  platform::SceneObject* markers = rig.host.runtime().CreateObject("ResultMarkers");
+  markers->SetLocalPosition({0, -100, 0});
+  rig.lens[0]->sceneObject().SetParent(markers, false);
+  rig.lens[0]->jigMode = true;
+  rig.lens[0]->SetLensSafeZone(-50, 250, -20, 240, 7, 8);  // candidates 0 and 1, 100 up
+  ExpectNear(rig.lens[0]->vtEyePoint, {-36, 247, 0});
+  rig.host.RunFrames(1);
+  ExpectNear(rig.lens[0]->sceneObject().worldPosition(), {-36, 147, -5});
+}
+
 TEST(IrisLens, ACandidateWithoutACircleGivesNoSizeAtTheBoxCorner) {
   ZoneRig rig;
   rig.lens[0]->SetIrisIndex(5);

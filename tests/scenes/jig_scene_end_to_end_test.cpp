@@ -5,6 +5,7 @@
 // The iris scene captures on its button and shows its result.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -118,13 +119,28 @@ TEST_F(MeasuringScene, JigSceneCapturesByItselfPassesTheCheckShowsTheValuesAndRe
   platform::SceneObject* area = host.runtime().Find("DetectArea");
   EXPECT_FALSE(area->activeSelf()) << "the live search area stays on the result screen";
 
-  // The first passes show values where the eye markers settled (the zones' fallback points
-  // while no lens overlay snaps them onto the iris candidates).
+  // The first passes show values where the eye markers settled: the lens overlays put them on
+  // the iris candidates inside the eye zones.
   host.RunFrames(50);
   const fixtures::JigTruth& truth = Customer().truth;
   ASSERT_NE(Value(1), "--.-");
   EXPECT_NEAR(Number(Value(1)), truth.pd_right_mm, 5.0) << made.result->ResultTxt[0]->text;
   EXPECT_NEAR(Number(Value(2)), truth.pd_left_mm, 5.0);
+  // The overlays' eye points are the mean of the candidate centres inside each zone; the
+  // candidates of this picture straddle the irises, so the automatic total PD is about 5.4 mm
+  // wide of the truth (each eye marker within 12 px, 3.5 mm, of its pupil).
+  EXPECT_NEAR(Number(Value(0)), truth.pd_total_mm, 7.0);
+  const float pxPerMm = std::hypot(made.result->vecJigResults[4].x - made.result->vecJigResults[0].x,
+                                   made.result->vecJigResults[4].y - made.result->vecJigResults[0].y) / 108;
+  const JigDistanceResult::LensSafeZone* zones[2] = {&made.result->zoneLeft, &made.result->zoneRight};
+  for (int i = 0; i < 2; ++i) {
+    const platform::Vec3 eye = made.result->IrisPoint[i]->localPosition();
+    EXPECT_FALSE(eye.x == zones[i]->fallback.x && eye.y == zones[i]->fallback.y) << "marker " << i << " on the fallback";
+    const platform::Vec3 w = made.result->IrisPoint[i]->worldPosition();
+    const cv::Point2d pupil = truth.eyes[1 - i];  // eye marker 0 is the subject's left eye
+    EXPECT_LT(std::hypot(w.x + truth.width / 2.f - pupil.x, truth.height / 2.f - w.y - pupil.y), 5 * pxPerMm)
+        << "marker " << i;
+  }
 
   // The operator puts the markers on the pupils and box corners: values within 1.5 mm of the
   // truth and exactly the chain's on the same points.
