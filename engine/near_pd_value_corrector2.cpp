@@ -6,20 +6,13 @@
 #include <string>
 
 #include "engine/jig_correct_perfix.h"
+#include "engine/pd_value_corrector2.h"
 
 namespace {
 
 constexpr float kDegToRad = 0.017453292f;
 
 float Sin(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
-
-// Rows by shooting distance 400 .. 700 mm, columns by PD 56 .. 72 mm in steps of 4.
-constexpr float kOlderRates[4][5] = {
-    {1.f, 1.f, 1.008f, 1.01f, 1.014f},
-    {0.998f, 0.998f, 1.004f, 1.007f, 1.01f},
-    {0.995f, 0.996f, 1.f, 1.005f, 1.007f},
-    {0.993f, 0.994f, 0.998f, 1.003f, 1.004f},
-};
 
 std::string Text(float v) {
   char buf[32];
@@ -50,7 +43,7 @@ float NearPdValueCorrector2::GetDistAndNearPDWeight(float fPD, float fDistMM) {
   if (std::isnan(fPD) || std::isnan(fDistMM)) return std::numeric_limits<float>::quiet_NaN();
   const float i = (fPD - 56.f) * 0.25f;
   float rows[4];
-  for (int k = 0; k < 4; ++k) rows[k] = CameraAngleManager::GetRateValue(kOlderRates[k], 5, i);
+  for (int k = 0; k < 4; ++k) rows[k] = CameraAngleManager::GetRateValue(PdValueCorrector2::kOlderRates[k], 5, i);
   const float j = (fDistMM / 10.f - 40.f) / 10.f;
   const float rate = CameraAngleManager::GetRateValue(rows, 4, j);
   return (fPD * rate - fPD) * 0.5f;

@@ -26,14 +26,6 @@ constexpr float kMesurioRates[5][9] = {
     {0.995f, 0.996f, 0.997f, 1.f, 1.0005f, 1.002f, 1.008f, 1.01f, 1.011f},
 };
 
-// Rows by shooting distance 400 .. 700 mm, columns by PD 56 .. 72 mm in steps of 4.
-constexpr float kOlderRates[4][5] = {
-    {1.f, 1.f, 1.008f, 1.01f, 1.014f},
-    {0.998f, 0.998f, 1.004f, 1.007f, 1.01f},
-    {0.995f, 0.996f, 1.f, 1.005f, 1.007f},
-    {0.993f, 0.994f, 0.998f, 1.003f, 1.004f},
-};
-
 // A number in its shortest round-trip text form.
 std::string Text(float v) {
   char buf[32];
@@ -79,7 +71,7 @@ float PdValueCorrector2::GetDistAndPDWeight(float fPD, float fDistMM) {
   const float p = std::clamp(fPD, 56.f, 72.f);
   const float i = (p - 56.f) * 0.25f;
   float rows[4];
-  for (int k = 0; k < 4; ++k) rows[k] = CameraAngleManager::GetRateValue(kOlderRates[k], 5, i);
+  for (int k = 0; k < 4; ++k) rows[k] = CameraAngleManager::GetRateValue(PdValueCorrector2::kOlderRates[k], 5, i);
   const float z = std::clamp(fDistMM, 400.f, 700.f);
   const float j = (z / 10.f - 40.f) / 10.f;
   const float rate = CameraAngleManager::GetRateValue(rows, 4, j);

@@ -27,6 +27,14 @@ class PdValueCorrector2 {
   // Calibration weight added to each side, mm, for a total PD and a shooting distance (mm);
   // values outside the table take its nearest row and column; a NaN PD or distance gives NaN.
   static float GetDistAndPDWeightWithMesurio(float fPD, float fDistMM);
+  // The older calibration rates: rows by shooting distance 400 .. 700 mm, columns by PD
+  // 56 .. 72 mm in steps of 4. Also read by the near-PD corrector.
+  static constexpr float kOlderRates[4][5] = {
+      {1.f, 1.f, 1.008f, 1.01f, 1.014f},
+      {0.998f, 0.998f, 1.004f, 1.007f, 1.01f},
+      {0.995f, 0.996f, 1.f, 1.005f, 1.007f},
+      {0.993f, 0.994f, 0.998f, 1.003f, 1.004f},
+  };
   // The older weight on the older tables (kept for comparison; not used by Compute).
   static float GetDistAndPDWeight(float fPD, float fDistMM);
   // Older final step: top-view distances scaled by (z + 8) / z; not used by Compute.
