@@ -9,21 +9,21 @@
 #include "platform/runtime/runtime.h"
 
 class AndroidBridgeBinding {
-public:
-    // Binds `bridge` to `runtime` (neither owned; both must outlive the binding) and makes it
-    // the bridge the app reaches.
-    AndroidBridgeBinding(platform::Runtime& runtime, platform::AndroidBridge& bridge);
-    // Removes the frame hook, the focus forwarding and the toast source; the app then reaches
-    // no bridge. One binding at a time: a new one replaces the bridge the app reaches.
-    ~AndroidBridgeBinding();
-    AndroidBridgeBinding(const AndroidBridgeBinding&) = delete;
-    AndroidBridgeBinding& operator=(const AndroidBridgeBinding&) = delete;
+ public:
+  // Binds `bridge` to `runtime` (neither owned; both must outlive the binding) and makes it
+  // the bridge the app reaches.
+  AndroidBridgeBinding(platform::Runtime& runtime, platform::AndroidBridge& bridge);
+  // Removes the frame hook, the focus forwarding and the toast source; the app then reaches
+  // no bridge. One binding at a time: a new one replaces the bridge the app reaches.
+  ~AndroidBridgeBinding();
+  AndroidBridgeBinding(const AndroidBridgeBinding&) = delete;
+  AndroidBridgeBinding& operator=(const AndroidBridgeBinding&) = delete;
 
-    // The bridge of the most recent live binding; nullptr when none is bound.
-    static platform::AndroidBridge* Bridge();
+  // The bridge of the most recent live binding; nullptr when none is bound.
+  static platform::AndroidBridge* Bridge();
 
-private:
-    platform::Runtime& runtime_;
-    platform::AndroidBridge& bridge_;
-    platform::Runtime::HookId hook_ = 0;
+ private:
+  platform::Runtime& runtime_;
+  platform::AndroidBridge& bridge_;
+  platform::Runtime::HookId hook_ = 0;
 };

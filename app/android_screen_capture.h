@@ -16,42 +16,41 @@
 #include "platform/runtime/routine.h"
 
 class AndroidScreenCapture : public platform::Component {
-public:
-    // Called once after a picture went into the gallery: the capture time "yyyyMMddHHmmss",
-    // the location the gallery returned for it ("content://..." on a device, "file://..." on
-    // the desktop; never empty) and the picture's title.
-    using OnCaptureComplete = std::function<void(const std::string& dateInfo,
-                                                 const std::string& fileLoc,
-                                                 const std::string& fileName)>;
+ public:
+  // Called once after a picture went into the gallery: the capture time "yyyyMMddHHmmss",
+  // the location the gallery returned for it ("content://..." on a device, "file://..." on
+  // the desktop; never empty) and the picture's title.
+  using OnCaptureComplete =
+      std::function<void(const std::string& dateInfo, const std::string& fileLoc, const std::string& fileName)>;
 
-    // Permission a gallery save needs: "android.permission.READ_MEDIA_IMAGES" above SDK 32,
-    // "android.permission.WRITE_EXTERNAL_STORAGE" up to it.
-    static std::string StoragePermission(int sdkVersion);
+  // Permission a gallery save needs: "android.permission.READ_MEDIA_IMAGES" above SDK 32,
+  // "android.permission.WRITE_EXTERNAL_STORAGE" up to it.
+  static std::string StoragePermission(int sdkVersion);
 
-    OnCaptureComplete cb_complete;               // the caller's callback; none by default
-    platform::Ref<AndroidToast> CS_android_toast;  // toast of the result (scene wiring)
-    bool onCapture = false;         // true while a capture runs
-    bool onOpenAppSetting = false;  // true after a capture gave way to the settings page
+  OnCaptureComplete cb_complete;                 // the caller's callback; none by default
+  platform::Ref<AndroidToast> CS_android_toast;  // toast of the result (scene wiring)
+  bool onCapture = false;                        // true while a capture runs
+  bool onOpenAppSetting = false;                 // true after a capture gave way to the settings page
 
-    // Stores the callback for the next captures (an empty one for none).
-    void SetCallbackComplete(OnCaptureComplete cb);
-    // Starts a capture; ignored while one runs.
-    void capture();
-    // Opens this app's page in the Android settings; failures are logged only.
-    void OpenAppSetting();
+  // Stores the callback for the next captures (an empty one for none).
+  void SetCallbackComplete(OnCaptureComplete cb);
+  // Starts a capture; ignored while one runs.
+  void capture();
+  // Opens this app's page in the Android settings; failures are logged only.
+  void OpenAppSetting();
 
-protected:
-    // Back in focus after giving way to the settings page: the capture starts again.
-    void OnFocusChanged(bool hasFocus) override;
-    // A capture cut short by deactivation leaves nothing running.
-    void OnDisable() override;
+ protected:
+  // Back in focus after giving way to the settings page: the capture starts again.
+  void OnFocusChanged(bool hasFocus) override;
+  // A capture cut short by deactivation leaves nothing running.
+  void OnDisable() override;
 
-private:
-    platform::Routine CRSaveScreenshot();
-    // Shows the text through the wired toast, or the bridge's own toast without one.
-    void ShowToast(const std::string& text);
-    // Logs and shows a failure of the save; the callback is not called.
-    void Fail(const std::string& text);
-    // The localized saved message, reversed for Arabic.
-    static std::string SavedMessage();
+ private:
+  platform::Routine CRSaveScreenshot();
+  // Shows the text through the wired toast, or the bridge's own toast without one.
+  void ShowToast(const std::string& text);
+  // Logs and shows a failure of the save; the callback is not called.
+  void Fail(const std::string& text);
+  // The localized saved message, reversed for Arabic.
+  static std::string SavedMessage();
 };

@@ -10,18 +10,18 @@
 #include "platform/runtime/component.h"
 
 class AndroidToast : public platform::Component {
-public:
-    std::string toastString;                            // text of the last request; ""
-    platform::AndroidBridge* currentActivity = nullptr;  // bridge of the last request; none
+ public:
+  std::string toastString;                             // text of the last request; ""
+  platform::AndroidBridge* currentActivity = nullptr;  // bridge of the last request; none
 
-    // Shows the text as a short toast and returns at once; without a bound bridge the text is
-    // only logged as a warning.
-    void showToastOnUiThread(const std::string& toastString);
-    // Shows toastString through currentActivity (the part that runs on the UI thread).
-    void showToast();
+  // Shows the text as a short toast and returns at once; without a bound bridge the text is
+  // only logged as a warning.
+  void showToastOnUiThread(const std::string& toastString);
+  // Shows toastString through currentActivity (the part that runs on the UI thread).
+  void showToast();
 
-    std::unique_ptr<platform::Component> Clone() const override { return CloneAs(*this); }
+  std::unique_ptr<platform::Component> Clone() const override { return CloneAs(*this); }
 
-private:
-    static void Show(platform::AndroidBridge* bridge, const std::string& text);
+ private:
+  static void Show(platform::AndroidBridge* bridge, const std::string& text);
 };

@@ -2,15 +2,17 @@
 
 namespace {
 std::string& ProductName() {
-    static std::string name = "Kestralon";
-    return name;
+  static std::string name = "Kestralon";
+  return name;
 }
 }  // namespace
 
-const std::string& AppInfo::productName() { return ProductName(); }
+const std::string& AppInfo::productName() {
+  return ProductName();
+}
 
 bool AppInfo::SetProductName(const std::string& name) {
-    if (name.empty()) return false;
-    ProductName() = name;
-    return true;
+  if (name.empty()) return false;
+  ProductName() = name;
+  return true;
 }

@@ -5,11 +5,11 @@
 #include <string>
 
 class AppInfo {
-public:
-    AppInfo() = delete;
+ public:
+  AppInfo() = delete;
 
-    // The product name; "Kestralon" until a host sets another.
-    static const std::string& productName();
-    // Replaces the product name; an empty name is refused (false).
-    static bool SetProductName(const std::string& name);
+  // The product name; "Kestralon" until a host sets another.
+  static const std::string& productName();
+  // Replaces the product name; an empty name is refused (false).
+  static bool SetProductName(const std::string& name);
 };

@@ -4,5 +4,5 @@
 #include "platform/ui/text.h"
 
 void AppVersion::Awake() {
-    if (auto* text = GetComponent<platform::Text>()) text->text = SingletonSettings::getInstance().appVersion();
+  if (auto* text = GetComponent<platform::Text>()) text->text = SingletonSettings::getInstance().appVersion();
 }

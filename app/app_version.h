@@ -5,7 +5,7 @@
 #include "platform/runtime/component.h"
 
 class AppVersion : public platform::Component {
-protected:
-    // Sets the text of the object's text element, when it has one, to the version text.
-    void Awake() override;
+ protected:
+  // Sets the text of the object's text element, when it has one, to the version text.
+  void Awake() override;
 };

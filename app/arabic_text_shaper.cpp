@@ -4,10 +4,10 @@
 #include "platform/ui/text.h"
 
 void ArabicTextShaper::SetText(std::string visualText) {
-    m_source = std::move(visualText);
-    if (enabled()) Shape();
+  m_source = std::move(visualText);
+  if (enabled()) Shape();
 }
 
 void ArabicTextShaper::Shape() {
-    if (auto* text = GetComponent<platform::Text>()) text->text = platform::ArabicShaper::Shape(m_source);
+  if (auto* text = GetComponent<platform::Text>()) text->text = platform::ArabicShaper::Shape(m_source);
 }

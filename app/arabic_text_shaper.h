@@ -14,17 +14,17 @@ class Text;
 }
 
 class ArabicTextShaper : public platform::Component {
-public:
-    // Keeps the visual-order text; while enabled, writes it shaped into the text element at once.
-    void SetText(std::string visualText);
-    // The text last given (unshaped); "" at creation.
-    const std::string& sourceText() const { return m_source; }
-    // Writes the given text shaped into the text element now, enabled or not; nothing without
-    // a text element on the object.
-    void Shape();
+ public:
+  // Keeps the visual-order text; while enabled, writes it shaped into the text element at once.
+  void SetText(std::string visualText);
+  // The text last given (unshaped); "" at creation.
+  const std::string& sourceText() const { return m_source; }
+  // Writes the given text shaped into the text element now, enabled or not; nothing without
+  // a text element on the object.
+  void Shape();
 
-    std::unique_ptr<platform::Component> Clone() const override { return CloneAs<ArabicTextShaper>(*this); }
+  std::unique_ptr<platform::Component> Clone() const override { return CloneAs<ArabicTextShaper>(*this); }
 
-private:
-    std::string m_source;
+ private:
+  std::string m_source;
 };

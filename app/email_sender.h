@@ -8,13 +8,12 @@
 #include "platform/runtime/component.h"
 
 class EmailSender : public platform::Component {
-public:
-    // Opens "mailto:?subject=<subject>&body=<body>" with both escaped (line breaks are dropped
-    // from the subject, which becomes a header); `_fileLoc` is not used. True when the
-    // system's handler took the address.
-    bool SendMail(const std::string& _subject, const std::string& _body,
-                  const std::string& _fileLoc);
-    // Form-encodes the text (UTF-8, letters, digits and "*-._" kept, every other byte as %XX
-    // with upper-case hex) with spaces as "%20", so no character of the text can end the value.
-    static std::string EscapeURL(const std::string& url);
+ public:
+  // Opens "mailto:?subject=<subject>&body=<body>" with both escaped (line breaks are dropped
+  // from the subject, which becomes a header); `_fileLoc` is not used. True when the
+  // system's handler took the address.
+  bool SendMail(const std::string& _subject, const std::string& _body, const std::string& _fileLoc);
+  // Form-encodes the text (UTF-8, letters, digits and "*-._" kept, every other byte as %XX
+  // with upper-case hex) with spaces as "%20", so no character of the text can end the value.
+  static std::string EscapeURL(const std::string& url);
 };

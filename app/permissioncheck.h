@@ -6,15 +6,15 @@
 #include "platform/runtime/component.h"
 
 class permissioncheck : public platform::Component {
-public:
-    bool permissionCamera = false;          // "android.permission.CAMERA"
-    bool permissionExternalWrite = false;   // "android.permission.WRITE_EXTERNAL_STORAGE"
-    bool permissionExternalRead = false;    // "android.permission.READ_EXTERNAL_STORAGE"
-    bool permissionCoarseLocation = false;  // "android.permission.ACCESS_COARSE_LOCATION"
+ public:
+  bool permissionCamera = false;          // "android.permission.CAMERA"
+  bool permissionExternalWrite = false;   // "android.permission.WRITE_EXTERNAL_STORAGE"
+  bool permissionExternalRead = false;    // "android.permission.READ_EXTERNAL_STORAGE"
+  bool permissionCoarseLocation = false;  // "android.permission.ACCESS_COARSE_LOCATION"
 
-    std::unique_ptr<platform::Component> Clone() const override { return CloneAs(*this); }
+  std::unique_ptr<platform::Component> Clone() const override { return CloneAs(*this); }
 
-protected:
-    // Checks camera, coarse location, external read, external write, in this order.
-    void Start() override;
+ protected:
+  // Checks camera, coarse location, external read, external write, in this order.
+  void Start() override;
 };

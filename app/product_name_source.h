@@ -9,7 +9,7 @@
 #include "platform/runtime/component.h"
 
 class ProductNameSource : public platform::Component {
-public:
-    // Display name of the catalog entry `KEY`; "" when the catalog lacks it or is not loaded.
-    virtual std::string GetProductName(const std::string& KEY) = 0;
+ public:
+  // Display name of the catalog entry `KEY`; "" when the catalog lacks it or is not loaded.
+  virtual std::string GetProductName(const std::string& KEY) = 0;
 };

@@ -7,15 +7,15 @@
 #include "platform/runtime/component.h"
 
 class TrackingReporter : public platform::Component {
-public:
-    // Each call counts one use of that action on the current day of the running month; it does
-    // nothing while tracking is stopped or paused.
-    virtual void UseMenu_PhotoTaking_Auto() = 0;
-    virtual void UseMenu_PhotoTaking_Menual() = 0;
-    virtual void UseMenu_AdjustMarkers_Right() = 0;
-    virtual void UseMenu_AdjustMarkers_Left() = 0;
-    virtual void UseMenu_Result_AddPrescription() = 0;
-    virtual void UseMenu_Result_SendToEmail() = 0;
-    virtual void UseMenu_Result_SaveIntoPhone() = 0;
-    virtual void UseMenu_Result_Printing() = 0;
+ public:
+  // Each call counts one use of that action on the current day of the running month; it does
+  // nothing while tracking is stopped or paused.
+  virtual void UseMenu_PhotoTaking_Auto() = 0;
+  virtual void UseMenu_PhotoTaking_Menual() = 0;
+  virtual void UseMenu_AdjustMarkers_Right() = 0;
+  virtual void UseMenu_AdjustMarkers_Left() = 0;
+  virtual void UseMenu_Result_AddPrescription() = 0;
+  virtual void UseMenu_Result_SendToEmail() = 0;
+  virtual void UseMenu_Result_SaveIntoPhone() = 0;
+  virtual void UseMenu_Result_Printing() = 0;
 };

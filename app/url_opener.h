@@ -8,15 +8,15 @@
 #include <string>
 
 class UrlOpener {
-public:
-    using Handler = std::function<bool(const std::string& url)>;
+ public:
+  using Handler = std::function<bool(const std::string& url)>;
 
-    UrlOpener() = delete;
+  UrlOpener() = delete;
 
-    // Hands the address to the installed handler, or to the open command without one; true
-    // when the handler or the command took it. An empty address, or one holding control
-    // characters, is refused (false).
-    static bool Open(const std::string& url);
-    // Installs a handler in place of the open command; an empty one restores the command.
-    static void SetHandler(Handler handler);
+  // Hands the address to the installed handler, or to the open command without one; true
+  // when the handler or the command took it. An empty address, or one holding control
+  // characters, is refused (false).
+  static bool Open(const std::string& url);
+  // Installs a handler in place of the open command; an empty one restores the command.
+  static void SetHandler(Handler handler);
 };

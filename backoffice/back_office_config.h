@@ -7,18 +7,18 @@
 #include <string>
 
 struct BackOfficeConfig {
-    // Name of the configuration file in the app's data folder.
-    static constexpr const char* kFileName = "backoffice.conf";
+  // Name of the configuration file in the app's data folder.
+  static constexpr const char* kFileName = "backoffice.conf";
 
-    std::string serverAddress;      // scheme, host and port ("https://host:8443"); "" when unset
-    std::string accountId;          // account identifier; "" when unset
-    std::string accountNumber;      // account number (19 characters for tracking to run); ""
-    float requestTimeLimit = 5.0f;  // time limit of each upload request, seconds
+  std::string serverAddress;      // scheme, host and port ("https://host:8443"); "" when unset
+  std::string accountId;          // account identifier; "" when unset
+  std::string accountNumber;      // account number (19 characters for tracking to run); ""
+  float requestTimeLimit = 5.0f;  // time limit of each upload request, seconds
 
-    // Reads `file` (lines "key = value"; keys server_url, account_id, account_number and
-    // request_timeout in seconds; "#" starts a comment; a missing file is no error), then lets the
-    // environment variables KESTRALON_BACKOFFICE_URL, KESTRALON_BACKOFFICE_ACCOUNT_ID and
-    // KESTRALON_BACKOFFICE_ACCOUNT_NUMBER override each value they set. An empty path reads
-    // the environment only.
-    static BackOfficeConfig Load(const std::filesystem::path& file);
+  // Reads `file` (lines "key = value"; keys server_url, account_id, account_number and
+  // request_timeout in seconds; "#" starts a comment; a missing file is no error), then lets the
+  // environment variables KESTRALON_BACKOFFICE_URL, KESTRALON_BACKOFFICE_ACCOUNT_ID and
+  // KESTRALON_BACKOFFICE_ACCOUNT_NUMBER override each value they set. An empty path reads
+  // the environment only.
+  static BackOfficeConfig Load(const std::filesystem::path& file);
 };

@@ -12,54 +12,58 @@
 namespace {
 
 std::optional<std::filesystem::path>& ConfigFileSlot() {
-    static std::optional<std::filesystem::path> file;
-    return file;
+  static std::optional<std::filesystem::path> file;
+  return file;
 }
 
 }  // namespace
 
 void BackOfficeSystem::SetConfigFile(std::filesystem::path file) {
-    ConfigFileSlot() = std::move(file);
+  ConfigFileSlot() = std::move(file);
 }
 
 std::filesystem::path BackOfficeSystem::configFile() {
-    if (ConfigFileSlot()) return *ConfigFileSlot();
-    return platform::AppFolders::FromEnvironment({}).data / BackOfficeConfig::kFileName;
+  if (ConfigFileSlot()) return *ConfigFileSlot();
+  return platform::AppFolders::FromEnvironment({}).data / BackOfficeConfig::kFileName;
 }
 
 void BackOfficeSystem::InstallSettingsHooks() {
-    SingletonSettings::SetAuthInfoSource([](std::string& userID, std::string& userPW) {
-        const BackOfficeConfig config = BackOfficeConfig::Load(configFile());
-        if (config.accountId.empty() || config.accountNumber.empty()) return false;
-        userID = config.accountId;
-        userPW = config.accountNumber;
-        return true;
-    });
-    SingletonSettings::SetAuthInfoSink([](const std::string& userID, const std::string& userPW) {
-        BackOfficeTrackingManager::USER_ID(userID);
-        BackOfficeTrackingManager::LICENSE(userPW);
-    });
+  SingletonSettings::SetAuthInfoSource([](std::string& userID, std::string& userPW) {
+    const BackOfficeConfig config = BackOfficeConfig::Load(configFile());
+    if (config.accountId.empty() || config.accountNumber.empty()) return false;
+    userID = config.accountId;
+    userPW = config.accountNumber;
+    return true;
+  });
+  SingletonSettings::SetAuthInfoSink([](const std::string& userID, const std::string& userPW) {
+    BackOfficeTrackingManager::USER_ID(userID);
+    BackOfficeTrackingManager::LICENSE(userPW);
+  });
 }
 
-BackOfficeTrackingManager* BackOfficeSystem::facade() const { return m_facade.get(); }
+BackOfficeTrackingManager* BackOfficeSystem::facade() const {
+  return m_facade.get();
+}
 
 void BackOfficeSystem::Awake() {
-    if (!SingletonSettings::USED_BACKOFFICE_SYSTEM) return;
-    InstallSettingsHooks();
-    SingletonSettings& settings = SingletonSettings::getInstance();
-    if (settings.authUserID().empty()) settings.loadAuthInfo();
-    // The account values go in first, so the facade's default set is built with them.
-    settings.setAuthInfo4BackOffice();
-    const BackOfficeConfig config = BackOfficeConfig::Load(configFile());
-    TrackingManagerSender::SetServerAddress(config.serverAddress);
-    TrackingManagerSender::SetRequestTimeLimit(config.requestTimeLimit);
+  if (!SingletonSettings::USED_BACKOFFICE_SYSTEM) return;
+  InstallSettingsHooks();
+  SingletonSettings& settings = SingletonSettings::getInstance();
+  if (settings.authUserID().empty()) settings.loadAuthInfo();
+  // The account values go in first, so the facade's default set is built with them.
+  settings.setAuthInfo4BackOffice();
+  const BackOfficeConfig config = BackOfficeConfig::Load(configFile());
+  TrackingManagerSender::SetServerAddress(config.serverAddress);
+  TrackingManagerSender::SetRequestTimeLimit(config.requestTimeLimit);
 
-    BackOfficeTrackingManager* facade = BackOfficeTrackingManager::CreateInstance(
-        runtime(), BackOfficeTrackingManager::DefaultTrackingManagerName, sceneObject().parent());
-    m_facade = platform::Ref<BackOfficeTrackingManager>(facade);
-    if (facade != nullptr) {
-        settings.backOfficeTrackingManager(platform::Ref<TrackingReporter>(facade));
-    }
+  BackOfficeTrackingManager* facade = BackOfficeTrackingManager::CreateInstance(
+      runtime(), BackOfficeTrackingManager::DefaultTrackingManagerName, sceneObject().parent());
+  m_facade = platform::Ref<BackOfficeTrackingManager>(facade);
+  if (facade != nullptr) {
+    settings.backOfficeTrackingManager(platform::Ref<TrackingReporter>(facade));
+  }
 }
 
-void BackOfficeSystem::Start() { runtime().ReleaseUnusedResources(); }
+void BackOfficeSystem::Start() {
+  runtime().ReleaseUnusedResources();
+}

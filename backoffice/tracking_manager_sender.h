@@ -24,83 +24,82 @@ class TrackingInfoStock;
 
 // Callbacks of the uploader; each default writes one developer log line.
 class TrackingManagerSenderListener : public platform::Component {
-public:
-    // A month's report is being posted.
-    virtual void OnStartUpload(std::string keyCode);
-    // The server answered (a 2xx status); responseJson is the reply body.
-    virtual void OnResponseServerMessage(std::string keyCode, std::string responseJson);
-    // The request failed (no connection, a time limit, a non-2xx status); responseJson is the
-    // uploader's own error object {"code":"-1","status":"Error","error":...}.
-    virtual void OnResponseNetworkError(std::string keyCode, std::string responseJson);
-    // Every reserved month has been answered.
-    virtual void OnCompletedSendAll();
+ public:
+  // A month's report is being posted.
+  virtual void OnStartUpload(std::string keyCode);
+  // The server answered (a 2xx status); responseJson is the reply body.
+  virtual void OnResponseServerMessage(std::string keyCode, std::string responseJson);
+  // The request failed (no connection, a time limit, a non-2xx status); responseJson is the
+  // uploader's own error object {"code":"-1","status":"Error","error":...}.
+  virtual void OnResponseNetworkError(std::string keyCode, std::string responseJson);
+  // Every reserved month has been answered.
+  virtual void OnCompletedSendAll();
 };
 
 class TrackingManagerSender : public TrackingManagerSenderListener {
-public:
-    static constexpr bool DEBUG_LOG = false;
-    static constexpr const char* DefaultTrackingManagerSenderName = "TrackingManagerSender";
-    static constexpr const char* TrackingApiPath = "/api/tracking/data";
-    static constexpr const char* _httpXmlKey = "xml";
+ public:
+  static constexpr bool DEBUG_LOG = false;
+  static constexpr const char* DefaultTrackingManagerSenderName = "TrackingManagerSender";
+  static constexpr const char* TrackingApiPath = "/api/tracking/data";
+  static constexpr const char* _httpXmlKey = "xml";
 
-    // The back-office server address, scheme included ("https://host:port"), a setting; ""
-    // (the default) or an address that is not http or https makes every request fail.
-    static void SetServerAddress(std::string address);
-    static const std::string& serverAddress();
-    // The tracking address: the server address followed by "/api/tracking/data".
-    static std::string _httpTrackingApi();
-    // Time limit that new uploaders give each request, seconds (> 0); 5 by default.
-    static void SetRequestTimeLimit(float seconds);
-    static float requestTimeLimit();
+  // The back-office server address, scheme included ("https://host:port"), a setting; ""
+  // (the default) or an address that is not http or https makes every request fail.
+  static void SetServerAddress(std::string address);
+  static const std::string& serverAddress();
+  // The tracking address: the server address followed by "/api/tracking/data".
+  static std::string _httpTrackingApi();
+  // Time limit that new uploaders give each request, seconds (> 0); 5 by default.
+  static void SetRequestTimeLimit(float seconds);
+  static float requestTimeLimit();
 
-    TrackingManagerSender();
-    ~TrackingManagerSender() override;
+  TrackingManagerSender();
+  ~TrackingManagerSender() override;
 
-    // A new object `name` under `parent` (a root of the active scene when null) carrying a new
-    // uploader; null when the object cannot be made.
-    static TrackingManagerSender* CreateInstance(
-        platform::Runtime& runtime, const std::string& name = DefaultTrackingManagerSenderName,
-        platform::SceneObject* parent = nullptr);
+  // A new object `name` under `parent` (a root of the active scene when null) carrying a new
+  // uploader; null when the object cannot be made.
+  static TrackingManagerSender* CreateInstance(platform::Runtime& runtime,
+                                               const std::string& name = DefaultTrackingManagerSenderName,
+                                               platform::SceneObject* parent = nullptr);
 
-    // Reserves the registered months strictly before (year, month) whose report is stored and
-    // starts posting them: the number reserved, 0 when none (no run), -1 while busy.
-    int sendReservation(const TrackingInfoStock& infoStock, int nCurrentYear, int nCurrentMonth);
-    // Posts the next reserved month (true), or ends the run and tells the listener (false).
-    bool NextSend();
-    // Posts one report; false while a request is in flight or the uploader is busy outside a
-    // run. The key is bound to this request and comes back with its reply.
-    bool sendTrackingData(const std::string& strKeyCode, const std::string& strXml);
+  // Reserves the registered months strictly before (year, month) whose report is stored and
+  // starts posting them: the number reserved, 0 when none (no run), -1 while busy.
+  int sendReservation(const TrackingInfoStock& infoStock, int nCurrentYear, int nCurrentMonth);
+  // Posts the next reserved month (true), or ends the run and tells the listener (false).
+  bool NextSend();
+  // Posts one report; false while a request is in flight or the uploader is busy outside a
+  // run. The key is bound to this request and comes back with its reply.
+  bool sendTrackingData(const std::string& strKeyCode, const std::string& strXml);
 
-    bool isBusy() const { return m_isBusy; }
-    bool isRunReservation() const { return m_isRunReservation; }
-    const std::string& keyCode() const { return m_strKeyCode; }
-    const std::string& xml() const { return m_strXml; }
-    // Months still reserved while a run is under way, otherwise 0.
-    int reserveCount() const;
-    // True while a request is waiting for its reply.
-    bool isRequestInFlight() const { return static_cast<bool>(m_request); }
+  bool isBusy() const { return m_isBusy; }
+  bool isRunReservation() const { return m_isRunReservation; }
+  const std::string& keyCode() const { return m_strKeyCode; }
+  const std::string& xml() const { return m_strXml; }
+  // Months still reserved while a run is under way, otherwise 0.
+  int reserveCount() const;
+  // True while a request is waiting for its reply.
+  bool isRequestInFlight() const { return static_cast<bool>(m_request); }
 
-    // Receives the callbacks; absent once destroyed.
-    platform::Ref<TrackingManagerSenderListener> listener;
-    // Time limit of each request, seconds (also bounds the connection phase); the request
-    // time limit setting (5 s) by default. Read when the first request is posted.
-    float networkTimeout = requestTimeLimit();
-    // The reply of the last request, or the error object made for a failed one.
-    std::string responseData;
+  // Receives the callbacks; absent once destroyed.
+  platform::Ref<TrackingManagerSenderListener> listener;
+  // Time limit of each request, seconds (also bounds the connection phase); the request
+  // time limit setting (5 s) by default. Read when the first request is posted.
+  float networkTimeout = requestTimeLimit();
+  // The reply of the last request, or the error object made for a failed one.
+  std::string responseData;
 
-protected:
-    void OnDestroy() override;
+ protected:
+  void OnDestroy() override;
 
-private:
-    platform::Routine SendNextAfterFrame();
-    platform::Routine WaitingForResponse(std::shared_ptr<platform::HttpRequest> request,
-                                         std::string keyCode);
+ private:
+  platform::Routine SendNextAfterFrame();
+  platform::Routine WaitingForResponse(std::shared_ptr<platform::HttpRequest> request, std::string keyCode);
 
-    bool m_isBusy = false;            // a request or a run is under way
-    bool m_isRunReservation = false;  // a run over the reserved months is under way
-    std::string m_strKeyCode;         // month key of the month last posted
-    std::string m_strXml;             // report last posted
-    std::vector<std::pair<std::string, std::string>> m_reserveData;  // (key, report), in order
-    std::unique_ptr<platform::HttpClient> m_client;
-    std::shared_ptr<platform::HttpRequest> m_request;  // the request in flight, or null
+  bool m_isBusy = false;                                           // a request or a run is under way
+  bool m_isRunReservation = false;                                 // a run over the reserved months is under way
+  std::string m_strKeyCode;                                        // month key of the month last posted
+  std::string m_strXml;                                            // report last posted
+  std::vector<std::pair<std::string, std::string>> m_reserveData;  // (key, report), in order
+  std::unique_ptr<platform::HttpClient> m_client;
+  std::shared_ptr<platform::HttpRequest> m_request;  // the request in flight, or null
 };

@@ -20,8 +20,7 @@ void BM_RenderJigScene(benchmark::State& state, double blur, double noise, doubl
   }
 }
 BENCHMARK_CAPTURE(BM_RenderJigScene, plain_1080x1920, 0.0, 0.0, 0.0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_RenderJigScene, blur_noise_light_1080x1920, 1.2, 6.0, 0.3)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderJigScene, blur_noise_light_1080x1920, 1.2, 6.0, 0.3)->Unit(benchmark::kMillisecond);
 
 void BM_ComputeJigTruth(benchmark::State& state) {
   fixtures::JigScene scene;

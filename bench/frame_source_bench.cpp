@@ -11,35 +11,35 @@
 namespace {
 
 std::unique_ptr<platform::FrameSource> MakeSource(bool rotate) {
-    platform::FrameSourceSettings settings;
-    settings.pacing = platform::FramePacing::EveryPoll;
-    settings.rotate_to_portrait = rotate;
-    auto source = platform::CreateSyntheticFrameSource(settings, [](int, double, cv::Mat& rgba) {
-        if (rgba.empty()) rgba.create(1080, 1920, CV_8UC4), rgba.setTo(cv::Scalar(1, 2, 3, 255));
-        return true;
-    });
-    source->Initialize();
-    source->Update();
-    source->Play();
-    return source;
+  platform::FrameSourceSettings settings;
+  settings.pacing = platform::FramePacing::EveryPoll;
+  settings.rotate_to_portrait = rotate;
+  auto source = platform::CreateSyntheticFrameSource(settings, [](int, double, cv::Mat& rgba) {
+    if (rgba.empty()) rgba.create(1080, 1920, CV_8UC4), rgba.setTo(cv::Scalar(1, 2, 3, 255));
+    return true;
+  });
+  source->Initialize();
+  source->Update();
+  source->Play();
+  return source;
 }
 
 void BM_FrameSourceUpdate(benchmark::State& state) {
-    auto source = MakeSource(state.range(0) != 0);
-    for (auto _ : state) {
-        source->Update();
-        benchmark::DoNotOptimize(source->GetMat().data);
-    }
+  auto source = MakeSource(state.range(0) != 0);
+  for (auto _ : state) {
+    source->Update();
+    benchmark::DoNotOptimize(source->GetMat().data);
+  }
 }
 BENCHMARK(BM_FrameSourceUpdate)->Arg(0)->Arg(1)->ArgName("rotate");
 
 void BM_ReferenceFrameCopy(benchmark::State& state) {
-    cv::Mat frame(1080, 1920, CV_8UC4, cv::Scalar(1, 2, 3, 255));
-    cv::Mat copy;
-    for (auto _ : state) {
-        frame.copyTo(copy);
-        benchmark::DoNotOptimize(copy.data);
-    }
+  cv::Mat frame(1080, 1920, CV_8UC4, cv::Scalar(1, 2, 3, 255));
+  cv::Mat copy;
+  for (auto _ : state) {
+    frame.copyTo(copy);
+    benchmark::DoNotOptimize(copy.data);
+  }
 }
 BENCHMARK(BM_ReferenceFrameCopy);
 

@@ -52,14 +52,19 @@ struct Rig {
   platform::HeadlessHost host;
   JigDetectCameraPreview* preview = nullptr;
   Rig() {
-    const auto file = std::filesystem::temp_directory_path() /
-                      ("kestralon_jig_bench_camera_" + std::to_string(::getpid()) + ".json");
+    const auto file =
+        std::filesystem::temp_directory_path() / ("kestralon_jig_bench_camera_" + std::to_string(::getpid()) + ".json");
     std::ofstream(file) << R"({"cameras": [{"index": 0, "horizontal_fov_deg": 67.0}]})";
     platform::CameraInfoBinding::SetSettingsFile(file.string());
     platform::FrameSourceSettings settings;
     settings.pacing = platform::FramePacing::EveryPoll;
     auto source = platform::CreateSyntheticFrameSource(
-        settings, [](int, double, cv::Mat& rgba) { Jig().copyTo(rgba); return true; }, {}, &host.clock());
+        settings,
+        [](int, double, cv::Mat& rgba) {
+          Jig().copyTo(rgba);
+          return true;
+        },
+        {}, &host.clock());
     platform::SceneObject* object = host.runtime().CreateObject("CameraPreview");
     object->AddComponent<platform::CameraFrameSourceComponent>(std::move(source));
     preview = object->AddComponent<JigDetectCameraPreview>();

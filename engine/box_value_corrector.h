@@ -20,11 +20,11 @@ class BoxValueCorrector {
 
   bool isComputed() const { return m_bComputed; }
 
-  const SimpleAngleCheck* m_angleChecked = nullptr;   // pose; not owned
-  std::array<cv::Point2f, 2> m_vt2BoxUnderInners{};   // input: lower inner corners, px
-  std::array<cv::Point2f, 2> m_vt2BoxUpperOutters{};  // input: upper outer corners, px
-  std::array<cv::Point2f, 5> m_vt2CorrectedJigPoints{};        // marks levelled about the bar centre
-  std::array<cv::Point2f, 2> m_vt2CorrectedBoxUnderInners{};   // corners levelled the same way
+  const SimpleAngleCheck* m_angleChecked = nullptr;           // pose; not owned
+  std::array<cv::Point2f, 2> m_vt2BoxUnderInners{};           // input: lower inner corners, px
+  std::array<cv::Point2f, 2> m_vt2BoxUpperOutters{};          // input: upper outer corners, px
+  std::array<cv::Point2f, 5> m_vt2CorrectedJigPoints{};       // marks levelled about the bar centre
+  std::array<cv::Point2f, 2> m_vt2CorrectedBoxUnderInners{};  // corners levelled the same way
   std::array<cv::Point2f, 2> m_vt2CorrectedBoxUpperOutters{};
   cv::Point2f m_vt2JigCenter{};  // jig centre g of the levelled marks, px
   float m_fRightRawBoxB = 0;     // right box B before the depth weight, mm

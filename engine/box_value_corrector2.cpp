@@ -8,7 +8,9 @@ namespace {
 
 constexpr float kDegToRad = 0.017453292f;
 
-float Sin(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
+float Sin(float x) {
+  return static_cast<float>(std::sin(static_cast<double>(x)));
+}
 
 }  // namespace
 

@@ -29,20 +29,20 @@ class BoxValueCorrector2 {
   const std::array<cv::Point2f, 2>& correctedBoxUnderInners() const { return m_vt2CorrectedBoxUnderInners; }
   const std::array<cv::Point2f, 2>& correctedBoxUpperOutters() const { return m_vt2CorrectedBoxUpperOutters; }
 
-  const SimpleAngleCheck2* m_angleChecked = nullptr;  // pose solver; not owned, set by the owner
-  std::array<cv::Point2f, 2> m_vt2BoxUnderInners{};   // input: lower inner corners, px
-  std::array<cv::Point2f, 2> m_vt2BoxUpperOutters{};  // input: upper outer corners, px
-  float m_fFFA = 5.f;                                  // face-form angle, degrees; 5 by default
+  const SimpleAngleCheck2* m_angleChecked = nullptr;           // pose solver; not owned, set by the owner
+  std::array<cv::Point2f, 2> m_vt2BoxUnderInners{};            // input: lower inner corners, px
+  std::array<cv::Point2f, 2> m_vt2BoxUpperOutters{};           // input: upper outer corners, px
+  float m_fFFA = 5.f;                                          // face-form angle, degrees; 5 by default
   std::array<cv::Point2f, 2> m_vt2CorrectedBoxUnderInners{};   // lower inner corners levelled by TA
   std::array<cv::Point2f, 2> m_vt2CorrectedBoxUpperOutters{};  // upper outer corners levelled by TA
   std::array<cv::Point3f, 2> m_vt3BoxUnderInnersMM{};          // lower inner corners, camera frame
   std::array<cv::Point3f, 2> m_vt3BoxUpperOuttersMM{};         // upper outer corners, camera frame
   std::array<cv::Point3f, 2> m_vt3BoxALineInnerMM{};           // inner end of each A line
   std::array<cv::Point3f, 2> m_vt3BoxALineOutterMM{};          // outer end of each A line
-  float m_fBoxA = 0;                 // box A, mean of both sides, mm
-  float m_fBoxB = 0;                 // box B, mean of both sides, mm
-  float m_fDBL = 0;                  // DBL, mm; kept across a failed precondition
-  bool m_bComputed = false;          // the last computation passed the plausibility test
+  float m_fBoxA = 0;                                           // box A, mean of both sides, mm
+  float m_fBoxB = 0;                                           // box B, mean of both sides, mm
+  float m_fDBL = 0;                                            // DBL, mm; kept across a failed precondition
+  bool m_bComputed = false;                                    // the last computation passed the plausibility test
 
  private:
   std::array<float, 2> m_fSideBoxA{};  // box A per side, mm

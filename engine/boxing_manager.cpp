@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-BoxingManager::BoxingManager() { BoxingManager::Remove(); }
+BoxingManager::BoxingManager() {
+  BoxingManager::Remove();
+}
 
-BoxingManager::~BoxingManager() { BoxingManager::Remove(); }
+BoxingManager::~BoxingManager() {
+  BoxingManager::Remove();
+}
 
 bool BoxingManager::Init(const MyImageEx* pRgbImage, const MyImageEx* pEdgeImage, const tagRulerExInfo* pRulerEx) {
   BoxingManager::Remove();

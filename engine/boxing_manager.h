@@ -17,12 +17,12 @@ class BoxingManager {
   static constexpr int BM_SS_LEFT = 1;   // lens on the side of jig mark 4
   static constexpr int BM_SA_TOP = 0;
   static constexpr int BM_SA_BOTTOM = 1;
-  static constexpr int BM_SA_IN = 2;     // toward the centre mark
+  static constexpr int BM_SA_IN = 2;  // toward the centre mark
   static constexpr int BM_SA_OUT = 3;
-  static constexpr int BM_ID_ROUT = 1;   // outer-top corner of the mark-0 lens
-  static constexpr int BM_ID_RIN = 2;    // inner-bottom corner of the mark-0 lens
-  static constexpr int BM_ID_LOUT = 3;   // outer-top corner of the mark-4 lens
-  static constexpr int BM_ID_LIN = 4;    // inner-bottom corner of the mark-4 lens
+  static constexpr int BM_ID_ROUT = 1;  // outer-top corner of the mark-0 lens
+  static constexpr int BM_ID_RIN = 2;   // inner-bottom corner of the mark-0 lens
+  static constexpr int BM_ID_LOUT = 3;  // outer-top corner of the mark-4 lens
+  static constexpr int BM_ID_LIN = 4;   // inner-bottom corner of the mark-4 lens
 
   BoxingManager();
   virtual ~BoxingManager();

@@ -8,13 +8,19 @@
 
 namespace {
 
-int Round(double v) { return TruncToInt(v + 0.5); }
+int Round(double v) {
+  return TruncToInt(v + 0.5);
+}
 
 }  // namespace
 
-BoxingSelector::BoxingSelector() { RemoveSelf(); }
+BoxingSelector::BoxingSelector() {
+  RemoveSelf();
+}
 
-BoxingSelector::~BoxingSelector() { BoxingSelector::Remove(); }
+BoxingSelector::~BoxingSelector() {
+  BoxingSelector::Remove();
+}
 
 bool BoxingSelector::Init(const MyImageEx* pRgbImage, const MyImageEx* pEdgeImage, const tagRulerExInfo* pRulerEx) {
   BoxingSelector::Remove();
@@ -154,9 +160,11 @@ int BoxingSelector::ApplySelectBoxing() {
   int applied = 0;
   MERect& right = m_rtSelectBoxing[BM_SS_RIGHT];
   MERect& left = m_rtSelectBoxing[BM_SS_LEFT];
-  if (const tagSideBoxing* s = GetTopGradeCandidate(m_arrVRight)) right.top = s->nStart, right.bottom = s->nEnd, ++applied;
+  if (const tagSideBoxing* s = GetTopGradeCandidate(m_arrVRight))
+    right.top = s->nStart, right.bottom = s->nEnd, ++applied;
   if (const tagSideBoxing* s = GetTopGradeCandidate(m_arrVLeft)) left.top = s->nStart, left.bottom = s->nEnd, ++applied;
-  if (const tagSideBoxing* s = GetTopGradeCandidate(m_arrHRight)) right.left = s->nEnd, right.right = s->nStart, ++applied;
+  if (const tagSideBoxing* s = GetTopGradeCandidate(m_arrHRight))
+    right.left = s->nEnd, right.right = s->nStart, ++applied;
   if (const tagSideBoxing* s = GetTopGradeCandidate(m_arrHLeft)) left.left = s->nStart, left.right = s->nEnd, ++applied;
   return applied;
 }

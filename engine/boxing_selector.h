@@ -35,11 +35,11 @@ class BoxingSelector : public BoxingManager {
   const MEPtrArray<tagSideBoxing>& horizontalSpans(bool bLeft) const { return bLeft ? m_arrHLeft : m_arrHRight; }
 
  private:
-  MERect m_rtRecommendBoxing;        // expected box, offsets in px from a lens's default point
-  MERect m_rtSelectBoxing[2];        // selected box per lens (BM_SS_RIGHT, BM_SS_LEFT), px
+  MERect m_rtRecommendBoxing;                         // expected box, offsets in px from a lens's default point
+  MERect m_rtSelectBoxing[2];                         // selected box per lens (BM_SS_RIGHT, BM_SS_LEFT), px
   MEPtrArray<tagSideBoxing> m_arrVLeft, m_arrVRight;  // vertical spans, mark-4 / mark-0 lens
   MEPtrArray<tagSideBoxing> m_arrHLeft, m_arrHRight;  // horizontal spans, mark-4 / mark-0 lens
-  std::deque<tagSideBoxing> m_spans;  // storage of every listed span (stable addresses)
+  std::deque<tagSideBoxing> m_spans;                  // storage of every listed span (stable addresses)
 
   void RemoveSelf();
   bool GetDefaultPoint(MEPoint& ptLeft, MEPoint& ptRight) const;

@@ -14,14 +14,26 @@ bool UsableSize(cv::Point2f size) {
   return std::isfinite(size.x) && std::isfinite(size.y) && size.x > 0 && size.y > 0;
 }
 
-bool UsableAngle(float degrees) { return std::isfinite(degrees) && degrees >= 1.f; }
+bool UsableAngle(float degrees) {
+  return std::isfinite(degrees) && degrees >= 1.f;
+}
 
 // The trigonometry rounds a double evaluation to single precision.
-float Tan(float x) { return static_cast<float>(std::tan(static_cast<double>(x))); }
-float Sin(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
-float Cos(float x) { return static_cast<float>(std::cos(static_cast<double>(x))); }
-float Atan(float x) { return static_cast<float>(std::atan(static_cast<double>(x))); }
-float Atan2(float y, float x) { return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x))); }
+float Tan(float x) {
+  return static_cast<float>(std::tan(static_cast<double>(x)));
+}
+float Sin(float x) {
+  return static_cast<float>(std::sin(static_cast<double>(x)));
+}
+float Cos(float x) {
+  return static_cast<float>(std::cos(static_cast<double>(x)));
+}
+float Atan(float x) {
+  return static_cast<float>(std::atan(static_cast<double>(x)));
+}
+float Atan2(float y, float x) {
+  return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
+}
 
 }  // namespace
 
@@ -46,13 +58,12 @@ bool CameraAngleManager::SetCameraInfo(cv::Point2f vt2CameraPixels, float fFOV) 
   return true;
 }
 
-bool CameraAngleManager::CalCameraAnlge(cv::Point2f vt2CameraPixels, float fJigPixelLangth,
-                                        float fShootingDistanceMM) {
+bool CameraAngleManager::CalCameraAnlge(cv::Point2f vt2CameraPixels, float fJigPixelLangth, float fShootingDistanceMM) {
   if (!(fShootingDistanceMM >= 100.f && fShootingDistanceMM <= 2000.f)) return false;
   if (!UsableSize(vt2CameraPixels) || !(std::isfinite(fJigPixelLangth) && fJigPixelLangth > 0)) return false;
-  const float angle = 2.f * kRadToDeg *
-                      Atan(JigCorrectPerfix::_JIG_SIZE_MM * vt2CameraPixels.x / fJigPixelLangth * 0.5f /
-                           fShootingDistanceMM);
+  const float angle =
+      2.f * kRadToDeg *
+      Atan(JigCorrectPerfix::_JIG_SIZE_MM * vt2CameraPixels.x / fJigPixelLangth * 0.5f / fShootingDistanceMM);
   m_vt2CameraPixels = vt2CameraPixels;
   m_fCameraAnlge = angle;
   m_bReady = true;

@@ -33,8 +33,8 @@ class CameraAngleManager {
   static cv::Point2f Vector2Scale(cv::Point2f vt2Center, cv::Point2f vt2Target, float fScale);
   // Intersection of segment AP1-AP2 with segment BP1-BP2, ends included; false (output (0, 0))
   // for parallel or degenerate segments, no crossing, or segments starting at the same point.
-  static bool GetIntersectPoint(cv::Point2f& vt2IPoint, cv::Point2f vt2AP1, cv::Point2f vt2AP2,
-                                cv::Point2f vt2BP1, cv::Point2f vt2BP2);
+  static bool GetIntersectPoint(cv::Point2f& vt2IPoint, cv::Point2f vt2AP1, cv::Point2f vt2AP2, cv::Point2f vt2BP1,
+                                cv::Point2f vt2BP2);
   // Linear interpolation in the table at a fractional index, clamped to its ends; NaN for an
   // empty table, or for a NaN index into a table of two or more entries.
   static float GetRateValue(const float* fTable, int nLength, float fIndex);
@@ -47,7 +47,7 @@ class CameraAngleManager {
   cv::Point2f cameraPixels() const { return m_vt2CameraPixels; }
 
  private:
-  float m_fCameraAnlge = 40.2f;                 // field of view across the width, degrees
+  float m_fCameraAnlge = 40.2f;                  // field of view across the width, degrees
   cv::Point2f m_vt2CameraPixels{720.f, 1280.f};  // picture width and height, pixels
-  bool m_bReady = false;                        // set by a successful setter; never cleared
+  bool m_bReady = false;                         // set by a successful setter; never cleared
 };

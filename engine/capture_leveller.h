@@ -41,10 +41,10 @@ class CaptureLeveller {
 
  private:
   bool m_bPrepared = false;
-  cv::Size m_frameSize;     // frame size the rotation was prepared for
-  double m_dAngleDeg = 0;   // rotation, degrees
-  cv::Mat m_rotation;       // 2 x 3, picture as taken -> levelled
-  cv::Mat m_inverse;        // 2 x 3, levelled -> picture as taken
-  cv::Mat m_shifted;        // 2 x 3, reused for LevelArea
+  cv::Size m_frameSize;    // frame size the rotation was prepared for
+  double m_dAngleDeg = 0;  // rotation, degrees
+  cv::Mat m_rotation;      // 2 x 3, picture as taken -> levelled
+  cv::Mat m_inverse;       // 2 x 3, levelled -> picture as taken
+  cv::Mat m_shifted;       // 2 x 3, reused for LevelArea
   LogSink m_log;
 };

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
-CaptureMeasurement::CaptureMeasurement() { chain.SetCamera(&m_camera); }
+CaptureMeasurement::CaptureMeasurement() {
+  chain.SetCamera(&m_camera);
+}
 
 bool CaptureMeasurement::Init(int nWidth, int nHeight, float fFovLongDeg) {
   m_bInit = m_bPreviewJig = m_bCaptured = false;
@@ -13,7 +15,8 @@ bool CaptureMeasurement::Init(int nWidth, int nHeight, float fFovLongDeg) {
   m_camera = camera;
   m_areas = DetectionAreas::ForFrame(nWidth, nHeight);
   if (!m_preview.Init(nWidth, nHeight, 4 * nWidth, Definition::detectionTypeDistance, m_areas.preview)) return false;
-  if (!m_precise.Init(nWidth, nHeight, 4 * nWidth, Definition::detectionTypeDistance, &m_areas.capture, 2)) return false;
+  if (!m_precise.Init(nWidth, nHeight, 4 * nWidth, Definition::detectionTypeDistance, &m_areas.capture, 2))
+    return false;
   m_width = nWidth;
   m_height = nHeight;
   m_bInit = true;

@@ -59,4 +59,6 @@ double CorrectionCommon::GetDistance(double x1, double y1, double x2, double y2)
   return std::sqrt((x1 - x2) * (x1 - x2) + (y1 - y2) * (y1 - y2));
 }
 
-double CorrectionCommon::Radian2Angle(double dbRadian) { return 180 - dbRadian * 57.29578049; }
+double CorrectionCommon::Radian2Angle(double dbRadian) {
+  return 180 - dbRadian * 57.29578049;
+}

@@ -9,7 +9,7 @@
 class CorrectionCommon {
  public:
   static constexpr double CC_DOUBLE_ERROR_VALUE = -999999.9;  // a lookup without an answer
-  static constexpr int CC_FRA_CORRECT_MAX = 21;                // entries of an angle table
+  static constexpr int CC_FRA_CORRECT_MAX = 21;               // entries of an angle table
   static constexpr int CC_TABLET_IPAD3 = 1;
   static constexpr int CC_TABLET_IPAD4 = 2;
   static constexpr int CC_TABLET_IPADMINI = 4;
@@ -23,7 +23,8 @@ class CorrectionCommon {
   static bool SetDeviceType(int uDeviceType) { return uDeviceType != 0; }
   // Row nTableIndex of an nRows x 21 table at half-angle index dbInValue (entry 0 at -10 or
   // below, entry 20 at 10 or above); the error value for a missing table, a row outside it or NaN.
-  static double GetRateValueRA(const double (*dbpTable)[CC_FRA_CORRECT_MAX], int nRows, int nTableIndex, double dbInValue);
+  static double GetRateValueRA(const double (*dbpTable)[CC_FRA_CORRECT_MAX], int nRows, int nTableIndex,
+                               double dbInValue);
   // The same on one 21-entry table.
   static double GetRateValueRA(const double* dbpTable, double dbInValue);
   // The table of nTableMax entries at fractional position dbInValue, held at both ends; the error

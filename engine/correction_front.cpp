@@ -30,7 +30,9 @@ CorrectionFront::CorrectionFront() {
   Init(65537);
 }
 
-void CorrectionFront::Init() { Init(65537); }
+void CorrectionFront::Init() {
+  Init(65537);
+}
 
 void CorrectionFront::Init(int) {
   m_nImageWidth = -1;
@@ -111,7 +113,9 @@ void CorrectionFront::ResetResults() {
   m_bFfaReady = false;
 }
 
-bool CorrectionFront::Valid(double v) { return std::isfinite(v) && v != CC_DOUBLE_ERROR_VALUE; }
+bool CorrectionFront::Valid(double v) {
+  return std::isfinite(v) && v != CC_DOUBLE_ERROR_VALUE;
+}
 
 double CorrectionFront::DistanceToIndex(double d, double dbMinDist, double dbMaxDist, double dbMaxIndex) {
   if (std::fabs(dbMaxDist - dbMinDist) < 0.0001) return dbMaxIndex;
@@ -130,7 +134,8 @@ bool CorrectionFront::SetRulerData(const std::vector<cv::Point2d>& arRulerEx, in
     if (!std::isfinite(arRulerEx[i].x) || !std::isfinite(arRulerEx[i].y)) return false;
     m_ptRulerEx[i] = arRulerEx[i];
   }
-  m_db1mmToPixel = GetDistance(m_ptRulerEx[0].x, m_ptRulerEx[0].y, m_ptRulerEx[4].x, m_ptRulerEx[4].y) / CF_JIG_FULL_SIZE;
+  m_db1mmToPixel =
+      GetDistance(m_ptRulerEx[0].x, m_ptRulerEx[0].y, m_ptRulerEx[4].x, m_ptRulerEx[4].y) / CF_JIG_FULL_SIZE;
   m_nImageWidth = nImgWidth;
   m_nImageHeight = nImgHeight;
   // Both turn ratios divide by the outer marks' horizontal span.
@@ -240,7 +245,9 @@ bool CorrectionFront::ComputeBoxB() {
   return true;
 }
 
-void CorrectionFront::ComputeED() { m_dbBoxED = std::sqrt(m_dbBoxA * m_dbBoxA + m_dbBoxB * m_dbBoxB); }
+void CorrectionFront::ComputeED() {
+  m_dbBoxED = std::sqrt(m_dbBoxA * m_dbBoxA + m_dbBoxB * m_dbBoxB);
+}
 
 void CorrectionFront::ComputeDBL() {
   const double r = 12 + 10 * m_dbDistance;
@@ -273,7 +280,9 @@ double CorrectionFront::GetDiffrentWeight(double dbPD, double dbDiffSidePD) {
   return std::max(0.0, (dbPD - dbDiffSidePD) * 0.15 / dbPD);
 }
 
-double CorrectionFront::correctionFIA(double dbFIA) { return dbFIA >= -1 && dbFIA < 0 ? 0 : dbFIA; }
+double CorrectionFront::correctionFIA(double dbFIA) {
+  return dbFIA >= -1 && dbFIA < 0 ? 0 : dbFIA;
+}
 
 double CorrectionFront::GetMoveEyePoint(double dbDiffDistance, bool bRight) const {
   if (!m_bShapeReady) return 0;
@@ -315,8 +324,10 @@ bool CorrectionFront::ComputePD(double dbFRA, double dbFIA, double dbDistance) {
   double pd = right + left;
 
   const double g = (m_rtRightBoxing.x + m_rtRightBoxing.width + m_rtLeftBoxing.x) / 2;
-  if (c < g) b = b + (1 - b) * (g - c) / (le.x - c);
-  else b = b * (g - re.x) / (c - re.x);
+  if (c < g)
+    b = b + (1 - b) * (g - c) / (le.x - c);
+  else
+    b = b * (g - re.x) / (c - re.x);
   right = b * pd + corr / 2;
   left = pd - right;
 
@@ -324,8 +335,10 @@ bool CorrectionFront::ComputePD(double dbFRA, double dbFIA, double dbDistance) {
   if (d != 0 && right + left != 0) {
     const double w = std::max(0.0, (right + left - std::fabs(d)) * 0.15 / (right + left));
     const double move = std::fabs(d) * w;
-    if (d > 0) left -= move, right += move;
-    else right -= move, left += move;
+    if (d > 0)
+      left -= move, right += move;
+    else
+      right -= move, left += move;
   }
   m_dbRPD = right;
   m_dbLPD = left;
@@ -356,7 +369,8 @@ bool CorrectionFront::SetShapeData(const cv::Rect2d& rtRightBoxing, const cv::Re
   ComputeDBL();
   ComputeEP();
   if (!ComputePD(m_dbFRA, m_dbFIA, m_dbDistance)) return false;
-  Log("[Correct Front] Boxing System -> A : " + Text(m_dbBoxA) + ", B : " + Text(m_dbBoxB) + " (ED : " + Text(m_dbBoxED) + ")");
+  Log("[Correct Front] Boxing System -> A : " + Text(m_dbBoxA) + ", B : " + Text(m_dbBoxB) +
+      " (ED : " + Text(m_dbBoxED) + ")");
   Log("[Correct Front] EP -> Right : " + Text(m_dbREP) + ",  Left : " + Text(m_dbLEP));
   Log("[Correct Front] PD -> Right : " + Text(m_dbRPD) + ", + Left : " + Text(m_dbLPD) + " = " + Text(m_dbPD));
   m_bShapeReady = true;

@@ -20,13 +20,13 @@
 
 class CorrectionFront : public CorrectionCommon {
  public:
-  static constexpr int CF_JIG_FULL_SIZE = 108;   // mm between marks 0 and 4
-  static constexpr int CF_JIG_PTN_TO_PTN = 36;   // mm between neighbouring marks
+  static constexpr int CF_JIG_FULL_SIZE = 108;  // mm between marks 0 and 4
+  static constexpr int CF_JIG_PTN_TO_PTN = 36;  // mm between neighbouring marks
   static constexpr int CF_FIA_CORRECT_MAX = 21;
   static constexpr int CF_DISTANCE_STEP = 6;
   static constexpr int CF_EP_CORRECT_MAX = 21;
   static constexpr bool CF_FRA_RANGE_20 = true;
-  static constexpr int SERIES_COUNT = 20;       // calibration series S1..S20
+  static constexpr int SERIES_COUNT = 20;  // calibration series S1..S20
 
   CorrectionFront();
 
@@ -75,33 +75,33 @@ class CorrectionFront : public CorrectionCommon {
   // Where the developer lines go; empty: none.
   void SetLogSink(LogSink sink) { m_log = std::move(sink); }
 
-  bool m_bRulerReady = false;            // marks accepted, angles and distance computed
-  cv::Point2d m_ptRulerEx[5] = {};       // the five marks, px
-  int m_nImageWidth = -1;                // picture width, px; -1 until set
-  int m_nImageHeight = -1;               // picture height, px; -1 until set
-  double m_db1mmToPixel = 0;             // px per mm: marks 0..4 / 108
-  bool m_bShapeReady = false;            // boxes and eyes accepted, results computed
-  cv::Rect2d m_rtRightBoxing, m_rtLeftBoxing;  // lens boxes, px
-  cv::Point2d m_ptRightEye, m_ptLeftEye;       // eye points, px
-  bool m_bFfaReady = false;              // face form angle set
-  cv::Point2d m_ptFfaTop, m_ptFfaBottom;       // face-form-angle points, px
-  double m_dbFRA = 0;                    // horizontal turn, degrees; 0 when reset
-  double m_dbFIA = 0;                    // vertical turn, degrees; 0 when reset
-  double m_dbFraTable[6][21] = {};       // FRA tables, row r for distance step 5 - r
-  double m_dbFiaTable[6][21] = {};       // FIA tables, row j for distance index j (0 = 30 cm)
-  double m_dbDistance = -1;              // camera distance, cm; -1 when reset
-  double m_dbDisTable[6][21] = {};       // size tables, row i for distance step i
+  bool m_bRulerReady = false;                             // marks accepted, angles and distance computed
+  cv::Point2d m_ptRulerEx[5] = {};                        // the five marks, px
+  int m_nImageWidth = -1;                                 // picture width, px; -1 until set
+  int m_nImageHeight = -1;                                // picture height, px; -1 until set
+  double m_db1mmToPixel = 0;                              // px per mm: marks 0..4 / 108
+  bool m_bShapeReady = false;                             // boxes and eyes accepted, results computed
+  cv::Rect2d m_rtRightBoxing, m_rtLeftBoxing;             // lens boxes, px
+  cv::Point2d m_ptRightEye, m_ptLeftEye;                  // eye points, px
+  bool m_bFfaReady = false;                               // face form angle set
+  cv::Point2d m_ptFfaTop, m_ptFfaBottom;                  // face-form-angle points, px
+  double m_dbFRA = 0;                                     // horizontal turn, degrees; 0 when reset
+  double m_dbFIA = 0;                                     // vertical turn, degrees; 0 when reset
+  double m_dbFraTable[6][21] = {};                        // FRA tables, row r for distance step 5 - r
+  double m_dbFiaTable[6][21] = {};                        // FIA tables, row j for distance index j (0 = 30 cm)
+  double m_dbDistance = -1;                               // camera distance, cm; -1 when reset
+  double m_dbDisTable[6][21] = {};                        // size tables, row i for distance step i
   double m_dbDistanceStep[6] = {80, 70, 60, 50, 40, 30};  // cm
-  double m_dbShapeFFA = -1;              // face form angle, degrees; -1 when reset
+  double m_dbShapeFFA = -1;                               // face form angle, degrees; -1 when reset
   double m_dbLBoxA = -1, m_dbRBoxA = -1, m_dbLBoxB = -1, m_dbRBoxB = -1;  // mm; -1 when reset
   double m_dbBoxA = -1, m_dbBoxB = -1, m_dbBoxED = -1, m_dbDBL = -1;      // mm; -1 when reset
-  double m_dbBoxBTable[21] = {};         // box B factor by FIA
-  double m_dbREP = -1, m_dbLEP = -1;     // fitting heights, mm; -1 when reset
-  double m_dbRPD = -1, m_dbLPD = -1, m_dbPD = -1;  // PDs, mm; -1 when reset
-  double m_dbCenterTable[21] = {};       // split value by half FRA (0.5 at 0 degrees)
-  double m_dbDblCorrection[21] = {};     // PD split correction, mm, by half FRA
-  double m_dbPdFraTable[6][21] = {};     // PD divisor by FRA, row j for distance index j
-  double m_dbPdFiaTable[21] = {};        // PD factor by half FIA
+  double m_dbBoxBTable[21] = {};                                          // box B factor by FIA
+  double m_dbREP = -1, m_dbLEP = -1;                                      // fitting heights, mm; -1 when reset
+  double m_dbRPD = -1, m_dbLPD = -1, m_dbPD = -1;                         // PDs, mm; -1 when reset
+  double m_dbCenterTable[21] = {};                                        // split value by half FRA (0.5 at 0 degrees)
+  double m_dbDblCorrection[21] = {};                                      // PD split correction, mm, by half FRA
+  double m_dbPdFraTable[6][21] = {};  // PD divisor by FRA, row j for distance index j
+  double m_dbPdFiaTable[21] = {};     // PD factor by half FIA
 
  private:
   double m_dbSeries[SERIES_COUNT][21] = {};  // the calibration series S1..S20
@@ -112,7 +112,9 @@ class CorrectionFront : public CorrectionCommon {
   LogSink m_log;
 
   void ResetResults();
-  static const double* Row(const double (*table)[21], const bool* ready, int r) { return ready[r] ? table[r] : nullptr; }
+  static const double* Row(const double (*table)[21], const bool* ready, int r) {
+    return ready[r] ? table[r] : nullptr;
+  }
   static bool Valid(double v);
   double DistanceIndex(double dbDistance) const;
   bool ComputeFRA();

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
-float CorrectorV2Supporter::Round2(float x) { return std::nearbyint(100.f * x) / 100.f; }
+float CorrectorV2Supporter::Round2(float x) {
+  return std::nearbyint(100.f * x) / 100.f;
+}
 
 bool CorrectorV2Supporter::PositionSet(int nIndex) {
   if (m_ctrAngleCheck == nullptr || m_ctrBoxValue == nullptr || m_ctrPdValue == nullptr || m_ctrOhValue == nullptr)

@@ -8,12 +8,12 @@
 #include "engine/me_rect.h"
 
 struct DetectionAreas {
-    float scale = 0;   // layout scale, frame height / 720; 0 when the frame size is not positive
-    MERect preview;    // preview detector rectangle, frame pixels; inside the frame
-    MERect capture;    // precise detector rectangle, frame pixels; may reach past the frame's
-                       // sides on narrow portrait frames (the precise detector clamps it)
+  float scale = 0;  // layout scale, frame height / 720; 0 when the frame size is not positive
+  MERect preview;   // preview detector rectangle, frame pixels; inside the frame
+  MERect capture;   // precise detector rectangle, frame pixels; may reach past the frame's
+                    // sides on narrow portrait frames (the precise detector clamps it)
 
-    // The two rectangles for a frame of nWidth x nHeight pixels; all zero for a size that is not
-    // positive.
-    static DetectionAreas ForFrame(int nWidth, int nHeight);
+  // The two rectangles for a frame of nWidth x nHeight pixels; all zero for a size that is not
+  // positive.
+  static DetectionAreas ForFrame(int nWidth, int nHeight);
 };

@@ -10,80 +10,80 @@
 #include "engine/tag_verify_set.h"
 
 class DetectionElements {
-public:
-    explicit DetectionElements(Definition::DetectionType emMode = Definition::detectionTypeDistance);
+ public:
+  explicit DetectionElements(Definition::DetectionType emMode = Definition::detectionTypeDistance);
 
-    // Empties the list and drops the grade index (storage is kept for reuse).
-    void Remove();
-    void SetMode(Definition::DetectionType emMode) { m_emMode = emMode; }
-    Definition::DetectionType GetMode() const { return m_emMode; }
-    // Number of hypotheses.
-    int GetSize() const { return static_cast<int>(m_objSearch.size()); }
+  // Empties the list and drops the grade index (storage is kept for reuse).
+  void Remove();
+  void SetMode(Definition::DetectionType emMode) { m_emMode = emMode; }
+  Definition::DetectionType GetMode() const { return m_emMode; }
+  // Number of hypotheses.
+  int GetSize() const { return static_cast<int>(m_objSearch.size()); }
 
-    // Appends a five-mark hypothesis (bReady false) and rebuilds the grade index; returns the new
-    // size, or -1 unless the mode is distance or near.
-    int AddElement(double dbLeftX, double dbLeftY, double dbLeftSubX, double dbLeftSubY, double dbCenterX,
-                   double dbCenterY, double dbRightSubX, double dbRightSubY, double dbRightX, double dbRightY,
-                   double dbGrade, double dbAngle, double dbDist);
-    // Appends a side hypothesis (Top as Left, sub mark as Center, Bottom as Right); new size, or
-    // -1 unless the mode is side.
-    int AddElementSide(double dbSubX, double dbSubY, double dbTopX, double dbTopY, double dbBottomX,
-                       double dbBottomY, double dbGrade, double dbAngle, double dbDist);
-    // Three marks, sub marks 0; no mode check. Returns the new size.
-    int AddElement(double dbLeftX, double dbLeftY, double dbCenterX, double dbCenterY, double dbRightX,
-                   double dbRightY, double dbGrade, double dbAngle, double dbDist);
-    // Top and Bottom, Center 0; no mode check. Returns the new size.
-    int AddElementSide(double dbTopX, double dbTopY, double dbBottomX, double dbBottomY, double dbGrade,
-                       double dbAngle, double dbDist);
-    // Appends a copy of stEle; no mode check. Returns the new size.
-    int AddElement(const tagVerifySet& stEle);
+  // Appends a five-mark hypothesis (bReady false) and rebuilds the grade index; returns the new
+  // size, or -1 unless the mode is distance or near.
+  int AddElement(double dbLeftX, double dbLeftY, double dbLeftSubX, double dbLeftSubY, double dbCenterX,
+                 double dbCenterY, double dbRightSubX, double dbRightSubY, double dbRightX, double dbRightY,
+                 double dbGrade, double dbAngle, double dbDist);
+  // Appends a side hypothesis (Top as Left, sub mark as Center, Bottom as Right); new size, or
+  // -1 unless the mode is side.
+  int AddElementSide(double dbSubX, double dbSubY, double dbTopX, double dbTopY, double dbBottomX, double dbBottomY,
+                     double dbGrade, double dbAngle, double dbDist);
+  // Three marks, sub marks 0; no mode check. Returns the new size.
+  int AddElement(double dbLeftX, double dbLeftY, double dbCenterX, double dbCenterY, double dbRightX, double dbRightY,
+                 double dbGrade, double dbAngle, double dbDist);
+  // Top and Bottom, Center 0; no mode check. Returns the new size.
+  int AddElementSide(double dbTopX, double dbTopY, double dbBottomX, double dbBottomY, double dbGrade, double dbAngle,
+                     double dbDist);
+  // Appends a copy of stEle; no mode check. Returns the new size.
+  int AddElement(const tagVerifySet& stEle);
 
-    // Rebuilds the grade index (strongest first, by pairwise swaps); false for an empty list.
-    bool MakeGradeIndex();
-    // Insertion index of the nGrade-th strongest hypothesis; -1 for nGrade outside the list,
-    // -2 without an index.
-    int GetGradeIndex(int nGrade) const;
+  // Rebuilds the grade index (strongest first, by pairwise swaps); false for an empty list.
+  bool MakeGradeIndex();
+  // Insertion index of the nGrade-th strongest hypothesis; -1 for nGrade outside the list,
+  // -2 without an index.
+  int GetGradeIndex(int nGrade) const;
 
-    // Overwrite the named fields of hypothesis nNumber; false for an index outside the list or a
-    // mode the variant does not allow. The grade index is not rebuilt.
-    bool ModifyElement(int nNumber, double dbLeftX, double dbLeftY, double dbCenterX, double dbCenterY,
-                       double dbRightX, double dbRightY, double dbGrade, double dbAngle, double dbDist);
-    // Distance and near modes only.
-    bool ModifyElement(int nNumber, double dbLeftX, double dbLeftY, double dbLeftSubX, double dbLeftSubY,
-                       double dbCenterX, double dbCenterY, double dbRightSubX, double dbRightSubY, double dbRightX,
-                       double dbRightY, double dbGrade, double dbAngle, double dbDist);
-    // Top and Bottom; Center becomes (0, 0).
-    bool ModifyElementSide(int nNumber, double dbTopX, double dbTopY, double dbBottomX, double dbBottomY,
-                           double dbGrade, double dbAngle, double dbDist);
-    // Side mode only.
-    bool ModifyElementSide(int nNumber, double dbSubX, double dbSubY, double dbTopX, double dbTopY,
-                           double dbBottomX, double dbBottomY, double dbGrade, double dbAngle, double dbDist);
-    // The stored hypothesis takes every value of stEle.
-    bool ModifyElement(int nNumber, const tagVerifySet& stEle);
+  // Overwrite the named fields of hypothesis nNumber; false for an index outside the list or a
+  // mode the variant does not allow. The grade index is not rebuilt.
+  bool ModifyElement(int nNumber, double dbLeftX, double dbLeftY, double dbCenterX, double dbCenterY, double dbRightX,
+                     double dbRightY, double dbGrade, double dbAngle, double dbDist);
+  // Distance and near modes only.
+  bool ModifyElement(int nNumber, double dbLeftX, double dbLeftY, double dbLeftSubX, double dbLeftSubY,
+                     double dbCenterX, double dbCenterY, double dbRightSubX, double dbRightSubY, double dbRightX,
+                     double dbRightY, double dbGrade, double dbAngle, double dbDist);
+  // Top and Bottom; Center becomes (0, 0).
+  bool ModifyElementSide(int nNumber, double dbTopX, double dbTopY, double dbBottomX, double dbBottomY, double dbGrade,
+                         double dbAngle, double dbDist);
+  // Side mode only.
+  bool ModifyElementSide(int nNumber, double dbSubX, double dbSubY, double dbTopX, double dbTopY, double dbBottomX,
+                         double dbBottomY, double dbGrade, double dbAngle, double dbDist);
+  // The stored hypothesis takes every value of stEle.
+  bool ModifyElement(int nNumber, const tagVerifySet& stEle);
 
-    // Copies hypothesis nNumber (insertion order) into stEle; false outside the list.
-    bool GetElement(int nNumber, tagVerifySet& stEle) const;
-    // Mark positions of hypothesis nNumber, pixels; false outside the list (or, for the sub
-    // marks, in a mode without them).
-    bool GetLeft(int nNumber, double& dbX, double& dbY) const;
-    bool GetCenter(int nNumber, double& dbX, double& dbY) const;
-    bool GetRight(int nNumber, double& dbX, double& dbY) const;
-    bool GetTop(int nNumber, double& dbX, double& dbY) const;     // the Left fields
-    bool GetBottom(int nNumber, double& dbX, double& dbY) const;  // the Right fields
-    bool GetLeftSub(int nNumber, double& dbX, double& dbY) const;   // distance and near only
-    bool GetRightSub(int nNumber, double& dbX, double& dbY) const;  // distance and near only
-    bool GetSideSub(int nNumber, double& dbX, double& dbY) const;   // side only (the Center fields)
-    // Stored values of hypothesis nNumber; 0 outside the list.
-    double GetGrade(int nNumber) const;
-    double GetAngle(int nNumber) const;
-    double GetDistance(int nNumber) const;
+  // Copies hypothesis nNumber (insertion order) into stEle; false outside the list.
+  bool GetElement(int nNumber, tagVerifySet& stEle) const;
+  // Mark positions of hypothesis nNumber, pixels; false outside the list (or, for the sub
+  // marks, in a mode without them).
+  bool GetLeft(int nNumber, double& dbX, double& dbY) const;
+  bool GetCenter(int nNumber, double& dbX, double& dbY) const;
+  bool GetRight(int nNumber, double& dbX, double& dbY) const;
+  bool GetTop(int nNumber, double& dbX, double& dbY) const;       // the Left fields
+  bool GetBottom(int nNumber, double& dbX, double& dbY) const;    // the Right fields
+  bool GetLeftSub(int nNumber, double& dbX, double& dbY) const;   // distance and near only
+  bool GetRightSub(int nNumber, double& dbX, double& dbY) const;  // distance and near only
+  bool GetSideSub(int nNumber, double& dbX, double& dbY) const;   // side only (the Center fields)
+  // Stored values of hypothesis nNumber; 0 outside the list.
+  double GetGrade(int nNumber) const;
+  double GetAngle(int nNumber) const;
+  double GetDistance(int nNumber) const;
 
-private:
-    bool frontMode() const;
-    bool validIndex(int n) const { return n >= 0 && n < GetSize(); }
+ private:
+  bool frontMode() const;
+  bool validIndex(int n) const { return n >= 0 && n < GetSize(); }
 
-    Definition::DetectionType m_emMode;   // mode of the hypotheses; distance by default
-    std::vector<int> m_pnGradeIndex;      // insertion indices, strongest first; empty when none
-    std::vector<tagVerifySet> m_objSearch;  // the hypotheses in insertion order, held by value
-    std::vector<double> m_gradeScratch;   // MakeGradeIndex's working grades, reused
+  Definition::DetectionType m_emMode;     // mode of the hypotheses; distance by default
+  std::vector<int> m_pnGradeIndex;        // insertion indices, strongest first; empty when none
+  std::vector<tagVerifySet> m_objSearch;  // the hypotheses in insertion order, held by value
+  std::vector<double> m_gradeScratch;     // MakeGradeIndex's working grades, reused
 };

@@ -7,11 +7,17 @@
 #include "engine/fast_code.h"
 #include "engine/numeric_cast.h"
 
-FfaDetection::FfaDetection() { Remove(); }
+FfaDetection::FfaDetection() {
+  Remove();
+}
 
-FfaDetection::~FfaDetection() { Remove(); }
+FfaDetection::~FfaDetection() {
+  Remove();
+}
 
-void FfaDetection::Init() { Remove(); }
+void FfaDetection::Init() {
+  Remove();
+}
 
 void FfaDetection::Remove() {
   m_stRulerEx.Reset();
@@ -60,7 +66,8 @@ bool FfaDetection::MakeSearchArea() {
 }
 
 bool FfaDetection::MakePattern() {
-  const double d = FastCode::__GetDistance(m_stRulerEx.dbX[0], m_stRulerEx.dbY[0], m_stRulerEx.dbX[1], m_stRulerEx.dbY[1]);
+  const double d =
+      FastCode::__GetDistance(m_stRulerEx.dbX[0], m_stRulerEx.dbY[0], m_stRulerEx.dbX[1], m_stRulerEx.dbY[1]);
   if (!(d >= 50)) return false;
   const double k = d / 36.0;
   int w = TruncToInt(0.5 + 5.5 * k);
@@ -76,8 +83,10 @@ bool FfaDetection::MakePattern() {
   for (int r = 0; r < h; ++r)
     for (int c = 0; c < w; ++c) {
       int v = 1;
-      if (c < dark) v = -1;
-      else if (c >= lineFrom && c < lineTo) v = lineWeight;
+      if (c < dark)
+        v = -1;
+      else if (c >= lineFrom && c < lineTo)
+        v = lineWeight;
       m_pPattern[static_cast<size_t>(r) * static_cast<size_t>(w) + static_cast<size_t>(c)] = v;
     }
   m_nPtnWidth = w;

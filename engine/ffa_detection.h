@@ -49,20 +49,20 @@ class FfaDetection {
   const std::vector<int>& pattern() const { return m_pPattern; }
 
  private:
-  tagRulerExInfo m_stRulerEx;          // copy of the jig marks
-  MERect m_rtSearchArea;               // search area, inclusive edges
-  std::uint8_t m_byMinValue = 0;       // darkest grey around the area; 0 when reset
-  std::uint8_t m_byMaxValue = 255;     // brightest grey around the area; 255 when reset
-  std::vector<int> m_pPattern;         // pattern weights, row by row
-  std::vector<long long> m_pPtnOffset;  // per cell: byte offset from the anchor pixel
-  int m_nPtnWidth = -1;                // pattern width, cells; -1 when reset
-  int m_nPtnHeight = -1;               // pattern height; -1 when reset
-  int m_nPtnCenterX = -1;              // anchor column; -1 when reset
-  CSearchPoint m_sptPattern;           // accepted matches (30)
-  CSearchPoint m_sptMerge;             // clustered matches
-  CSearchPoint m_sptTop;               // matches of the second top search (30), reused
-  int m_nTopIndex = -1;                // chosen top cluster; -1 when none
-  int m_nBottomIndex = -1;             // chosen bottom cluster; -1 when none
+  tagRulerExInfo m_stRulerEx;                       // copy of the jig marks
+  MERect m_rtSearchArea;                            // search area, inclusive edges
+  std::uint8_t m_byMinValue = 0;                    // darkest grey around the area; 0 when reset
+  std::uint8_t m_byMaxValue = 255;                  // brightest grey around the area; 255 when reset
+  std::vector<int> m_pPattern;                      // pattern weights, row by row
+  std::vector<long long> m_pPtnOffset;              // per cell: byte offset from the anchor pixel
+  int m_nPtnWidth = -1;                             // pattern width, cells; -1 when reset
+  int m_nPtnHeight = -1;                            // pattern height; -1 when reset
+  int m_nPtnCenterX = -1;                           // anchor column; -1 when reset
+  CSearchPoint m_sptPattern;                        // accepted matches (30)
+  CSearchPoint m_sptMerge;                          // clustered matches
+  CSearchPoint m_sptTop;                            // matches of the second top search (30), reused
+  int m_nTopIndex = -1;                             // chosen top cluster; -1 when none
+  int m_nBottomIndex = -1;                          // chosen bottom cluster; -1 when none
   double m_dbTopFfaX = -1, m_dbTopFfaY = -1;        // top point, px
   double m_dbBottomFfaX = -1, m_dbBottomFfaY = -1;  // bottom point, px
   LogSink m_log;

@@ -17,94 +17,92 @@
 
 // The windows of one verifier; every window includes its ends unless noted.
 struct JigVerifyLimits {
-    double pairDistanceMin = 0;     // |R - L|, candidate pixels
-    double pairDistanceMax = 0;     // |R - L|, candidate pixels (infinity for no limit)
-    double rotationMin = 0;         // pair rotation rho, degrees
-    double rotationMax = 0;
-    double leftSubMinX = 0;         // LeftSub x window, normalised frame
-    double leftSubMaxX = 0;
-    double rightSubMinX = 0;        // RightSub x window, normalised frame
-    double rightSubMaxX = 0;
-    double subLineDistanceMax = 9;  // largest sub-mark distance from the pair line, normalised
-    double centerRadius = 0;        // Center candidates strictly closer to (300, 0), normalised
-    bool gradeWithSubMarks = true;  // hypothesis grade sums the sub marks' grades too
-    double sidePairDistanceMin = 0; // side Top-Bottom distance, candidate pixels
-    double sidePairDistanceMax = 0;
-    double sideAngleMin = 0;        // side pair angle, degrees (180 for Bottom straight below Top)
-    double sideAngleMax = 0;
+  double pairDistanceMin = 0;  // |R - L|, candidate pixels
+  double pairDistanceMax = 0;  // |R - L|, candidate pixels (infinity for no limit)
+  double rotationMin = 0;      // pair rotation rho, degrees
+  double rotationMax = 0;
+  double leftSubMinX = 0;  // LeftSub x window, normalised frame
+  double leftSubMaxX = 0;
+  double rightSubMinX = 0;  // RightSub x window, normalised frame
+  double rightSubMaxX = 0;
+  double subLineDistanceMax = 9;   // largest sub-mark distance from the pair line, normalised
+  double centerRadius = 0;         // Center candidates strictly closer to (300, 0), normalised
+  bool gradeWithSubMarks = true;   // hypothesis grade sums the sub marks' grades too
+  double sidePairDistanceMin = 0;  // side Top-Bottom distance, candidate pixels
+  double sidePairDistanceMax = 0;
+  double sideAngleMin = 0;  // side pair angle, degrees (180 for Bottom straight below Top)
+  double sideAngleMax = 0;
 
-    // The preview's limits (300-pixel-wide grey crop).
-    static constexpr JigVerifyLimits Preview()
-    {
-        JigVerifyLimits l;
-        l.pairDistanceMin = 100;
-        l.pairDistanceMax = 600;
-        l.rotationMin = -150;
-        l.rotationMax = 15;
-        l.leftSubMinX = 188;
-        l.leftSubMaxX = 212;
-        l.rightSubMinX = 388;
-        l.rightSubMaxX = 412;
-        l.centerRadius = 60;
-        l.gradeWithSubMarks = true;
-        l.sidePairDistanceMin = 37;
-        l.sidePairDistanceMax = 100;
-        l.sideAngleMin = 168;
-        l.sideAngleMax = 200;
-        return l;
-    }
+  // The preview's limits (300-pixel-wide grey crop).
+  static constexpr JigVerifyLimits Preview() {
+    JigVerifyLimits l;
+    l.pairDistanceMin = 100;
+    l.pairDistanceMax = 600;
+    l.rotationMin = -150;
+    l.rotationMax = 15;
+    l.leftSubMinX = 188;
+    l.leftSubMaxX = 212;
+    l.rightSubMinX = 388;
+    l.rightSubMaxX = 412;
+    l.centerRadius = 60;
+    l.gradeWithSubMarks = true;
+    l.sidePairDistanceMin = 37;
+    l.sidePairDistanceMax = 100;
+    l.sideAngleMin = 168;
+    l.sideAngleMax = 200;
+    return l;
+  }
 
-    // The capture-time limits (camera-frame pixels).
-    static constexpr JigVerifyLimits Precise()
-    {
-        JigVerifyLimits l;
-        l.pairDistanceMin = 200;
-        l.pairDistanceMax = std::numeric_limits<double>::infinity();
-        l.rotationMin = -22;
-        l.rotationMax = 22;
-        l.leftSubMinX = 184;
-        l.leftSubMaxX = 216;
-        l.rightSubMinX = 384;
-        l.rightSubMaxX = 416;
-        l.centerRadius = 70;
-        l.gradeWithSubMarks = false;
-        l.sidePairDistanceMin = 55;
-        l.sidePairDistanceMax = std::numeric_limits<double>::infinity();
-        l.sideAngleMin = 167;
-        l.sideAngleMax = 200;
-        return l;
-    }
+  // The capture-time limits (camera-frame pixels).
+  static constexpr JigVerifyLimits Precise() {
+    JigVerifyLimits l;
+    l.pairDistanceMin = 200;
+    l.pairDistanceMax = std::numeric_limits<double>::infinity();
+    l.rotationMin = -22;
+    l.rotationMax = 22;
+    l.leftSubMinX = 184;
+    l.leftSubMaxX = 216;
+    l.rightSubMinX = 384;
+    l.rightSubMaxX = 416;
+    l.centerRadius = 70;
+    l.gradeWithSubMarks = false;
+    l.sidePairDistanceMin = 55;
+    l.sidePairDistanceMax = std::numeric_limits<double>::infinity();
+    l.sideAngleMin = 167;
+    l.sideAngleMax = 200;
+    return l;
+  }
 };
 
 class JigHypothesisVerifier {
-public:
-    explicit JigHypothesisVerifier(const JigVerifyLimits& limits = JigVerifyLimits::Preview());
+ public:
+  explicit JigHypothesisVerifier(const JigVerifyLimits& limits = JigVerifyLimits::Preview());
 
-    const JigVerifyLimits& limits() const { return m_limits; }
+  const JigVerifyLimits& limits() const { return m_limits; }
 
-    // Optional extra receivers of every accepted front hypothesis: pOrg gets a copy, pProcess a
-    // copy with its ten mark coordinates truncated toward zero (the precise detector's own
-    // lists). Null (the default) for none; the lists must outlive the verifier's use of them.
-    void SetCopyTargets(DetectionElements* pOrg, DetectionElements* pProcess);
+  // Optional extra receivers of every accepted front hypothesis: pOrg gets a copy, pProcess a
+  // copy with its ten mark coordinates truncated toward zero (the precise detector's own
+  // lists). Null (the default) for none; the lists must outlive the verifier's use of them.
+  void SetCopyTargets(DetectionElements* pOrg, DetectionElements* pProcess);
 
-    // Pairs the left and right halves of pCheck (candidate pixels; nWidth the image width used
-    // by the spread test; nHeight unused). Returns the number of hypotheses added to objSearch,
-    // -1 without pCheck, -2 for fewer than 5 graded points, -3 when the candidates do not spread
-    // over the left and right four sevenths.
-    int VerifyFrontPoint2(DetectionElements& objSearch, const CSearchPoint* pCheck, int nWidth, int nHeight);
-    // Tests one pair as the end marks; returns the hypotheses added (one per Center candidate),
-    // -1 pair distance outside the window, -2 rotation outside the window, -3 a sub mark missing.
-    int VerifyFrontRuler2(DetectionElements& objSearch, const tagPattern& pLeft, const tagPattern& pRight,
-                          const CSearchPoint& pCheck);
-    // Side mode: Top-Bottom pairs with a sub mark above the Top; returns the hypotheses added,
-    // -1 without pCheck, -2 for fewer than 3 graded points. nWidth and nHeight are unused.
-    int VerifySidePoint2(DetectionElements& objSearch, const CSearchPoint* pCheck, int nWidth, int nHeight);
+  // Pairs the left and right halves of pCheck (candidate pixels; nWidth the image width used
+  // by the spread test; nHeight unused). Returns the number of hypotheses added to objSearch,
+  // -1 without pCheck, -2 for fewer than 5 graded points, -3 when the candidates do not spread
+  // over the left and right four sevenths.
+  int VerifyFrontPoint2(DetectionElements& objSearch, const CSearchPoint* pCheck, int nWidth, int nHeight);
+  // Tests one pair as the end marks; returns the hypotheses added (one per Center candidate),
+  // -1 pair distance outside the window, -2 rotation outside the window, -3 a sub mark missing.
+  int VerifyFrontRuler2(DetectionElements& objSearch, const tagPattern& pLeft, const tagPattern& pRight,
+                        const CSearchPoint& pCheck);
+  // Side mode: Top-Bottom pairs with a sub mark above the Top; returns the hypotheses added,
+  // -1 without pCheck, -2 for fewer than 3 graded points. nWidth and nHeight are unused.
+  int VerifySidePoint2(DetectionElements& objSearch, const CSearchPoint* pCheck, int nWidth, int nHeight);
 
-private:
-    JigVerifyLimits m_limits;
-    DetectionElements* m_pOrg = nullptr;      // extra receiver of copies; not owned
-    DetectionElements* m_pProcess = nullptr;  // extra receiver of truncated copies; not owned
-    CSearchPoint m_left;                      // left half of the candidates, reused
-    CSearchPoint m_right;                     // right half, reused
-    CSearchPoint m_normalised;                // candidates in the pair's normalised frame, reused
+ private:
+  JigVerifyLimits m_limits;
+  DetectionElements* m_pOrg = nullptr;      // extra receiver of copies; not owned
+  DetectionElements* m_pProcess = nullptr;  // extra receiver of truncated copies; not owned
+  CSearchPoint m_left;                      // left half of the candidates, reused
+  CSearchPoint m_right;                     // right half, reused
+  CSearchPoint m_normalised;                // candidates in the pair's normalised frame, reused
 };

@@ -10,11 +10,17 @@ MedianFloating1D::MedianFloating1D(int nBufferSize) {
   m_sorted.reserve(static_cast<std::size_t>(nBufferSize));
 }
 
-MedianFloating1D::~MedianFloating1D() { clear(); }
+MedianFloating1D::~MedianFloating1D() {
+  clear();
+}
 
-bool MedianFloating1D::Push(double dbValue) { return PushEntry(dbValue, true); }
+bool MedianFloating1D::Push(double dbValue) {
+  return PushEntry(dbValue, true);
+}
 
-bool MedianFloating1D::PushInvalidity() { return PushEntry(0, false); }
+bool MedianFloating1D::PushInvalidity() {
+  return PushEntry(0, false);
+}
 
 bool MedianFloating1D::PushEntry(double value, bool bEffective) {
   if (!m_bReady) return false;

@@ -27,10 +27,10 @@ class MedianFloating1D {
  private:
   bool PushEntry(double value, bool bEffective);
 
-  bool m_bReady = false;                    // usable
-  int m_nBufferSize = 0;                    // window length n; 0 when inert
+  bool m_bReady = false;                      // usable
+  int m_nBufferSize = 0;                      // window length n; 0 when inert
   std::vector<EffectiveValue> m_InputValues;  // the window, oldest first
   std::vector<EffectiveValue> m_sorted;       // reused sort buffer
-  double m_dbOutValue = 0;                  // current median value; 0 initially
-  bool m_bOutEffective = false;             // validity of the current median
+  double m_dbOutValue = 0;                    // current median value; 0 initially
+  bool m_bOutEffective = false;               // validity of the current median
 };

@@ -10,7 +10,9 @@ MedianInt1D::MedianInt1D(int nBufferSize) {
   m_sorted.reserve(static_cast<std::size_t>(nBufferSize));
 }
 
-MedianInt1D::~MedianInt1D() { clear(); }
+MedianInt1D::~MedianInt1D() {
+  clear();
+}
 
 bool MedianInt1D::Push(int uValue) {
   if (!m_bReady) return false;

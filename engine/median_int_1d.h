@@ -19,9 +19,9 @@ class MedianInt1D {
   bool isReady() const { return m_bReady; }
 
  private:
-  bool m_bReady = false;          // constructed with a window of at least 3
-  int m_nBufferSize = 0;          // window length n; 0 when inert
+  bool m_bReady = false;           // constructed with a window of at least 3
+  int m_nBufferSize = 0;           // window length n; 0 when inert
   std::vector<int> m_InputValues;  // the window, oldest first
   std::vector<int> m_sorted;       // reused sort buffer
-  int m_uOutValue = 0;            // current median; 0 initially
+  int m_uOutValue = 0;             // current median; 0 initially
 };

@@ -12,7 +12,9 @@ namespace {
 
 constexpr float kDegToRad = 0.017453292f;
 
-float Sin(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
+float Sin(float x) {
+  return static_cast<float>(std::sin(static_cast<double>(x)));
+}
 
 std::string Text(float v) {
   char buf[32];
@@ -35,9 +37,13 @@ void NearPdValueCorrector2::Init() {
   m_bComputed = false;
 }
 
-float NearPdValueCorrector2::GetJigToEye() const { return JigCorrectPerfix::_DIST_JIG_TO_SUBJECT + m_fVCD; }
+float NearPdValueCorrector2::GetJigToEye() const {
+  return JigCorrectPerfix::_DIST_JIG_TO_SUBJECT + m_fVCD;
+}
 
-float NearPdValueCorrector2::GetJigToEyeCenter() const { return GetJigToEye() + JigCorrectPerfix::_EYE_SCLERA_RADIUS; }
+float NearPdValueCorrector2::GetJigToEyeCenter() const {
+  return GetJigToEye() + JigCorrectPerfix::_EYE_SCLERA_RADIUS;
+}
 
 float NearPdValueCorrector2::GetDistAndNearPDWeight(float fPD, float fDistMM) {
   if (std::isnan(fPD) || std::isnan(fDistMM)) return std::numeric_limits<float>::quiet_NaN();
@@ -92,11 +98,13 @@ void NearPdValueCorrector2::ComputeCenterPoint() {
 // The pupils are placed from their levelled points, in the frame the jig points were solved in,
 // as the far PD corrector does.
 void NearPdValueCorrector2::CorrectNearRightPD() {
-  m_vt3EyePointsMM[0] = PlacePoint(m_vt2CorrectedEyePoints[0], m_angleChecked->m_fMmDistanceToTheSubject + GetJigToEye());
+  m_vt3EyePointsMM[0] =
+      PlacePoint(m_vt2CorrectedEyePoints[0], m_angleChecked->m_fMmDistanceToTheSubject + GetJigToEye());
 }
 
 void NearPdValueCorrector2::CorrectNearLeftPD() {
-  m_vt3EyePointsMM[1] = PlacePoint(m_vt2CorrectedEyePoints[1], m_angleChecked->m_fMmDistanceToTheSubject + GetJigToEye());
+  m_vt3EyePointsMM[1] =
+      PlacePoint(m_vt2CorrectedEyePoints[1], m_angleChecked->m_fMmDistanceToTheSubject + GetJigToEye());
 }
 
 void NearPdValueCorrector2::ComputeNearPD() {

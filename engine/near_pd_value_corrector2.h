@@ -35,20 +35,20 @@ class NearPdValueCorrector2 {
   const std::array<cv::Point2f, 2>& correctedBoxUnderInners() const { return m_vt2CorrectedBoxUnderInners; }
   const std::array<cv::Point2f, 2>& correctedEyePoints() const { return m_vt2CorrectedEyePoints; }
 
-  const SimpleAngleCheck2* m_angleChecked = nullptr;   // pose solver; not owned
-  std::array<cv::Point2f, 2> m_vt2BoxUnderInners{};    // input: lower inner box corners, px
-  std::array<cv::Point2f, 2> m_vt2EyePoints{};         // input: pupil centres, px
-  float m_fFFA = 5.f;                                   // face-form angle, degrees; 5; not read
-  float m_fVCD = 13.f;                                  // frame plane back to the pupils, mm; 13
+  const SimpleAngleCheck2* m_angleChecked = nullptr;          // pose solver; not owned
+  std::array<cv::Point2f, 2> m_vt2BoxUnderInners{};           // input: lower inner box corners, px
+  std::array<cv::Point2f, 2> m_vt2EyePoints{};                // input: pupil centres, px
+  float m_fFFA = 5.f;                                         // face-form angle, degrees; 5; not read
+  float m_fVCD = 13.f;                                        // frame plane back to the pupils, mm; 13
   std::array<cv::Point2f, 2> m_vt2CorrectedBoxUnderInners{};  // corners levelled by TA
   std::array<cv::Point2f, 2> m_vt2CorrectedEyePoints{};       // pupils levelled by TA
   cv::Point3f m_vt3FrameCenter{};                             // frame centre at the pupils' depth, mm
   std::array<cv::Point3f, 2> m_vt3BoxUnderInnersMM{};         // not written
   std::array<cv::Point3f, 2> m_vt3EyePointsMM{};              // pupils in the camera frame, mm
-  float m_fNearRPD = 0;      // right near PD, mm
-  float m_fNearLPD = 0;      // left near PD, mm
-  float m_fNearPD = 0;       // their sum, mm
-  bool m_bComputed = false;  // true after a successful computation
+  float m_fNearRPD = 0;                                       // right near PD, mm
+  float m_fNearLPD = 0;                                       // left near PD, mm
+  float m_fNearPD = 0;                                        // their sum, mm
+  bool m_bComputed = false;                                   // true after a successful computation
 
  private:
   LogSink m_log;

@@ -18,9 +18,9 @@ class OhValueCorrector2 {
 
   const BoxValueCorrector2* m_boxCorrected = nullptr;  // box corrector; not owned
   const PdValueCorrector2* m_pdCorrected = nullptr;    // PD corrector; not owned
-  float m_fRightOH = 0;       // right eye fitting height, mm, or NaN
-  float m_fLeftOH = 0;        // left eye fitting height, mm, or NaN
-  bool m_bComputed = false;   // true after a computation ran
+  float m_fRightOH = 0;                                // right eye fitting height, mm, or NaN
+  float m_fLeftOH = 0;                                 // left eye fitting height, mm, or NaN
+  bool m_bComputed = false;                            // true after a computation ran
 
  private:
   float ComputeOh(int nIndex) const;

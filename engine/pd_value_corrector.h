@@ -21,21 +21,21 @@ class PdValueCorrector {
 
   bool isComputed() const { return m_bComputed; }
 
-  const SimpleAngleCheck* m_angleChecked = nullptr;  // pose; not owned
-  const OhValueCorrector* m_ohCorrected = nullptr;   // optional source of the inputs; not owned
-  std::array<cv::Point2f, 2> m_vt2BoxUnderInners{};  // input: lower inner corners, px
-  std::array<cv::Point2f, 2> m_vt2EyePoints{};       // input: pupils, px
+  const SimpleAngleCheck* m_angleChecked = nullptr;           // pose; not owned
+  const OhValueCorrector* m_ohCorrected = nullptr;            // optional source of the inputs; not owned
+  std::array<cv::Point2f, 2> m_vt2BoxUnderInners{};           // input: lower inner corners, px
+  std::array<cv::Point2f, 2> m_vt2EyePoints{};                // input: pupils, px
   std::array<cv::Point2f, 5> m_vt2CorrectedJigPoints{};       // marks levelled about the bar centre
   std::array<cv::Point2f, 2> m_vt2CorrectedBoxUnderInners{};  // corners levelled the same way
   std::array<cv::Point2f, 2> m_vt2CorrectedEyePoints{};       // pupils levelled the same way
-  float m_fRightRawPD = 0;   // right PD before the depth weight, mm
-  float m_fLeftRawPD = 0;    // left PD before the depth weight, mm
-  float m_fRightWeight = 0;  // right depth weight
-  float m_fLeftWeight = 0;   // left depth weight
-  float m_fRightPD = 0;      // right PD, mm
-  float m_fLeftPD = 0;       // left PD, mm
-  float m_fPD = 0;           // total PD, mm
-  bool m_bComputed = false;  // true after a successful Compute
+  float m_fRightRawPD = 0;                                    // right PD before the depth weight, mm
+  float m_fLeftRawPD = 0;                                     // left PD before the depth weight, mm
+  float m_fRightWeight = 0;                                   // right depth weight
+  float m_fLeftWeight = 0;                                    // left depth weight
+  float m_fRightPD = 0;                                       // right PD, mm
+  float m_fLeftPD = 0;                                        // left PD, mm
+  float m_fPD = 0;                                            // total PD, mm
+  bool m_bComputed = false;                                   // true after a successful Compute
 
  private:
   bool CorrectAngle();

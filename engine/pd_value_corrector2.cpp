@@ -14,8 +14,12 @@ constexpr float kDegToRad = 0.017453292f;
 constexpr float kRadToDeg = 57.29578f;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-float Sin(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
-float Atan2(float y, float x) { return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x))); }
+float Sin(float x) {
+  return static_cast<float>(std::sin(static_cast<double>(x)));
+}
+float Atan2(float y, float x) {
+  return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
+}
 
 // Rows by shooting distance 350 .. 550 mm, columns by PD 56 .. 72 mm in steps of 2.
 constexpr float kMesurioRates[5][9] = {
@@ -48,7 +52,9 @@ void PdValueCorrector2::Init() {
   m_bComputed = false;
 }
 
-float PdValueCorrector2::GetJigToEye() const { return JigCorrectPerfix::_DIST_JIG_TO_SUBJECT + m_fVCD; }
+float PdValueCorrector2::GetJigToEye() const {
+  return JigCorrectPerfix::_DIST_JIG_TO_SUBJECT + m_fVCD;
+}
 
 float PdValueCorrector2::GetJigToEyeCenter() const {
   return JigCorrectPerfix::_DIST_JIG_TO_SUBJECT + m_fVCD + JigCorrectPerfix::_EYE_SCLERA_RADIUS;
@@ -153,7 +159,8 @@ void PdValueCorrector2::ComputePD2() {
   m_fLPD += v;
   m_fPD = m_fRPD + m_fLPD;
   if (m_log) {
-    m_log("Corrected [" + Text(v) + "] => RPD : " + Text(m_fRPD) + " , LPD : " + Text(m_fLPD) + " , PD : " + Text(m_fPD));
+    m_log("Corrected [" + Text(v) + "] => RPD : " + Text(m_fRPD) + " , LPD : " + Text(m_fLPD) +
+          " , PD : " + Text(m_fPD));
   }
 }
 

@@ -46,17 +46,17 @@ class PdValueCorrector2 {
   bool isComputed() const { return m_bComputed; }
   const std::array<cv::Point2f, 2>& correctedEyePoints() const { return m_vt2CorrectedEyePoints; }
 
-  const SimpleAngleCheck2* m_angleChecked = nullptr;  // pose solver; not owned
-  const BoxValueCorrector2* m_boxCorrected = nullptr;  // box corrector; not owned
-  std::array<cv::Point2f, 2> m_vt2EyePoints{};        // input: pupil centres, px
-  float m_fVCD = 13.f;                                 // frame plane back to the pupils, mm; 13
+  const SimpleAngleCheck2* m_angleChecked = nullptr;     // pose solver; not owned
+  const BoxValueCorrector2* m_boxCorrected = nullptr;    // box corrector; not owned
+  std::array<cv::Point2f, 2> m_vt2EyePoints{};           // input: pupil centres, px
+  float m_fVCD = 13.f;                                   // frame plane back to the pupils, mm; 13
   std::array<cv::Point2f, 2> m_vt2CorrectedEyePoints{};  // pupil points levelled by TA
   cv::Point3f m_vt3FrameCenter{};                        // frame centre at the pupils' depth, mm
   std::array<cv::Point3f, 2> m_vt3EyePointsMM{};         // pupils in the camera frame, mm
-  float m_fRPD = 0;           // right far PD, mm
-  float m_fLPD = 0;           // left far PD, mm
-  float m_fPD = 0;            // total far PD, mm
-  bool m_bComputed = false;   // true after a successful computation
+  float m_fRPD = 0;                                      // right far PD, mm
+  float m_fLPD = 0;                                      // left far PD, mm
+  float m_fPD = 0;                                       // total far PD, mm
+  bool m_bComputed = false;                              // true after a successful computation
 
  private:
   LogSink m_log;

@@ -11,11 +11,10 @@
 namespace {
 
 // Shortest text that reads back as the same double.
-std::string Num(double v)
-{
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof(buf), v);
-    return std::string(buf, res.ptr);
+std::string Num(double v) {
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof(buf), v);
+  return std::string(buf, res.ptr);
 }
 
 }  // namespace
@@ -23,337 +22,322 @@ std::string Num(double v)
 PreciseDetection::PreciseDetection()
     : m_objRulerOrg(Definition::detectionTypeDistance),
       m_objRulerProcess(Definition::detectionTypeDistance),
-      m_objVerifier(JigVerifyLimits::Precise())
-{
-    m_objVerifier.SetCopyTargets(&m_objRulerOrg, &m_objRulerProcess);
-    m_nSlope = 0;
-    InitPatternMask();
-    Remove();
-    m_nPreviewWidth = 0;
-    m_nPreviewHeight = 0;
-    m_nPreviewPitch = 0;
-    m_emDetectionMode = Definition::detectionTypeDistance;
-    m_nPatternMultipleValue = 2;
-    ChangeSide(Definition::detectionTypeDistance, nullptr);
+      m_objVerifier(JigVerifyLimits::Precise()) {
+  m_objVerifier.SetCopyTargets(&m_objRulerOrg, &m_objRulerProcess);
+  m_nSlope = 0;
+  InitPatternMask();
+  Remove();
+  m_nPreviewWidth = 0;
+  m_nPreviewHeight = 0;
+  m_nPreviewPitch = 0;
+  m_emDetectionMode = Definition::detectionTypeDistance;
+  m_nPatternMultipleValue = 2;
+  ChangeSide(Definition::detectionTypeDistance, nullptr);
 }
 
-PreciseDetection::~PreciseDetection() { Remove(); }
+PreciseDetection::~PreciseDetection() {
+  Remove();
+}
 
-void PreciseDetection::Remove()
-{
-    m_imgGrayScale.reset();
-    m_dbDetectionScale = 0;
-    m_nSlope = 0;
-    m_nSearchPoint = 0;
-    m_nPreviewWidth = -1;
-    m_nPreviewHeight = -1;
-    m_nPreviewPitch = -1;
-    m_emDetectionMode = Definition::detectionTypeDistance;
-    m_objRulerOrg.Remove();
-    m_objRulerProcess.Remove();
-    m_rtSearchArea.SetRect(-1, -1, -1, -1);
+void PreciseDetection::Remove() {
+  m_imgGrayScale.reset();
+  m_dbDetectionScale = 0;
+  m_nSlope = 0;
+  m_nSearchPoint = 0;
+  m_nPreviewWidth = -1;
+  m_nPreviewHeight = -1;
+  m_nPreviewPitch = -1;
+  m_emDetectionMode = Definition::detectionTypeDistance;
+  m_objRulerOrg.Remove();
+  m_objRulerProcess.Remove();
+  m_rtSearchArea.SetRect(-1, -1, -1, -1);
 }
 
 bool PreciseDetection::Init(int nWidth, int nHeight, int nPitch, Definition::DetectionType emMode,
-                            const MERect* rtSearchArea, int nPatternMultiple)
-{
-    Remove();
-    if (nWidth <= 0 || nHeight <= 0) return false;
-    m_nPreviewWidth = nWidth;
-    m_nPreviewHeight = nHeight;
-    m_nPreviewPitch = nPitch > 0 ? nPitch : nWidth;
-    m_emDetectionMode = emMode;
-    m_nPatternMultipleValue = std::clamp(nPatternMultiple, 1, 4);
-    return ChangeSide(emMode, rtSearchArea);
+                            const MERect* rtSearchArea, int nPatternMultiple) {
+  Remove();
+  if (nWidth <= 0 || nHeight <= 0) return false;
+  m_nPreviewWidth = nWidth;
+  m_nPreviewHeight = nHeight;
+  m_nPreviewPitch = nPitch > 0 ? nPitch : nWidth;
+  m_emDetectionMode = emMode;
+  m_nPatternMultipleValue = std::clamp(nPatternMultiple, 1, 4);
+  return ChangeSide(emMode, rtSearchArea);
 }
 
-bool PreciseDetection::ChangeSide(Definition::DetectionType emMode, const MERect* rtSearchArea)
-{
-    if (emMode != Definition::detectionTypeDistance && emMode != Definition::detectionTypeNear &&
-        emMode != Definition::detectionTypeSide) {
-        return false;
-    }
-    m_emDetectionMode = emMode;
-    m_nSearchPoint = emMode == Definition::detectionTypeSide ? 3 : 5;
-    m_nSlope = emMode == Definition::detectionTypeSide ? 1 : 0;
-    if (rtSearchArea == nullptr) {
-        m_rtSearchArea.SetRect(0, 0, m_nPreviewWidth, m_nPreviewHeight);
-        return true;
-    }
-    MERect area;
-    area.CopyRect(*rtSearchArea);
-    bool usable = area.Width() > 0 && area.Height() > 0;
-    if (usable) {
-        if (area.left < 0) area.left = 0;
-        if (area.right > m_nPreviewWidth - 1) area.right = m_nPreviewWidth - 1;
-        if (area.top < 0) area.top = 0;
-        if (area.bottom > m_nPreviewHeight - 1) area.bottom = m_nPreviewHeight - 1;
-        usable = area.Width() >= 2 && area.Height() >= 2;
-    }
-    if (!usable) {
-        m_rtSearchArea.SetRect(-1, -1, -1, -1);
-        Log("[Ruler Detection] search rectangle refused");
-        return false;
-    }
-    m_rtSearchArea.CopyRect(area);
+bool PreciseDetection::ChangeSide(Definition::DetectionType emMode, const MERect* rtSearchArea) {
+  if (emMode != Definition::detectionTypeDistance && emMode != Definition::detectionTypeNear &&
+      emMode != Definition::detectionTypeSide) {
+    return false;
+  }
+  m_emDetectionMode = emMode;
+  m_nSearchPoint = emMode == Definition::detectionTypeSide ? 3 : 5;
+  m_nSlope = emMode == Definition::detectionTypeSide ? 1 : 0;
+  if (rtSearchArea == nullptr) {
+    m_rtSearchArea.SetRect(0, 0, m_nPreviewWidth, m_nPreviewHeight);
     return true;
+  }
+  MERect area;
+  area.CopyRect(*rtSearchArea);
+  bool usable = area.Width() > 0 && area.Height() > 0;
+  if (usable) {
+    if (area.left < 0) area.left = 0;
+    if (area.right > m_nPreviewWidth - 1) area.right = m_nPreviewWidth - 1;
+    if (area.top < 0) area.top = 0;
+    if (area.bottom > m_nPreviewHeight - 1) area.bottom = m_nPreviewHeight - 1;
+    usable = area.Width() >= 2 && area.Height() >= 2;
+  }
+  if (!usable) {
+    m_rtSearchArea.SetRect(-1, -1, -1, -1);
+    Log("[Ruler Detection] search rectangle refused");
+    return false;
+  }
+  m_rtSearchArea.CopyRect(area);
+  return true;
 }
 
-void PreciseDetection::InitPatternMask()
-{
-    for (int k = 0; k < 3; ++k) {
-        for (int r = 0; r < ND_MASK_SIZE; ++r) {
-            for (int c = 0; c < ND_MASK_SIZE; ++c) m_nPattern[k][ND_MASK_SIZE * r + c] = kMarkKernels[k][r][c];
-        }
+void PreciseDetection::InitPatternMask() {
+  for (int k = 0; k < 3; ++k) {
+    for (int r = 0; r < ND_MASK_SIZE; ++r) {
+      for (int c = 0; c < ND_MASK_SIZE; ++c) m_nPattern[k][ND_MASK_SIZE * r + c] = kMarkKernels[k][r][c];
     }
+  }
 }
 
-void PreciseDetection::InitSearchMask(int nPitch)
-{
-    const int p = nPitch;
-    const int m = m_nPatternMultipleValue;
-    const int subOffset[5] = {0, -p, 1, p, -1};
-    const int subX[5] = {0, 0, 1, 0, -1};
-    const int subY[5] = {0, -1, 0, 1, 0};
-    for (int k = 0; k < 5; ++k) {
-        m_nSubOffset[k] = subOffset[k];
-        m_nSubPitchX[k] = subX[k];
-        m_nSubPitchY[k] = subY[k];
+void PreciseDetection::InitSearchMask(int nPitch) {
+  const int p = nPitch;
+  const int m = m_nPatternMultipleValue;
+  const int subOffset[5] = {0, -p, 1, p, -1};
+  const int subX[5] = {0, 0, 1, 0, -1};
+  const int subY[5] = {0, -1, 0, 1, 0};
+  for (int k = 0; k < 5; ++k) {
+    m_nSubOffset[k] = subOffset[k];
+    m_nSubPitchX[k] = subX[k];
+    m_nSubPitchY[k] = subY[k];
+  }
+  for (int i = 0; i < ND_MASK_SIZE; ++i) m_nSearchOffset[i] = -5 * m + p * (-5 * m + i * m);
+  m_nSearchPitch = p;
+}
+
+bool PreciseDetection::SetSlope(int nSlope) {
+  if (nSlope < 0 || nSlope > 2) return false;
+  m_nSlope = nSlope;
+  return true;
+}
+
+bool PreciseDetection::AreaUsable() const {
+  const MERect& a = m_rtSearchArea;
+  return a.Width() >= 2 && a.Height() >= 2 && a.left >= 0 && a.top >= 0 && a.left + a.Width() - 1 <= m_nPreviewWidth &&
+         a.top + a.Height() - 1 <= m_nPreviewHeight;
+}
+
+bool PreciseDetection::FrameFits(const cv::Mat& rgbaMat) const {
+  return !rgbaMat.empty() && rgbaMat.type() == CV_8UC4 && rgbaMat.dims == 2 && rgbaMat.cols == m_nPreviewWidth &&
+         rgbaMat.rows == m_nPreviewHeight && AreaUsable();
+}
+
+void PreciseDetection::Log(const std::string& line) const {
+  if (m_logSink) m_logSink(line);
+}
+
+bool PreciseDetection::MakeGrayscaleImage(const cv::Mat& rgbaMat, MyImageEx& imgGrayOutput) {
+  if (!FrameFits(rgbaMat)) return false;
+  const MERect& a = m_rtSearchArea;
+  double scale = 1024.0 / a.Width();
+  if (m_emDetectionMode == Definition::detectionTypeSide) scale = 512.0 / a.Height();
+  if (m_emDetectionMode == Definition::detectionTypeNear) scale = 512.0 / a.Width();
+  const double scaledWidth = scale * a.Width();
+  const double scaledHeight = scale * a.Height();
+  if (scaledWidth < 1 || scaledHeight < 1 || scaledWidth > ND_MAX_SCALED_SIDE || scaledHeight > ND_MAX_SCALED_SIDE) {
+    return false;
+  }
+  const int width = static_cast<int>(scaledWidth);
+  const int height = static_cast<int>(scaledHeight);
+  if (imgGrayOutput.create(width, height, 8) != 1) return false;
+  m_dbDetectionScale = scale;
+  try {
+    const cv::Mat crop = rgbaMat(cv::Rect(a.left, a.top, a.Width() - 1, a.Height() - 1));
+    cv::Mat rgb;
+    cv::resize(crop, rgb, cv::Size(width, height), 0, 0, cv::INTER_LINEAR);
+    cv::Mat grey(height, width, CV_8UC1, imgGrayOutput.bits(), static_cast<size_t>(imgGrayOutput.pitch()));
+    cv::cvtColor(rgb, grey, cv::COLOR_RGBA2GRAY);
+    if (grey.data != imgGrayOutput.bits()) {
+      imgGrayOutput.reset();
+      return false;
     }
-    for (int i = 0; i < ND_MASK_SIZE; ++i) m_nSearchOffset[i] = -5 * m + p * (-5 * m + i * m);
-    m_nSearchPitch = p;
-}
-
-bool PreciseDetection::SetSlope(int nSlope)
-{
-    if (nSlope < 0 || nSlope > 2) return false;
-    m_nSlope = nSlope;
-    return true;
-}
-
-bool PreciseDetection::AreaUsable() const
-{
-    const MERect& a = m_rtSearchArea;
-    return a.Width() >= 2 && a.Height() >= 2 && a.left >= 0 && a.top >= 0 && a.left + a.Width() - 1 <= m_nPreviewWidth &&
-           a.top + a.Height() - 1 <= m_nPreviewHeight;
-}
-
-bool PreciseDetection::FrameFits(const cv::Mat& rgbaMat) const
-{
-    return !rgbaMat.empty() && rgbaMat.type() == CV_8UC4 && rgbaMat.dims == 2 && rgbaMat.cols == m_nPreviewWidth &&
-           rgbaMat.rows == m_nPreviewHeight && AreaUsable();
-}
-
-void PreciseDetection::Log(const std::string& line) const
-{
-    if (m_logSink) m_logSink(line);
-}
-
-bool PreciseDetection::MakeGrayscaleImage(const cv::Mat& rgbaMat, MyImageEx& imgGrayOutput)
-{
-    if (!FrameFits(rgbaMat)) return false;
-    const MERect& a = m_rtSearchArea;
-    double scale = 1024.0 / a.Width();
-    if (m_emDetectionMode == Definition::detectionTypeSide) scale = 512.0 / a.Height();
-    if (m_emDetectionMode == Definition::detectionTypeNear) scale = 512.0 / a.Width();
-    const double scaledWidth = scale * a.Width();
-    const double scaledHeight = scale * a.Height();
-    if (scaledWidth < 1 || scaledHeight < 1 || scaledWidth > ND_MAX_SCALED_SIDE || scaledHeight > ND_MAX_SCALED_SIDE) {
-        return false;
-    }
-    const int width = static_cast<int>(scaledWidth);
-    const int height = static_cast<int>(scaledHeight);
-    if (imgGrayOutput.create(width, height, 8) != 1) return false;
-    m_dbDetectionScale = scale;
-    try {
-        const cv::Mat crop = rgbaMat(cv::Rect(a.left, a.top, a.Width() - 1, a.Height() - 1));
-        cv::Mat rgb;
-        cv::resize(crop, rgb, cv::Size(width, height), 0, 0, cv::INTER_LINEAR);
-        cv::Mat grey(height, width, CV_8UC1, imgGrayOutput.bits(), static_cast<size_t>(imgGrayOutput.pitch()));
-        cv::cvtColor(rgb, grey, cv::COLOR_RGBA2GRAY);
-        if (grey.data != imgGrayOutput.bits()) {
-            imgGrayOutput.reset();
-            return false;
-        }
-    } catch (const cv::Exception& e) {
-        Log(std::string("[Ruler Detection] grey image failed: ") + e.what());
-        imgGrayOutput.reset();
-        return false;
-    }
-    return true;
+  } catch (const cv::Exception& e) {
+    Log(std::string("[Ruler Detection] grey image failed: ") + e.what());
+    imgGrayOutput.reset();
+    return false;
+  }
+  return true;
 }
 
 int PreciseDetection::SearchPatternVariable(const MyImageEx* pIn, CSearchPoint* pPattern, std::uint8_t bLowLimit,
-                                            std::uint8_t bHighLimit)
-{
-    if (pIn == nullptr || pIn->isNull() || pPattern == nullptr || pIn->depth() != 8 || m_dbDetectionScale <= 0) {
-        return -1;
-    }
-    const int width = pIn->width();
-    const int height = pIn->height();
-    const int p = pIn->pitch();
-    if (p != m_nSearchPitch) InitSearchMask(p);
-    const int m = m_nPatternMultipleValue;
-    const int q = 6 * m + 2;
-    const int probe = ND_VARIABLE_DISTANCE * m;
-    const std::uint8_t* pixels = pIn->bits();
-    const int* pattern = m_nPattern[m_nSlope];
-    const double scale = m_dbDetectionScale;
+                                            std::uint8_t bHighLimit) {
+  if (pIn == nullptr || pIn->isNull() || pPattern == nullptr || pIn->depth() != 8 || m_dbDetectionScale <= 0) {
+    return -1;
+  }
+  const int width = pIn->width();
+  const int height = pIn->height();
+  const int p = pIn->pitch();
+  if (p != m_nSearchPitch) InitSearchMask(p);
+  const int m = m_nPatternMultipleValue;
+  const int q = 6 * m + 2;
+  const int probe = ND_VARIABLE_DISTANCE * m;
+  const std::uint8_t* pixels = pIn->bits();
+  const int* pattern = m_nPattern[m_nSlope];
+  const double scale = m_dbDetectionScale;
 
-    // Mean of a pixel and its four neighbours, truncated.
-    auto probeAt = [&](int index) {
-        return (pixels[index] + pixels[index - p] + pixels[index + 1] + pixels[index + p] + pixels[index - 1]) / 5;
-    };
+  // Mean of a pixel and its four neighbours, truncated.
+  auto probeAt = [&](int index) {
+    return (pixels[index] + pixels[index - p] + pixels[index + 1] + pixels[index + p] + pixels[index - 1]) / 5;
+  };
 
-    int n = 0;
-    for (int y = q; y < height - q; y += 2, ++n) {
-        for (int x = q + (n % 2); x < width - q; x += 2) {
-            const int index = y * p + x;
-            const int l1 = probeAt(index - probe * p + probe);
-            const int l2 = probeAt(index + probe * p - probe);
-            const int d1 = probeAt(index - probe * p - probe);
-            const int d2 = probeAt(index + probe * p + probe);
-            const int lightMin = std::min(l1, l2);
-            const int darkMax = std::max(d1, d2);
-            if (std::abs(l1 - l2) > ND_VARIABLE_WHITE_DEVIATION || std::abs(d1 - d2) > ND_VARIABLE_BLACK_DEVIATION ||
-                lightMin < bLowLimit || darkMax > bHighLimit || lightMin - darkMax < ND_VARIABLE_DEVIATION) {
-                continue;
-            }
-            const int t = std::clamp((lightMin + darkMax) / 2, static_cast<int>(bLowLimit), static_cast<int>(bHighLimit));
+  int n = 0;
+  for (int y = q; y < height - q; y += 2, ++n) {
+    for (int x = q + (n % 2); x < width - q; x += 2) {
+      const int index = y * p + x;
+      const int l1 = probeAt(index - probe * p + probe);
+      const int l2 = probeAt(index + probe * p - probe);
+      const int d1 = probeAt(index - probe * p - probe);
+      const int d2 = probeAt(index + probe * p + probe);
+      const int lightMin = std::min(l1, l2);
+      const int darkMax = std::max(d1, d2);
+      if (std::abs(l1 - l2) > ND_VARIABLE_WHITE_DEVIATION || std::abs(d1 - d2) > ND_VARIABLE_BLACK_DEVIATION ||
+          lightMin < bLowLimit || darkMax > bHighLimit || lightMin - darkMax < ND_VARIABLE_DEVIATION) {
+        continue;
+      }
+      const int t = std::clamp((lightMin + darkMax) / 2, static_cast<int>(bLowLimit), static_cast<int>(bHighLimit));
 
-            for (int j = 0; j < 4; ++j) {
-                const int base = index + m_nSubOffset[j];
-                int score = 0;
-                for (int r = 0; r < ND_MASK_SIZE; ++r) {
-                    const std::uint8_t* row = pixels + base + m_nSearchOffset[r];
-                    const int* w = pattern + ND_MASK_SIZE * r;
-                    for (int c = 0; c < ND_MASK_SIZE; ++c) {
-                        if (w[c] != 0) score += row[c * m] >= t ? w[c] : -w[c];
-                    }
-                }
-                if (score > 180) {
-                    pPattern->SetPointSkip((x + m_nSubPitchX[j]) / scale + m_rtSearchArea.left,
-                                           (y + m_nSubPitchY[j]) / scale + m_rtSearchArea.top, score - 155);
-                } else if (j == 0 && score < 140) {
-                    break;
-                }
-            }
+      for (int j = 0; j < 4; ++j) {
+        const int base = index + m_nSubOffset[j];
+        int score = 0;
+        for (int r = 0; r < ND_MASK_SIZE; ++r) {
+          const std::uint8_t* row = pixels + base + m_nSearchOffset[r];
+          const int* w = pattern + ND_MASK_SIZE * r;
+          for (int c = 0; c < ND_MASK_SIZE; ++c) {
+            if (w[c] != 0) score += row[c * m] >= t ? w[c] : -w[c];
+          }
         }
+        if (score > 180) {
+          pPattern->SetPointSkip((x + m_nSubPitchX[j]) / scale + m_rtSearchArea.left,
+                                 (y + m_nSubPitchY[j]) / scale + m_rtSearchArea.top, score - 155);
+        } else if (j == 0 && score < 140) {
+          break;
+        }
+      }
     }
-    return pPattern->GetPointNumber();
+  }
+  return pPattern->GetPointNumber();
 }
 
-int PreciseDetection::SearchPattern(const MyImageEx* pIn, CSearchPoint* pPattern, std::uint8_t bLow, std::uint8_t bHigh)
-{
-    if (pIn == nullptr || pIn->isNull() || pPattern == nullptr || pIn->depth() != 8 || m_dbDetectionScale <= 0) {
-        return -1;
-    }
-    const int width = pIn->width();
-    const int height = pIn->height();
-    const int p = pIn->pitch();
-    if (p != m_nSearchPitch) InitSearchMask(p);
-    const int m = m_nPatternMultipleValue;
-    const int q = 6 * m + 2;
-    const std::uint8_t* pixels = pIn->bits();
-    const int* pattern = m_nPattern[m_nSlope];
-    const double scale = m_dbDetectionScale;
+int PreciseDetection::SearchPattern(const MyImageEx* pIn, CSearchPoint* pPattern, std::uint8_t bLow,
+                                    std::uint8_t bHigh) {
+  if (pIn == nullptr || pIn->isNull() || pPattern == nullptr || pIn->depth() != 8 || m_dbDetectionScale <= 0) {
+    return -1;
+  }
+  const int width = pIn->width();
+  const int height = pIn->height();
+  const int p = pIn->pitch();
+  if (p != m_nSearchPitch) InitSearchMask(p);
+  const int m = m_nPatternMultipleValue;
+  const int q = 6 * m + 2;
+  const std::uint8_t* pixels = pIn->bits();
+  const int* pattern = m_nPattern[m_nSlope];
+  const double scale = m_dbDetectionScale;
 
-    int n = 0;
-    for (int y = q; y < height - q; y += 2, ++n) {
-        for (int x = q + (n % 2); x < width - q; x += 2) {
-            const int index = y * p + x;
-            for (int j = 0; j < 4; ++j) {
-                const int base = index + m_nSubOffset[j];
-                int score = 0;
-                for (int r = 0; r < ND_MASK_SIZE; ++r) {
-                    const std::uint8_t* row = pixels + base + m_nSearchOffset[r];
-                    const int* w = pattern + ND_MASK_SIZE * r;
-                    for (int c = 0; c < ND_MASK_SIZE; ++c) {
-                        if (w[c] > 0) {
-                            score += row[c * m] >= bHigh ? w[c] : -w[c];
-                        } else if (w[c] < 0) {
-                            score += row[c * m] >= bLow ? w[c] : -w[c];
-                        }
-                    }
-                }
-                if (score > 180) {
-                    pPattern->SetPointSkip((x + m_nSubPitchX[j]) / scale + m_rtSearchArea.left,
-                                           (y + m_nSubPitchY[j]) / scale + m_rtSearchArea.top, score - 155);
-                } else if (j == 0 && score < 140) {
-                    break;
-                }
+  int n = 0;
+  for (int y = q; y < height - q; y += 2, ++n) {
+    for (int x = q + (n % 2); x < width - q; x += 2) {
+      const int index = y * p + x;
+      for (int j = 0; j < 4; ++j) {
+        const int base = index + m_nSubOffset[j];
+        int score = 0;
+        for (int r = 0; r < ND_MASK_SIZE; ++r) {
+          const std::uint8_t* row = pixels + base + m_nSearchOffset[r];
+          const int* w = pattern + ND_MASK_SIZE * r;
+          for (int c = 0; c < ND_MASK_SIZE; ++c) {
+            if (w[c] > 0) {
+              score += row[c * m] >= bHigh ? w[c] : -w[c];
+            } else if (w[c] < 0) {
+              score += row[c * m] >= bLow ? w[c] : -w[c];
             }
+          }
         }
+        if (score > 180) {
+          pPattern->SetPointSkip((x + m_nSubPitchX[j]) / scale + m_rtSearchArea.left,
+                                 (y + m_nSubPitchY[j]) / scale + m_rtSearchArea.top, score - 155);
+        } else if (j == 0 && score < 140) {
+          break;
+        }
+      }
     }
-    return pPattern->GetPointNumber();
+  }
+  return pPattern->GetPointNumber();
 }
 
-int PreciseDetection::MakePatternPointVT(CSearchPoint* pPattern, CSearchPoint* pFinalPattern, const MyImageEx* pGray)
-{
-    if (pPattern == nullptr || pFinalPattern == nullptr || pGray == nullptr || pGray->isNull()) return 0;
-    m_nSlope = m_emDetectionMode == Definition::detectionTypeSide ? 1 : 0;
-    SearchPatternVariable(pGray, pPattern, ND_VARIABLE_MIN, ND_VARIABLE_MAX);
-    pFinalPattern->Alloc(pPattern->GetPointNumber());
-    return pFinalPattern->WeightPoint(*pPattern, m_nPreviewWidth * 0.5 / 100);
+int PreciseDetection::MakePatternPointVT(CSearchPoint* pPattern, CSearchPoint* pFinalPattern, const MyImageEx* pGray) {
+  if (pPattern == nullptr || pFinalPattern == nullptr || pGray == nullptr || pGray->isNull()) return 0;
+  m_nSlope = m_emDetectionMode == Definition::detectionTypeSide ? 1 : 0;
+  SearchPatternVariable(pGray, pPattern, ND_VARIABLE_MIN, ND_VARIABLE_MAX);
+  pFinalPattern->Alloc(pPattern->GetPointNumber());
+  return pFinalPattern->WeightPoint(*pPattern, m_nPreviewWidth * 0.5 / 100);
 }
 
-int PreciseDetection::Detection(DetectionElements& objSearch, const cv::Mat& rgbaMat)
-{
-    objSearch.Remove();
-    objSearch.SetMode(m_emDetectionMode);
-    m_objRulerOrg.Remove();
-    m_objRulerProcess.Remove();
-    if (!FrameFits(rgbaMat)) {
-        Log("[Ruler Detection] frame refused: not an RGBA frame of the initialised size, or no search rectangle");
-        return 0;
-    }
+int PreciseDetection::Detection(DetectionElements& objSearch, const cv::Mat& rgbaMat) {
+  objSearch.Remove();
+  objSearch.SetMode(m_emDetectionMode);
+  m_objRulerOrg.Remove();
+  m_objRulerProcess.Remove();
+  if (!FrameFits(rgbaMat)) {
+    Log("[Ruler Detection] frame refused: not an RGBA frame of the initialised size, or no search rectangle");
+    return 0;
+  }
 
-    m_imgGrayScale.reset();
-    MakeGrayscaleImage(rgbaMat, m_imgGrayScale);
-    InitSearchMask(m_imgGrayScale.pitch());
+  m_imgGrayScale.reset();
+  MakeGrayscaleImage(rgbaMat, m_imgGrayScale);
+  InitSearchMask(m_imgGrayScale.pitch());
 
-    const bool side = m_emDetectionMode == Definition::detectionTypeSide;
-    CSearchPoint raw(side ? ND_RAW_POINT_MAX_SIDE : ND_RAW_POINT_MAX);
-    CSearchPoint clusters(0);
-    const int least = side ? 3 : 5;
+  const bool side = m_emDetectionMode == Definition::detectionTypeSide;
+  CSearchPoint raw(side ? ND_RAW_POINT_MAX_SIDE : ND_RAW_POINT_MAX);
+  CSearchPoint clusters(0);
+  const int least = side ? 3 : 5;
 
-    if (m_logSink) {
-        Log("[Ruler Detection] ** Start Ruler Detection (w=" + std::to_string(m_imgGrayScale.width()) +
-            ", h=" + std::to_string(m_imgGrayScale.height()) + ")");
-        Log("[Ruler Detection] ** Search Pattern.. (Try : " + std::to_string(1) + ")");
+  if (m_logSink) {
+    Log("[Ruler Detection] ** Start Ruler Detection (w=" + std::to_string(m_imgGrayScale.width()) +
+        ", h=" + std::to_string(m_imgGrayScale.height()) + ")");
+    Log("[Ruler Detection] ** Search Pattern.. (Try : " + std::to_string(1) + ")");
+  }
+  const int n = MakePatternPointVT(&raw, &clusters, &m_imgGrayScale);
+  if (m_logSink) {
+    for (int i = 0; i < clusters.GetPointNumber(); ++i) {
+      Log("[Final Pattern : " + std::to_string(i) + "] " + Num(clusters.GetDoubleX(i)) + ", " +
+          Num(clusters.GetDoubleY(i)) + " [" + Num(clusters.GetDoubleGrade(i)) + "]");
     }
-    const int n = MakePatternPointVT(&raw, &clusters, &m_imgGrayScale);
-    if (m_logSink) {
-        for (int i = 0; i < clusters.GetPointNumber(); ++i) {
-            Log("[Final Pattern : " + std::to_string(i) + "] " + Num(clusters.GetDoubleX(i)) + ", " +
-                Num(clusters.GetDoubleY(i)) + " [" + Num(clusters.GetDoubleGrade(i)) + "]");
-        }
-    }
+  }
 
-    int c = -1;
-    if (n >= least) {
-        c = side ? VerifySidePoint2(objSearch, &clusters, m_nPreviewWidth, m_nPreviewHeight)
-                 : VerifyFrontPoint2(objSearch, &clusters, m_nPreviewWidth, m_nPreviewHeight);
-        Log("[Ruler Detection] Try " + std::to_string(1) + " Result => SearchPattern : " + std::to_string(n) +
-            ",  Verify : " + std::to_string(c));
-    }
-    return c < 0 ? 0 : c;
+  int c = -1;
+  if (n >= least) {
+    c = side ? VerifySidePoint2(objSearch, &clusters, m_nPreviewWidth, m_nPreviewHeight)
+             : VerifyFrontPoint2(objSearch, &clusters, m_nPreviewWidth, m_nPreviewHeight);
+    Log("[Ruler Detection] Try " + std::to_string(1) + " Result => SearchPattern : " + std::to_string(n) +
+        ",  Verify : " + std::to_string(c));
+  }
+  return c < 0 ? 0 : c;
 }
 
 int PreciseDetection::VerifyFrontPoint2(DetectionElements& objSearch, const CSearchPoint* pCheck, int nWidth,
-                                        int /*nHeight*/)
-{
-    return m_objVerifier.VerifyFrontPoint2(objSearch, pCheck, nWidth, 0);
+                                        int /*nHeight*/) {
+  return m_objVerifier.VerifyFrontPoint2(objSearch, pCheck, nWidth, 0);
 }
 
-int PreciseDetection::VerifyFrontRuler2(DetectionElements& objSearch, const tagPattern& pLeft,
-                                        const tagPattern& pRight, const CSearchPoint& pCheck)
-{
-    return m_objVerifier.VerifyFrontRuler2(objSearch, pLeft, pRight, pCheck);
+int PreciseDetection::VerifyFrontRuler2(DetectionElements& objSearch, const tagPattern& pLeft, const tagPattern& pRight,
+                                        const CSearchPoint& pCheck) {
+  return m_objVerifier.VerifyFrontRuler2(objSearch, pLeft, pRight, pCheck);
 }
 
 int PreciseDetection::VerifySidePoint2(DetectionElements& objSearch, const CSearchPoint* pCheck, int /*nWidth*/,
-                                       int /*nHeight*/)
-{
-    return m_objVerifier.VerifySidePoint2(objSearch, pCheck, 0, 0);
+                                       int /*nHeight*/) {
+  return m_objVerifier.VerifySidePoint2(objSearch, pCheck, 0, 0);
 }

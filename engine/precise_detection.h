@@ -22,105 +22,105 @@
 #include "engine/tag_pattern.h"
 
 class PreciseDetection {
-public:
-    static constexpr int RS_POINT_MAX = 15;      // candidate list size constant of the side mode
-    static constexpr int ND_MASK_SIZE = 11;      // kernel side
-    static constexpr int ND_MASK_LENGTH = 121;   // kernel cells
-    static constexpr int ND_MASK_START = -5;     // kernel extent, in pattern multiples
-    static constexpr int ND_MASK_END = 5;
-    static constexpr std::uint8_t ND_VARIABLE_MIN = 60;   // lowest local threshold
-    static constexpr std::uint8_t ND_VARIABLE_MAX = 200;  // highest local threshold
-    static constexpr int ND_VARIABLE_WHITE_DEVIATION = 24;  // largest difference of the light probes
-    static constexpr int ND_VARIABLE_BLACK_DEVIATION = 32;  // largest difference of the dark probes
-    static constexpr int ND_VARIABLE_DEVIATION = 32;        // smallest light-dark contrast
-    static constexpr int ND_VARIABLE_DISTANCE = 3;          // probe distance, pattern multiples
-    static constexpr int ND_RAW_POINT_MAX = 90;        // raw candidates, front and near mode
-    static constexpr int ND_RAW_POINT_MAX_SIDE = 30;   // raw candidates, side mode
-    static constexpr int ND_MAX_SCALED_SIDE = 8192;    // largest grey image side accepted
+ public:
+  static constexpr int RS_POINT_MAX = 15;     // candidate list size constant of the side mode
+  static constexpr int ND_MASK_SIZE = 11;     // kernel side
+  static constexpr int ND_MASK_LENGTH = 121;  // kernel cells
+  static constexpr int ND_MASK_START = -5;    // kernel extent, in pattern multiples
+  static constexpr int ND_MASK_END = 5;
+  static constexpr std::uint8_t ND_VARIABLE_MIN = 60;     // lowest local threshold
+  static constexpr std::uint8_t ND_VARIABLE_MAX = 200;    // highest local threshold
+  static constexpr int ND_VARIABLE_WHITE_DEVIATION = 24;  // largest difference of the light probes
+  static constexpr int ND_VARIABLE_BLACK_DEVIATION = 32;  // largest difference of the dark probes
+  static constexpr int ND_VARIABLE_DEVIATION = 32;        // smallest light-dark contrast
+  static constexpr int ND_VARIABLE_DISTANCE = 3;          // probe distance, pattern multiples
+  static constexpr int ND_RAW_POINT_MAX = 90;             // raw candidates, front and near mode
+  static constexpr int ND_RAW_POINT_MAX_SIDE = 30;        // raw candidates, side mode
+  static constexpr int ND_MAX_SCALED_SIDE = 8192;         // largest grey image side accepted
 
-    PreciseDetection();
-    ~PreciseDetection();
-    PreciseDetection(const PreciseDetection&) = delete;
-    PreciseDetection& operator=(const PreciseDetection&) = delete;
+  PreciseDetection();
+  ~PreciseDetection();
+  PreciseDetection(const PreciseDetection&) = delete;
+  PreciseDetection& operator=(const PreciseDetection&) = delete;
 
-    // Uninitialised: no grey image, frame size -1, rectangle (-1, -1, -1, -1), own lists cleared.
-    void Remove();
-    // Sets up for frames of nWidth x nHeight pixels searched inside rtSearchArea (frame pixels,
-    // clamped to the frame; null searches the whole frame) with kernel cells nPatternMultiple
-    // pixels apart (kept within 1..4). Returns false, leaving Detection to return 0, for a
-    // non-positive frame size or a rectangle ChangeSide refuses.
-    bool Init(int nWidth, int nHeight, int nPitch, Definition::DetectionType emMode, const MERect* rtSearchArea,
-              int nPatternMultiple);
-    // Sets the mode and the search rectangle (null: the whole frame), clamping it to the frame.
-    // Returns false, with the rectangle (-1, -1, -1, -1), for a rectangle of zero or negative size,
-    // one that is narrower or lower than 2 pixels after clamping, or an unknown mode.
-    bool ChangeSide(Definition::DetectionType emMode, const MERect* rtSearchArea);
-    // Loads kernels 0 to 2, whole.
-    void InitPatternMask();
-    // Kernel row and sub-position offsets for a grey image of nPitch bytes per row.
-    void InitSearchMask(int nPitch);
-    // Crops, scales and greys the search rectangle of rgbaMat into imgGrayOutput; false when the
-    // frame does not fit the set-up or the scaled image would be empty or too large.
-    bool MakeGrayscaleImage(const cv::Mat& rgbaMat, MyImageEx& imgGrayOutput);
-    // Raw candidates into pPattern, clustered into pFinalPattern within 0.5 % of the frame width;
-    // the cluster count, 0 for a missing argument or empty image, -1 without raw candidates.
-    int MakePatternPointVT(CSearchPoint* pPattern, CSearchPoint* pFinalPattern, const MyImageEx* pGray);
-    // The candidate scan with local thresholds kept within bLowLimit..bHighLimit; candidates in
-    // frame pixels. The candidate count, -1 for a missing or empty image, one not 8 bits, a
-    // missing list or no grey image made yet.
-    int SearchPatternVariable(const MyImageEx* pIn, CSearchPoint* pPattern, std::uint8_t bLowLimit,
-                              std::uint8_t bHighLimit);
-    // The same scan with the fixed thresholds bLow (dark cells) and bHigh (light cells).
-    int SearchPattern(const MyImageEx* pIn, CSearchPoint* pPattern, std::uint8_t bLow, std::uint8_t bHigh);
-    // One search on an RGBA frame (CV_8UC4, the size given to Init): fills objSearch with the
-    // verified hypotheses in the order found and returns their number; 0 when none, too few
-    // clusters, or the frame or set-up is unusable (objSearch then stays empty).
-    int Detection(DetectionElements& objSearch, const cv::Mat& rgbaMat);
-    // Sets the kernel index; false, changing nothing, outside 0..2 (the kernels loaded).
-    bool SetSlope(int nSlope);
+  // Uninitialised: no grey image, frame size -1, rectangle (-1, -1, -1, -1), own lists cleared.
+  void Remove();
+  // Sets up for frames of nWidth x nHeight pixels searched inside rtSearchArea (frame pixels,
+  // clamped to the frame; null searches the whole frame) with kernel cells nPatternMultiple
+  // pixels apart (kept within 1..4). Returns false, leaving Detection to return 0, for a
+  // non-positive frame size or a rectangle ChangeSide refuses.
+  bool Init(int nWidth, int nHeight, int nPitch, Definition::DetectionType emMode, const MERect* rtSearchArea,
+            int nPatternMultiple);
+  // Sets the mode and the search rectangle (null: the whole frame), clamping it to the frame.
+  // Returns false, with the rectangle (-1, -1, -1, -1), for a rectangle of zero or negative size,
+  // one that is narrower or lower than 2 pixels after clamping, or an unknown mode.
+  bool ChangeSide(Definition::DetectionType emMode, const MERect* rtSearchArea);
+  // Loads kernels 0 to 2, whole.
+  void InitPatternMask();
+  // Kernel row and sub-position offsets for a grey image of nPitch bytes per row.
+  void InitSearchMask(int nPitch);
+  // Crops, scales and greys the search rectangle of rgbaMat into imgGrayOutput; false when the
+  // frame does not fit the set-up or the scaled image would be empty or too large.
+  bool MakeGrayscaleImage(const cv::Mat& rgbaMat, MyImageEx& imgGrayOutput);
+  // Raw candidates into pPattern, clustered into pFinalPattern within 0.5 % of the frame width;
+  // the cluster count, 0 for a missing argument or empty image, -1 without raw candidates.
+  int MakePatternPointVT(CSearchPoint* pPattern, CSearchPoint* pFinalPattern, const MyImageEx* pGray);
+  // The candidate scan with local thresholds kept within bLowLimit..bHighLimit; candidates in
+  // frame pixels. The candidate count, -1 for a missing or empty image, one not 8 bits, a
+  // missing list or no grey image made yet.
+  int SearchPatternVariable(const MyImageEx* pIn, CSearchPoint* pPattern, std::uint8_t bLowLimit,
+                            std::uint8_t bHighLimit);
+  // The same scan with the fixed thresholds bLow (dark cells) and bHigh (light cells).
+  int SearchPattern(const MyImageEx* pIn, CSearchPoint* pPattern, std::uint8_t bLow, std::uint8_t bHigh);
+  // One search on an RGBA frame (CV_8UC4, the size given to Init): fills objSearch with the
+  // verified hypotheses in the order found and returns their number; 0 when none, too few
+  // clusters, or the frame or set-up is unusable (objSearch then stays empty).
+  int Detection(DetectionElements& objSearch, const cv::Mat& rgbaMat);
+  // Sets the kernel index; false, changing nothing, outside 0..2 (the kernels loaded).
+  bool SetSlope(int nSlope);
 
-    // Front hypotheses from clustered candidates in frame pixels (see JigHypothesisVerifier),
-    // also copied into the two own lists. nHeight is not used.
-    int VerifyFrontPoint2(DetectionElements& objSearch, const CSearchPoint* pCheck, int nWidth, int nHeight);
-    int VerifyFrontRuler2(DetectionElements& objSearch, const tagPattern& pLeft, const tagPattern& pRight,
-                          const CSearchPoint& pCheck);
-    // Side hypotheses. nWidth and nHeight are not used.
-    int VerifySidePoint2(DetectionElements& objSearch, const CSearchPoint* pCheck, int nWidth, int nHeight);
+  // Front hypotheses from clustered candidates in frame pixels (see JigHypothesisVerifier),
+  // also copied into the two own lists. nHeight is not used.
+  int VerifyFrontPoint2(DetectionElements& objSearch, const CSearchPoint* pCheck, int nWidth, int nHeight);
+  int VerifyFrontRuler2(DetectionElements& objSearch, const tagPattern& pLeft, const tagPattern& pRight,
+                        const CSearchPoint& pCheck);
+  // Side hypotheses. nWidth and nHeight are not used.
+  int VerifySidePoint2(DetectionElements& objSearch, const CSearchPoint* pCheck, int nWidth, int nHeight);
 
-    // Where the search's diagnostic lines go; empty discards them.
-    void SetLogSink(LogSink sink) { m_logSink = std::move(sink); }
+  // Where the search's diagnostic lines go; empty discards them.
+  void SetLogSink(LogSink sink) { m_logSink = std::move(sink); }
 
-    // Read access for the capture step and tests.
-    const MyImageEx& GrayImage() const { return m_imgGrayScale; }      // the searched grey image
-    const MERect& SearchArea() const { return m_rtSearchArea; }        // frame pixels, clamped
-    double DetectionScale() const { return m_dbDetectionScale; }       // grey pixels per frame pixel
-    int PatternMultiple() const { return m_nPatternMultipleValue; }    // 1..4
-    const DetectionElements& RulerOrg() const { return m_objRulerOrg; }          // latest search
-    const DetectionElements& RulerProcess() const { return m_objRulerProcess; }  // latest, whole pixels
+  // Read access for the capture step and tests.
+  const MyImageEx& GrayImage() const { return m_imgGrayScale; }                // the searched grey image
+  const MERect& SearchArea() const { return m_rtSearchArea; }                  // frame pixels, clamped
+  double DetectionScale() const { return m_dbDetectionScale; }                 // grey pixels per frame pixel
+  int PatternMultiple() const { return m_nPatternMultipleValue; }              // 1..4
+  const DetectionElements& RulerOrg() const { return m_objRulerOrg; }          // latest search
+  const DetectionElements& RulerProcess() const { return m_objRulerProcess; }  // latest, whole pixels
 
-private:
-    bool FrameFits(const cv::Mat& rgbaMat) const;
-    bool AreaUsable() const;
-    void Log(const std::string& line) const;
+ private:
+  bool FrameFits(const cv::Mat& rgbaMat) const;
+  bool AreaUsable() const;
+  void Log(const std::string& line) const;
 
-    int m_nPattern[3][ND_MASK_LENGTH] = {};  // kernels 0, 1, 2, row-major
-    int m_nSubOffset[5] = {};                // byte offsets of the sub-positions
-    int m_nSearchOffset[ND_MASK_SIZE] = {};  // first cell of each kernel row, relative to the pixel
-    int m_nSubPitchX[5] = {};                // the sub-positions as pixel offsets
-    int m_nSubPitchY[5] = {};
-    int m_nPreviewWidth = -1;   // camera frame width, pixels; -1 after Remove
-    int m_nPreviewHeight = -1;  // camera frame height, pixels
-    int m_nPreviewPitch = -1;   // frame row pitch, bytes
-    Definition::DetectionType m_emDetectionMode = Definition::detectionTypeDistance;
-    int m_nPatternMultipleValue = 2;  // kernel cells are this many pixels apart; 1..4, 2 by default
-    int m_nSearchPoint = 0;           // marks per ruler: 5, or 3 in side mode
-    double m_dbDetectionScale = 0;    // grey pixels per frame pixel
-    MERect m_rtSearchArea;            // search rectangle, frame pixels, clamped to the frame
-    MyImageEx m_imgGrayScale;         // the scaled grey image
-    DetectionElements m_objRulerOrg;      // copies of the latest search's accepted hypotheses
-    DetectionElements m_objRulerProcess;  // the same with the marks truncated to whole pixels
-    int m_nSlope = 0;                 // kernel index: 0, or 1 in side mode
-    int m_nSearchPitch = 0;           // grey pitch the search offsets were made for
-    JigHypothesisVerifier m_objVerifier;  // hypothesis verification with the capture limits
-    LogSink m_logSink;                    // the search's diagnostic lines; empty discards
+  int m_nPattern[3][ND_MASK_LENGTH] = {};  // kernels 0, 1, 2, row-major
+  int m_nSubOffset[5] = {};                // byte offsets of the sub-positions
+  int m_nSearchOffset[ND_MASK_SIZE] = {};  // first cell of each kernel row, relative to the pixel
+  int m_nSubPitchX[5] = {};                // the sub-positions as pixel offsets
+  int m_nSubPitchY[5] = {};
+  int m_nPreviewWidth = -1;   // camera frame width, pixels; -1 after Remove
+  int m_nPreviewHeight = -1;  // camera frame height, pixels
+  int m_nPreviewPitch = -1;   // frame row pitch, bytes
+  Definition::DetectionType m_emDetectionMode = Definition::detectionTypeDistance;
+  int m_nPatternMultipleValue = 2;      // kernel cells are this many pixels apart; 1..4, 2 by default
+  int m_nSearchPoint = 0;               // marks per ruler: 5, or 3 in side mode
+  double m_dbDetectionScale = 0;        // grey pixels per frame pixel
+  MERect m_rtSearchArea;                // search rectangle, frame pixels, clamped to the frame
+  MyImageEx m_imgGrayScale;             // the scaled grey image
+  DetectionElements m_objRulerOrg;      // copies of the latest search's accepted hypotheses
+  DetectionElements m_objRulerProcess;  // the same with the marks truncated to whole pixels
+  int m_nSlope = 0;                     // kernel index: 0, or 1 in side mode
+  int m_nSearchPitch = 0;               // grey pitch the search offsets were made for
+  JigHypothesisVerifier m_objVerifier;  // hypothesis verification with the capture limits
+  LogSink m_logSink;                    // the search's diagnostic lines; empty discards
 };

@@ -14,8 +14,12 @@ float Length(cv::Point2f a, cv::Point2f b) {
   return std::sqrt(dx * dx + dy * dy);
 }
 
-float Asin(float x) { return static_cast<float>(std::asin(static_cast<double>(x))); }
-float Atan2(float y, float x) { return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x))); }
+float Asin(float x) {
+  return static_cast<float>(std::asin(static_cast<double>(x)));
+}
+float Atan2(float y, float x) {
+  return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
+}
 
 }  // namespace
 
@@ -36,7 +40,9 @@ cv::Point2f SimpleAngleCheck::Vector2Rotation(cv::Point2f c, cv::Point2f t, floa
           c.y + d * static_cast<float>(std::cos(static_cast<double>(b)))};
 }
 
-float SimpleAngleCheck::GetPixelSizeOfJig() const { return Length(m_vt2JigPoints[0], m_vt2JigPoints[4]); }
+float SimpleAngleCheck::GetPixelSizeOfJig() const {
+  return Length(m_vt2JigPoints[0], m_vt2JigPoints[4]);
+}
 
 float SimpleAngleCheck::GetMmDistanceToJig() const {
   const float l = GetPixelSizeOfJig();
@@ -105,7 +111,8 @@ float SimpleAngleCheck::GetDepthWeight(cv::Point2f f, cv::Point2f g, float fDept
   const float v = f.y - g.y;
   const float h = f.x - g.x;
   return (d + fDepthMM + v * s * static_cast<float>(std::sin(static_cast<double>(ia))) +
-          h * s * static_cast<float>(std::sin(static_cast<double>(ra)))) / d;
+          h * s * static_cast<float>(std::sin(static_cast<double>(ra)))) /
+         d;
 }
 
 std::array<cv::Point2f, 5> SimpleAngleCheck::LevelledJigPoints() const {

@@ -30,9 +30,7 @@ class SimpleAngleCheck {
   cv::Point2f GetMmSeparatedDistance(cv::Point2f vt2Point) const;
 
   // A picture point levelled by TA about the bar centre (the correctors' frame); needs a pose.
-  cv::Point2f Level(cv::Point2f vt2Point) const {
-    return Vector2Rotation(m_vt2RealCenter, vt2Point, m_fTA);
-  }
+  cv::Point2f Level(cv::Point2f vt2Point) const { return Vector2Rotation(m_vt2RealCenter, vt2Point, m_fTA); }
   // The five marks levelled the same way.
   std::array<cv::Point2f, 5> LevelledJigPoints() const;
   // The centre the correctors measure from: x midway between the sub marks, y midway between
@@ -47,7 +45,7 @@ class SimpleAngleCheck {
 
   bool isComputed() const { return m_bComputed; }
 
-  cv::Point2f m_vt2CameraPixels{720.f, 1280.f};   // picture width and height, px; set by the owner
+  cv::Point2f m_vt2CameraPixels{720.f, 1280.f};  // picture width and height, px; set by the owner
   std::array<cv::Point2f, 5> m_vt2JigPoints{};   // input marks, Left .. Right, px
   float m_f1pxToMillimeter = 0;                  // s = 108 mm / jig length, mm per px
   cv::Point2f m_vt2RealCenter{};                 // bar centre in the picture, px

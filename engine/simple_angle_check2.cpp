@@ -15,9 +15,15 @@ float Distance(cv::Point2f a, cv::Point2f b) {
   return std::sqrt(dx * dx + dy * dy);
 }
 
-float Asin(float x) { return static_cast<float>(std::asin(static_cast<double>(x))); }
-float Atan2(float y, float x) { return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x))); }
-float Tan(float x) { return static_cast<float>(std::tan(static_cast<double>(x))); }
+float Asin(float x) {
+  return static_cast<float>(std::asin(static_cast<double>(x)));
+}
+float Atan2(float y, float x) {
+  return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
+}
+float Tan(float x) {
+  return static_cast<float>(std::tan(static_cast<double>(x)));
+}
 
 }  // namespace
 
@@ -50,7 +56,8 @@ void SimpleAngleCheck2::CorrectTA() {
   m_fTA = 90.f - kRadToDeg * Atan2(j4.x - j0.x, j4.y - j0.y);
   const cv::Point2f size = m_angleManager->cameraPixels();
   const cv::Point2f centre(size.x / 2.f, size.y / 2.f);
-  for (int i = 0; i < 5; ++i) m_vt2JigCorrectTA[i] = CameraAngleManager::Vector2Rotation(centre, m_vt2JigPoints[i], m_fTA);
+  for (int i = 0; i < 5; ++i)
+    m_vt2JigCorrectTA[i] = CameraAngleManager::Vector2Rotation(centre, m_vt2JigPoints[i], m_fTA);
 }
 
 float SimpleAngleCheck2::GetJigDistance() {

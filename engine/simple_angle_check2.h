@@ -24,17 +24,17 @@ class SimpleAngleCheck2 {
   bool isComputed() const { return m_bComputed; }
 
   const CameraAngleManager* m_angleManager = nullptr;  // camera model; not owned, set by the owner
-  std::array<cv::Point2f, 5> m_vt2JigPoints{};       // input: Left, LeftSub, Center, RightSub, Right, px
-  std::array<cv::Point2f, 5> m_vt2JigCorrectTA{};    // the marks levelled about the picture centre by TA
-  std::array<cv::Point3f, 5> m_vt3JigPointsMM{};     // the marks in the camera frame, mm
-  cv::Point3f m_vt3CenterPointMM{};                  // bar centre under the Center mark, mm
-  cv::Point3f m_vt3ProtrusionSeparationMM{};         // Center mark minus bar centre, mm
-  float m_fMmDistanceToTheSubject = 0;               // camera to jig bar, mm; 0 until solved
-  float m_fTA = 0;                                   // roll, degrees; positive when Right is lower
-  float m_fIA = 0;                                   // inclination, degrees
-  float m_fRA = 0;                                   // turn, degrees
-  std::array<cv::Point3f, 2> m_vt3SupporterMM{};     // supports: 0 picture left (right eye), 1 right
-  bool m_bComputed = false;                          // true after a successful Compute
+  std::array<cv::Point2f, 5> m_vt2JigPoints{};         // input: Left, LeftSub, Center, RightSub, Right, px
+  std::array<cv::Point2f, 5> m_vt2JigCorrectTA{};      // the marks levelled about the picture centre by TA
+  std::array<cv::Point3f, 5> m_vt3JigPointsMM{};       // the marks in the camera frame, mm
+  cv::Point3f m_vt3CenterPointMM{};                    // bar centre under the Center mark, mm
+  cv::Point3f m_vt3ProtrusionSeparationMM{};           // Center mark minus bar centre, mm
+  float m_fMmDistanceToTheSubject = 0;                 // camera to jig bar, mm; 0 until solved
+  float m_fTA = 0;                                     // roll, degrees; positive when Right is lower
+  float m_fIA = 0;                                     // inclination, degrees
+  float m_fRA = 0;                                     // turn, degrees
+  std::array<cv::Point3f, 2> m_vt3SupporterMM{};       // supports: 0 picture left (right eye), 1 right
+  bool m_bComputed = false;                            // true after a successful Compute
 
  private:
   void CorrectTA();

@@ -8,7 +8,9 @@
 
 namespace {
 
-int Round(double v) { return TruncToInt(v + 0.5); }
+int Round(double v) {
+  return TruncToInt(v + 0.5);
+}
 
 // Grade of one line of pixels: each run of strong pixels longer than the limit adds its length
 // times the sum of the medians of (previous, pixel, next) along the line.
@@ -33,9 +35,13 @@ double GradeLine(const std::uint8_t* p, int step, int count, int limit) {
 
 }  // namespace
 
-SimpleBoxingDetection::SimpleBoxingDetection() { Init(); }
+SimpleBoxingDetection::SimpleBoxingDetection() {
+  Init();
+}
 
-SimpleBoxingDetection::~SimpleBoxingDetection() { Remove(); }
+SimpleBoxingDetection::~SimpleBoxingDetection() {
+  Remove();
+}
 
 void SimpleBoxingDetection::Init() {
   Remove();
@@ -55,14 +61,15 @@ unsigned char SimpleBoxingDetection::MedianValue(unsigned char a, unsigned char 
   return std::max(std::min(a, b), std::min(std::max(a, b), c));
 }
 
-bool SimpleBoxingDetection::GetDefaultCoord(bool bLeft, double& cx, double& cy, double& side, double& rate,
-                                            double& x0, double& y0) const {
+bool SimpleBoxingDetection::GetDefaultCoord(bool bLeft, double& cx, double& cy, double& side, double& rate, double& x0,
+                                            double& y0) const {
   const tagRulerExInfo& r = m_stRulerEx;
   if (!r.bReady) return false;
   cx = (r.dbX[1] + r.dbX[3]) / 2;
   cy = (r.dbY[1] + r.dbY[3]) / 2;
   const int mark = bLeft ? 4 : 0;
-  side = bLeft ? FastCode::__GetDistance(cx, cy, r.dbX[4], r.dbY[4]) : FastCode::__GetDistance(r.dbX[0], r.dbY[0], cx, cy);
+  side =
+      bLeft ? FastCode::__GetDistance(cx, cy, r.dbX[4], r.dbY[4]) : FastCode::__GetDistance(r.dbX[0], r.dbY[0], cx, cy);
   rate = side / 54.0;
   x0 = r.dbX[mark];
   y0 = (r.dbY[mark] + cy) / 2;
@@ -149,8 +156,8 @@ bool SimpleBoxingDetection::ScanRows(CSearchPoint& list) {
   const int h = m_imgEdge.height();
   const double x = (a.left + a.right) / 2.0;
   for (int r = 0; r < h - 1; ++r) {
-    const double g = GradeLine(m_imgEdge.bits() + static_cast<size_t>(r) * static_cast<size_t>(w), 1, w,
-                               SBD_LIMIT_HORIZONTAL);
+    const double g =
+        GradeLine(m_imgEdge.bits() + static_cast<size_t>(r) * static_cast<size_t>(w), 1, w, SBD_LIMIT_HORIZONTAL);
     if (g >= 1) list.InsertPoint(x, a.top + r + 0.5, g, 1);
   }
   return list.GetPointNumber() > 0;

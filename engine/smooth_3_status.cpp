@@ -4,7 +4,9 @@ Smooth3Status::Smooth3Status(int nBufferSize) : m_objMedian(nBufferSize >= 3 ? n
   m_bReady = nBufferSize >= 3;
 }
 
-Smooth3Status::~Smooth3Status() { clear(); }
+Smooth3Status::~Smooth3Status() {
+  clear();
+}
 
 bool Smooth3Status::ProcessPushValue(int uStatus) {
   if (!m_bReady) return false;

@@ -32,7 +32,7 @@ class Smooth3Status {
   bool ProcessPushValue(int uStatus);
 
   bool m_bReady = false;
-  MedianInt1D m_objMedian;                            // median over the last n states
+  MedianInt1D m_objMedian;                          // median over the last n states
   int m_nCurrentWeight = S3S_CURRENT_WEIGHT_COUNT;  // pushes left before the output may change
   int m_uOutValue = S3S_STATUS_NONE;                // output state
 };

@@ -16,7 +16,9 @@ SmoothDouble::SmoothDouble(int nBufferSize) : m_objMedian(nBufferSize >= 3 ? kMe
   }
 }
 
-SmoothDouble::~SmoothDouble() { clear(); }
+SmoothDouble::~SmoothDouble() {
+  clear();
+}
 
 bool SmoothDouble::Push(double dbValue) {
   if (!m_bReady) return false;

@@ -9,8 +9,8 @@ struct tagSearchBoxingInfo {
   static constexpr int EDGES = 4;  // top, bottom, inner, outer
   static constexpr int RANKS = 3;  // lines kept per edge
 
-  bool bReady = false;                // at least one line was found for this lens
-  int nSearch[EDGES] = {};            // lines found per edge, 0..3
+  bool bReady = false;                 // at least one line was found for this lens
+  int nSearch[EDGES] = {};             // lines found per edge, 0..3
   MEPoint ptLines[EDGES][RANKS] = {};  // line per edge and rank, px: y for top/bottom, x for inner/outer
 
   // Copies the flag, the counts and the twelve points.

@@ -2,9 +2,13 @@
 
 #include <climits>
 
-VariableThreshold::VariableThreshold() { Init(); }
+VariableThreshold::VariableThreshold() {
+  Init();
+}
 
-VariableThreshold::~VariableThreshold() { Remove(); }
+VariableThreshold::~VariableThreshold() {
+  Remove();
+}
 
 void VariableThreshold::Init() {
   Remove();

@@ -32,7 +32,7 @@ class VariableThreshold {
   emVtSearchMode GetCurrentMode() const { return m_emMode; }
 
  private:
-  int m_nValueMax = 0;                        // number of levels; 5 after Init
+  int m_nValueMax = 0;                         // number of levels; 5 after Init
   std::uint8_t m_byValueList[VT_VALUE_MAX]{};  // this cycler's copy of the levels
   int m_nFindIndex = 0;                        // index of the level that last found the jig
   int m_nProcessIndex = 0;                     // index of the level handed out last while searching

@@ -104,8 +104,7 @@ std::unique_ptr<platform::FrameSource> MakeCameraSource(const CameraChoice& choi
     case CameraChoice::Kind::Synthetic: {
       auto renderer = std::make_shared<JigDemoRenderer>();
       return platform::CreateSyntheticFrameSource(
-          settings, [renderer](int index, double, cv::Mat& rgba) { return renderer->Frame(index, rgba); }, {},
-          clock);
+          settings, [renderer](int index, double, cv::Mat& rgba) { return renderer->Frame(index, rgba); }, {}, clock);
     }
   }
   return nullptr;
@@ -117,7 +116,9 @@ void RegisterAppScenes(platform::SceneRegistry& registry, const CameraChoice& ca
   RegisterIrisScene(registry, [camera](const platform::Clock* clock) { return MakeCameraSource(camera, clock); });
 }
 
-const char* DefaultAppScene() { return kStartUpSceneName; }
+const char* DefaultAppScene() {
+  return kStartUpSceneName;
+}
 
 AppServices::AppServices(platform::Runtime& runtime, const platform::Clock* clock)
     : bridge_(BridgeSettings(runtime), clock), binding_(runtime, bridge_) {

@@ -71,10 +71,17 @@ bool ReadPicture(const std::string& path, cv::Mat& rgba) {
       picture.convertTo(picture, CV_MAKETYPE(CV_8U, picture.channels()), scale);
     }
     switch (picture.channels()) {
-      case 1: cv::cvtColor(picture, rgba, cv::COLOR_GRAY2RGBA); break;
-      case 3: cv::cvtColor(picture, rgba, cv::COLOR_BGR2RGBA); break;
-      case 4: cv::cvtColor(picture, rgba, cv::COLOR_BGRA2RGBA); break;
-      default: return false;
+      case 1:
+        cv::cvtColor(picture, rgba, cv::COLOR_GRAY2RGBA);
+        break;
+      case 3:
+        cv::cvtColor(picture, rgba, cv::COLOR_BGR2RGBA);
+        break;
+      case 4:
+        cv::cvtColor(picture, rgba, cv::COLOR_BGRA2RGBA);
+        break;
+      default:
+        return false;
     }
   } catch (const std::exception&) {
     return false;
@@ -82,15 +89,22 @@ bool ReadPicture(const std::string& path, cv::Mat& rgba) {
   return !rgba.empty();
 }
 
-double Round2(double v) { return std::round(v * 100.0) / 100.0; }
+double Round2(double v) {
+  return std::round(v * 100.0) / 100.0;
+}
 
-nlohmann::ordered_json Point(double x, double y) { return nlohmann::ordered_json::array({Round2(x), Round2(y)}); }
+nlohmann::ordered_json Point(double x, double y) {
+  return nlohmann::ordered_json::array({Round2(x), Round2(y)});
+}
 
 const char* StatusName(Definition::CapturedPictureStatus s) {
   switch (s) {
-    case Definition::positionGood: return "good";
-    case Definition::positionInaccuracy: return "inaccuracy";
-    default: return "bad";
+    case Definition::positionGood:
+      return "good";
+    case Definition::positionInaccuracy:
+      return "inaccuracy";
+    default:
+      return "bad";
   }
 }
 
@@ -181,8 +195,8 @@ int RunDetectCommand(const std::vector<std::string>& args) {
   }
 
   const DetectionAreas areas = DetectionAreas::ForFrame(rgba.cols, rgba.rows);
-  nlohmann::ordered_json out = options.precise ? RunPrecise(rgba, areas, options.repeat)
-                                       : RunPreview(rgba, areas, options.repeat);
+  nlohmann::ordered_json out =
+      options.precise ? RunPrecise(rgba, areas, options.repeat) : RunPreview(rgba, areas, options.repeat);
   nlohmann::ordered_json report;
   report["found"] = out["found"];
   report["image"] = options.image;

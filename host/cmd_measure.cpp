@@ -21,7 +21,9 @@ using json = nlohmann::ordered_json;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-void Usage() { std::fprintf(stderr, "usage: kestralon measure --image PATH --markers FILE [--fov DEG]\n"); }
+void Usage() {
+  std::fprintf(stderr, "usage: kestralon measure --image PATH --markers FILE [--fov DEG]\n");
+}
 
 bool ParseNumber(const std::string& text, double& out) {
   char* end = nullptr;
@@ -37,10 +39,17 @@ bool ReadPicture(const std::string& path, cv::Mat& rgba) {
     const cv::Mat raw = cv::imread(path, cv::IMREAD_UNCHANGED);
     if (raw.empty() || raw.depth() != CV_8U) return false;
     switch (raw.channels()) {
-      case 1: cv::cvtColor(raw, rgba, cv::COLOR_GRAY2RGBA); break;
-      case 3: cv::cvtColor(raw, rgba, cv::COLOR_BGR2RGBA); break;
-      case 4: cv::cvtColor(raw, rgba, cv::COLOR_BGRA2RGBA); break;
-      default: return false;
+      case 1:
+        cv::cvtColor(raw, rgba, cv::COLOR_GRAY2RGBA);
+        break;
+      case 3:
+        cv::cvtColor(raw, rgba, cv::COLOR_BGR2RGBA);
+        break;
+      case 4:
+        cv::cvtColor(raw, rgba, cv::COLOR_BGRA2RGBA);
+        break;
+      default:
+        return false;
     }
   } catch (const cv::Exception& e) {
     std::fprintf(stderr, "kestralon measure: %s\n", e.what());
@@ -133,7 +142,9 @@ json Value(float v, bool computed) {
   return std::round(static_cast<double>(v) * 1000.0) / 1000.0;
 }
 
-json Point(cv::Point2f p) { return json::array({std::round(p.x * 100.0) / 100.0, std::round(p.y * 100.0) / 100.0}); }
+json Point(cv::Point2f p) {
+  return json::array({std::round(p.x * 100.0) / 100.0, std::round(p.y * 100.0) / 100.0});
+}
 
 }  // namespace
 
@@ -184,9 +195,9 @@ int RunMeasureCommand(const std::vector<std::string>& args) {
   }
   json out;
   out["found"] = capture.CaptureFrame(rgba) > 0;
-  const char* keys[] = {"distance_mm", "roll_deg", "inclination_deg", "turn_deg", "pd_right_mm", "pd_left_mm",
-                        "pd_total_mm", "fh_right_mm", "fh_left_mm", "box_a_right_mm", "box_a_left_mm",
-                        "box_b_right_mm", "box_b_left_mm", "dbl_mm"};
+  const char* keys[] = {"distance_mm",   "roll_deg",       "inclination_deg", "turn_deg",   "pd_right_mm",
+                        "pd_left_mm",    "pd_total_mm",    "fh_right_mm",     "fh_left_mm", "box_a_right_mm",
+                        "box_a_left_mm", "box_b_right_mm", "box_b_left_mm",   "dbl_mm"};
   for (const char* k : keys) out[k] = nullptr;
   if (!out["found"].get<bool>()) {
     std::printf("%s\n", out.dump(2).c_str());

@@ -22,8 +22,8 @@ cv::Mat Ring(int size, const cv::Scalar& rgb) {
   const int inner = size * 6 / 32;
   const cv::Scalar bgr(rgb[2], rgb[1], rgb[0], 210);
   cv::circle(bgra, centre, outer, bgr, cv::FILLED, cv::LINE_8);
-  cv::circle(bgra, centre, outer, cv::Scalar(bgr[0] * 0.5, bgr[1] * 0.5, bgr[2] * 0.5, 255),
-             std::max(1, size / 32), cv::LINE_8);
+  cv::circle(bgra, centre, outer, cv::Scalar(bgr[0] * 0.5, bgr[1] * 0.5, bgr[2] * 0.5, 255), std::max(1, size / 32),
+             cv::LINE_8);
   cv::circle(bgra, centre, inner, cv::Scalar(0, 0, 0, 0), cv::FILLED, cv::LINE_8);
   return bgra;
 }
@@ -31,8 +31,8 @@ cv::Mat Ring(int size, const cv::Scalar& rgb) {
 cv::Mat Logo(const cv::Scalar& rgb, const std::string& text) {
   cv::Mat bgra(30, 96, CV_8UC4, cv::Scalar(70, 58, 54, 255));
   cv::rectangle(bgra, cv::Rect(0, 26, 96, 4), cv::Scalar(rgb[2], rgb[1], rgb[0], 255), cv::FILLED);
-  cv::putText(bgra, text, cv::Point(4, 19), cv::FONT_HERSHEY_SIMPLEX, 0.45,
-              cv::Scalar(255, 255, 255, 255), 1, cv::LINE_8);
+  cv::putText(bgra, text, cv::Point(4, 19), cv::FONT_HERSHEY_SIMPLEX, 0.45, cv::Scalar(255, 255, 255, 255), 1,
+              cv::LINE_8);
   return bgra;
 }
 
@@ -55,10 +55,14 @@ int main(int argc, char** argv) {
     std::string text;
     std::getline(in >> std::ws, text);
     cv::Mat picture;
-    if (kind == "lens") picture = Ring(64, cv::Scalar(r, g, b));
-    else if (kind == "thumb") picture = Ring(32, cv::Scalar(r, g, b));
-    else if (kind == "logo") picture = Logo(cv::Scalar(r, g, b), text);
-    else continue;
+    if (kind == "lens")
+      picture = Ring(64, cv::Scalar(r, g, b));
+    else if (kind == "thumb")
+      picture = Ring(32, cv::Scalar(r, g, b));
+    else if (kind == "logo")
+      picture = Logo(cv::Scalar(r, g, b), text);
+    else
+      continue;
     const std::filesystem::path file = root / (path + ".png");
     std::filesystem::create_directories(file.parent_path());
     if (!cv::imwrite(file.string(), picture, png)) {

@@ -49,19 +49,40 @@ int main(int argc, char** argv) {
   int compression = 6;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--mirror") { scene.mirror = true; continue; }
-    if (arg == "--inverted") { scene.inverted = true; continue; }
-    if (arg == "--no-converge") { scene.converge = false; continue; }
-    if (arg == "--help" || arg == "-h") { Usage(); return 0; }
+    if (arg == "--mirror") {
+      scene.mirror = true;
+      continue;
+    }
+    if (arg == "--inverted") {
+      scene.inverted = true;
+      continue;
+    }
+    if (arg == "--no-converge") {
+      scene.converge = false;
+      continue;
+    }
+    if (arg == "--help" || arg == "-h") {
+      Usage();
+      return 0;
+    }
     if (i + 1 >= argc) {
       std::fprintf(stderr, "render_jig: %s needs a value\n", arg.c_str());
       Usage();
       return 2;
     }
     const char* value = argv[++i];
-    if (arg == "--out") { prefix = value; continue; }
-    if (arg == "--backdrop") { backdrop_path = value; continue; }
-    if (arg == "--astronaut") { astronaut_path = value; continue; }
+    if (arg == "--out") {
+      prefix = value;
+      continue;
+    }
+    if (arg == "--backdrop") {
+      backdrop_path = value;
+      continue;
+    }
+    if (arg == "--astronaut") {
+      astronaut_path = value;
+      continue;
+    }
     if (arg == "--backdrop-eyes") {
       if (!ParseEyes(value, scene.backdrop_eyes)) {
         std::fprintf(stderr, "render_jig: --backdrop-eyes takes X0,Y0,X1,Y1\n");
@@ -74,18 +95,30 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "render_jig: %s takes a number, not \"%s\"\n", arg.c_str(), value);
       return 2;
     }
-    struct Option { const char* name; double* target; };
-    const Option options[] = {
-        {"--distance", &scene.distance_mm}, {"--roll", &scene.roll_deg},
-        {"--inclination", &scene.inclination_deg}, {"--turn", &scene.turn_deg},
-        {"--fov", &scene.fov_deg}, {"--blur", &scene.blur_sigma},
-        {"--noise", &scene.noise_sigma}, {"--light", &scene.light_gradient},
-        {"--light-angle", &scene.light_angle_deg}, {"--pd-right", &scene.pd_right_mm},
-        {"--pd-left", &scene.pd_left_mm}, {"--fh-right", &scene.fh_right_mm},
-        {"--fh-left", &scene.fh_left_mm}, {"--box-a", &scene.box_a_mm},
-        {"--box-b", &scene.box_b_mm}, {"--dbl", &scene.dbl_mm}, {"--ffa", &scene.ffa_deg},
-        {"--drop", &scene.pupil_drop_mm}, {"--dx", &scene.center_dx_px},
-        {"--dy", &scene.center_dy_px}};
+    struct Option {
+      const char* name;
+      double* target;
+    };
+    const Option options[] = {{"--distance", &scene.distance_mm},
+                              {"--roll", &scene.roll_deg},
+                              {"--inclination", &scene.inclination_deg},
+                              {"--turn", &scene.turn_deg},
+                              {"--fov", &scene.fov_deg},
+                              {"--blur", &scene.blur_sigma},
+                              {"--noise", &scene.noise_sigma},
+                              {"--light", &scene.light_gradient},
+                              {"--light-angle", &scene.light_angle_deg},
+                              {"--pd-right", &scene.pd_right_mm},
+                              {"--pd-left", &scene.pd_left_mm},
+                              {"--fh-right", &scene.fh_right_mm},
+                              {"--fh-left", &scene.fh_left_mm},
+                              {"--box-a", &scene.box_a_mm},
+                              {"--box-b", &scene.box_b_mm},
+                              {"--dbl", &scene.dbl_mm},
+                              {"--ffa", &scene.ffa_deg},
+                              {"--drop", &scene.pupil_drop_mm},
+                              {"--dx", &scene.center_dx_px},
+                              {"--dy", &scene.center_dy_px}};
     bool known = false;
     for (const Option& o : options)
       if (arg == o.name) {
@@ -120,8 +153,7 @@ int main(int argc, char** argv) {
   }
 
   if (!astronaut_path.empty() && !fixtures::SetAstronautBackdrop(astronaut_path, scene)) {
-    std::fprintf(stderr, "render_jig: %s is not the 512 x 512 astronaut portrait\n",
-                 astronaut_path.c_str());
+    std::fprintf(stderr, "render_jig: %s is not the 512 x 512 astronaut portrait\n", astronaut_path.c_str());
     return 2;
   }
 
@@ -131,8 +163,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "render_jig: the scene is out of range (sizes, angles or distance)\n");
     return 1;
   }
-  const std::string png = prefix + ".png", json = prefix + ".json",
-                    markers = prefix + "_markers.json";
+  const std::string png = prefix + ".png", json = prefix + ".json", markers = prefix + "_markers.json";
   if (!fixtures::WriteRgbaPng(png, rgba, compression) || !fixtures::WriteTruthJson(json, truth) ||
       !fixtures::WriteMarkersJson(markers, truth)) {
     std::fprintf(stderr, "render_jig: cannot write %s.*\n", prefix.c_str());

@@ -35,193 +35,202 @@ const Color kPressed{0.55f, 0.60f, 0.66f, 1.0f};
 // A picture drawn in code: a rounded plate with a line of text, upright.
 platform::SpritePtr MakePlate(const std::string& name, const std::string& label, int width, int height,
                               const cv::Scalar& plate, const cv::Scalar& ink) {
-    cv::Mat rgba(height, width, CV_8UC4, cv::Scalar(0, 0, 0, 0));
-    const int r = height / 4;
-    cv::rectangle(rgba, cv::Rect(r, 0, width - 2 * r, height), plate, cv::FILLED);
-    cv::rectangle(rgba, cv::Rect(0, r, width, height - 2 * r), plate, cv::FILLED);
-    for (const cv::Point c : {cv::Point(r, r), cv::Point(width - r - 1, r), cv::Point(r, height - r - 1),
-                              cv::Point(width - r - 1, height - r - 1)})
-        cv::circle(rgba, c, r, plate, cv::FILLED, cv::LINE_AA);
-    int baseline = 0;
-    const cv::Size unit = cv::getTextSize(label, cv::FONT_HERSHEY_DUPLEX, 1.0, 2, &baseline);
-    const double scale = std::min(height / 60.0, (width - 2.0 * r) / std::max(1, unit.width));
-    const cv::Size size = cv::getTextSize(label, cv::FONT_HERSHEY_DUPLEX, scale, 2, &baseline);
-    cv::putText(rgba, label, {(width - size.width) / 2, (height + size.height) / 2}, cv::FONT_HERSHEY_DUPLEX,
-                scale, ink, 2, cv::LINE_AA);
-    platform::TexturePtr texture = platform::Texture::FromMat(rgba, true);
-    if (!texture) return nullptr;
-    texture->name = name;
-    platform::SpritePtr sprite = platform::Sprite::Create(texture);
-    if (sprite) sprite->name = name;
-    return sprite;
+  cv::Mat rgba(height, width, CV_8UC4, cv::Scalar(0, 0, 0, 0));
+  const int r = height / 4;
+  cv::rectangle(rgba, cv::Rect(r, 0, width - 2 * r, height), plate, cv::FILLED);
+  cv::rectangle(rgba, cv::Rect(0, r, width, height - 2 * r), plate, cv::FILLED);
+  for (const cv::Point c : {cv::Point(r, r), cv::Point(width - r - 1, r), cv::Point(r, height - r - 1),
+                            cv::Point(width - r - 1, height - r - 1)})
+    cv::circle(rgba, c, r, plate, cv::FILLED, cv::LINE_AA);
+  int baseline = 0;
+  const cv::Size unit = cv::getTextSize(label, cv::FONT_HERSHEY_DUPLEX, 1.0, 2, &baseline);
+  const double scale = std::min(height / 60.0, (width - 2.0 * r) / std::max(1, unit.width));
+  const cv::Size size = cv::getTextSize(label, cv::FONT_HERSHEY_DUPLEX, scale, 2, &baseline);
+  cv::putText(rgba, label, {(width - size.width) / 2, (height + size.height) / 2}, cv::FONT_HERSHEY_DUPLEX, scale, ink,
+              2, cv::LINE_AA);
+  platform::TexturePtr texture = platform::Texture::FromMat(rgba, true);
+  if (!texture) return nullptr;
+  texture->name = name;
+  platform::SpritePtr sprite = platform::Sprite::Create(texture);
+  if (sprite) sprite->name = name;
+  return sprite;
 }
 
 // The eight company logos by index (0 the default).
 std::vector<platform::SpritePtr> CompanyLogos() {
-    static const cv::Scalar kPlates[kCompanyLogoCount] = {
-        {26, 115, 204, 255}, {204, 60, 40, 255}, {40, 150, 80, 255}, {120, 60, 170, 255},
-        {220, 140, 20, 255}, {30, 30, 30, 255},  {0, 128, 128, 255}, {150, 40, 90, 255}};
-    std::vector<platform::SpritePtr> logos;
-    for (int i = 0; i < kCompanyLogoCount; ++i) {
-        const std::string label = i == 0 ? "KESTRALON OPTICS" : "PARTNER " + std::to_string(i);
-        logos.push_back(MakePlate("company_logo_" + std::to_string(i), label, 480 + 40 * (i % 3), 140,
-                                  kPlates[i], {255, 255, 255, 255}));
-    }
-    return logos;
+  static const cv::Scalar kPlates[kCompanyLogoCount] = {{26, 115, 204, 255}, {204, 60, 40, 255},  {40, 150, 80, 255},
+                                                        {120, 60, 170, 255}, {220, 140, 20, 255}, {30, 30, 30, 255},
+                                                        {0, 128, 128, 255},  {150, 40, 90, 255}};
+  std::vector<platform::SpritePtr> logos;
+  for (int i = 0; i < kCompanyLogoCount; ++i) {
+    const std::string label = i == 0 ? "KESTRALON OPTICS" : "PARTNER " + std::to_string(i);
+    logos.push_back(MakePlate("company_logo_" + std::to_string(i), label, 480 + 40 * (i % 3), 140, kPlates[i],
+                              {255, 255, 255, 255}));
+  }
+  return logos;
 }
 
 SceneObject* Panel(platform::Scene& scene, SceneObject* parent, const std::string& name, Color color) {
-    SceneObject* panel = UiBuild::MakeStretched(scene, parent, name);
-    panel->AddComponent<platform::Image>()->color = color;
-    return panel;
+  SceneObject* panel = UiBuild::MakeStretched(scene, parent, name);
+  panel->AddComponent<platform::Image>()->color = color;
+  return panel;
 }
 
-platform::Text* Paragraph(platform::Scene& scene, SceneObject* parent, const std::string& name,
-                          const std::string& text, Vec2 position, Vec2 size, int fontSize = 40) {
-    platform::Text* t = UiBuild::MakeText(scene, parent, name, text, fontSize, kCentre, position, size,
-                                          platform::TextAnchor::UpperLeft, kInk);
-    t->lineSpacing = 1.2f;
-    return t;
+platform::Text* Paragraph(platform::Scene& scene, SceneObject* parent, const std::string& name, const std::string& text,
+                          Vec2 position, Vec2 size, int fontSize = 40) {
+  platform::Text* t = UiBuild::MakeText(scene, parent, name, text, fontSize, kCentre, position, size,
+                                        platform::TextAnchor::UpperLeft, kInk);
+  t->lineSpacing = 1.2f;
+  return t;
 }
 
 // A continue button: a plate image with a button and a label; returns the button.
-platform::Button* ContinueButton(platform::Scene& scene, SceneObject* parent, const std::string& name,
-                                 Vec2 position) {
-    platform::Button* button =
-        UiBuild::MakeButton(scene, parent, name, "Continue", kCentre, position, {640, 150}, kAccent, 52);
-    if (auto* label = button->sceneObject().GetComponentInChildren<platform::Text>(true)) label->color = Color::White();
-    return button;
+platform::Button* ContinueButton(platform::Scene& scene, SceneObject* parent, const std::string& name, Vec2 position) {
+  platform::Button* button =
+      UiBuild::MakeButton(scene, parent, name, "Continue", kCentre, position, {640, 150}, kAccent, 52);
+  if (auto* label = button->sceneObject().GetComponentInChildren<platform::Text>(true)) label->color = Color::White();
+  return button;
 }
 
 // Language codes of the list with their own names.
 const std::vector<std::pair<const char*, const char*>>& Languages() {
-    static const std::vector<std::pair<const char*, const char*>> kLanguages = {
-        {"EN", "English"},           {"DE", "Deutsch"},
-        {"FR", "Fran\xC3\xA7" "ais"}, {"IT", "Italiano"},
-        {"ES", "Espa\xC3\xB1ol"},     {"NL", "Nederlands"},
-        {"KR", "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4"},
-        {"JP", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"},
-        {"ARABIC", "\xD8\xA7\xD9\x84\xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A\xD8\xA9"},
-        {"UK", "English (UK)"}};
-    return kLanguages;
+  static const std::vector<std::pair<const char*, const char*>> kLanguages = {
+      {"EN", "English"},
+      {"DE", "Deutsch"},
+      {"FR",
+       "Fran\xC3\xA7"
+       "ais"},
+      {"IT", "Italiano"},
+      {"ES", "Espa\xC3\xB1ol"},
+      {"NL", "Nederlands"},
+      {"KR", "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4"},
+      {"JP", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"},
+      {"ARABIC", "\xD8\xA7\xD9\x84\xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A\xD8\xA9"},
+      {"UK", "English (UK)"}};
+  return kLanguages;
 }
 
 void BuildLanguageList(platform::Scene& scene, SceneObject* panel) {
-    SceneObject* list = UiBuild::MakeRect(scene, panel, "Languages", kCentre, {0, 80}, {900, 1000});
-    auto* selector = panel->AddComponent<SettingsLanguage>();
-    selector->go_Languages = list->ref();
-    const auto& languages = Languages();
-    for (size_t i = 0; i < languages.size(); ++i) {
-        const float x = i % 2 == 0 ? -225.0f : 225.0f;
-        const float y = 400.0f - 180.0f * static_cast<float>(i / 2);
-        platform::Button* button =
-            UiBuild::MakeButton(scene, list, languages[i].first, languages[i].second, kCentre, {x, y}, {420, 140});
-        auto* skin = button->sceneObject().AddComponent<ButtonResource>();
-        skin->button = button;
-        skin->imagesBg.emplace_back(button->GetComponent<platform::Image>());
-        if (auto* label = button->sceneObject().GetComponentInChildren<platform::Text>(true)) skin->texts.emplace_back(label);
-        skin->colors_imageBg = {Color(0.93f, 0.94f, 0.96f, 1), kAccent};
-        skin->colors_text = {kInk, Color::White()};
-        selector->buttonResources_Language.emplace_back(skin);
-        selector->WireLanguageButton(*button);
-        if (i == 0) selector->button_LanguageDefault = button;
-    }
+  SceneObject* list = UiBuild::MakeRect(scene, panel, "Languages", kCentre, {0, 80}, {900, 1000});
+  auto* selector = panel->AddComponent<SettingsLanguage>();
+  selector->go_Languages = list->ref();
+  const auto& languages = Languages();
+  for (size_t i = 0; i < languages.size(); ++i) {
+    const float x = i % 2 == 0 ? -225.0f : 225.0f;
+    const float y = 400.0f - 180.0f * static_cast<float>(i / 2);
+    platform::Button* button =
+        UiBuild::MakeButton(scene, list, languages[i].first, languages[i].second, kCentre, {x, y}, {420, 140});
+    auto* skin = button->sceneObject().AddComponent<ButtonResource>();
+    skin->button = button;
+    skin->imagesBg.emplace_back(button->GetComponent<platform::Image>());
+    if (auto* label = button->sceneObject().GetComponentInChildren<platform::Text>(true))
+      skin->texts.emplace_back(label);
+    skin->colors_imageBg = {Color(0.93f, 0.94f, 0.96f, 1), kAccent};
+    skin->colors_text = {kInk, Color::White()};
+    selector->buttonResources_Language.emplace_back(skin);
+    selector->WireLanguageButton(*button);
+    if (i == 0) selector->button_LanguageDefault = button;
+  }
 }
 
 void Build(platform::Scene& scene) {
-    SceneObject* cameraObject = scene.CreateObject("Main Camera");
-    cameraObject->SetTag("MainCamera");
-    cameraObject->SetLocalPosition({0, 0, -10});
-    auto* camera = cameraObject->AddComponent<platform::Camera>();
-    camera->orthographicSize = 960;
-    camera->backgroundColor = Color::White();
+  SceneObject* cameraObject = scene.CreateObject("Main Camera");
+  cameraObject->SetTag("MainCamera");
+  cameraObject->SetLocalPosition({0, 0, -10});
+  auto* camera = cameraObject->AddComponent<platform::Camera>();
+  camera->orthographicSize = 960;
+  camera->backgroundColor = Color::White();
 
-    SceneObject* canvas = UiBuild::MakeCanvas(scene, "Canvas");
-    std::vector<platform::SpritePtr> logos = CompanyLogos();
-    platform::SpritePtr pressed = MakePlate("btn_continue_disable", "Continue", 640, 150,
-                                            {140, 153, 168, 255}, {255, 255, 255, 255});
+  SceneObject* canvas = UiBuild::MakeCanvas(scene, "Canvas");
+  std::vector<platform::SpritePtr> logos = CompanyLogos();
+  platform::SpritePtr pressed =
+      MakePlate("btn_continue_disable", "Continue", 640, 150, {140, 153, 168, 255}, {255, 255, 255, 255});
 
-    // Splash: the product logo slides in, then the company logo appears below it.
-    SceneObject* splash = Panel(scene, canvas, "Splash", Color::White());
-    // The logo slides along a track whose origin lies one slide length left of the centre, so
-    // it comes to rest centred.
-    SceneObject* track = UiBuild::MakeRect(scene, splash, "ProductLogoTrack", kCentre, {-218.5f, 180}, {10, 10});
-    SceneObject* holder = UiBuild::MakeRect(scene, track, "ProductLogoHolder", kCentre, {0, 0}, {10, 10});
-    platform::Text* product = UiBuild::MakeText(scene, holder, "ProductLogo", "Kestralon", 110, kCentre, {0, 0},
-                                                {700, 160}, platform::TextAnchor::MiddleCenter, kAccent);
-    product->fontStyle = platform::FontStyle::Bold;
-    platform::Image* splashLogo =
-        UiBuild::MakeImage(scene, splash, "CompanyLogo", kCentre, {0, -80}, {480, 140}, Color::White(), logos[0]);
-    splashLogo->sceneObject().SetActive(false);
+  // Splash: the product logo slides in, then the company logo appears below it.
+  SceneObject* splash = Panel(scene, canvas, "Splash", Color::White());
+  // The logo slides along a track whose origin lies one slide length left of the centre, so
+  // it comes to rest centred.
+  SceneObject* track = UiBuild::MakeRect(scene, splash, "ProductLogoTrack", kCentre, {-218.5f, 180}, {10, 10});
+  SceneObject* holder = UiBuild::MakeRect(scene, track, "ProductLogoHolder", kCentre, {0, 0}, {10, 10});
+  platform::Text* product = UiBuild::MakeText(scene, holder, "ProductLogo", "Kestralon", 110, kCentre, {0, 0},
+                                              {700, 160}, platform::TextAnchor::MiddleCenter, kAccent);
+  product->fontStyle = platform::FontStyle::Bold;
+  platform::Image* splashLogo =
+      UiBuild::MakeImage(scene, splash, "CompanyLogo", kCentre, {0, -80}, {480, 140}, Color::White(), logos[0]);
+  splashLogo->sceneObject().SetActive(false);
 
-    // Terms panel: two pages of terms and the continue button that asks for the camera.
-    SceneObject* terms = Panel(scene, canvas, "Terms", Color(0.97f, 0.97f, 0.98f, 1));
-    terms->SetActive(false);
-    platform::Image* termsLogo =
-        UiBuild::MakeImage(scene, terms, "CompanyLogo", kCentre, {0, 780}, {480, 140}, Color::White(), logos[0]);
-    UiBuild::MakeText(scene, terms, "Title", "Terms of use", 64, kCentre, {0, 620}, {960, 100},
-                      platform::TextAnchor::MiddleCenter, kInk)
-        ->fontStyle = platform::FontStyle::Bold;
-    Paragraph(scene, terms, "Terms1",
-              "This app measures pupillary distances, fitting heights and frame sizes from a photograph "
-              "of a customer wearing the measuring jig. The values support a trained optician; check "
-              "them before ordering lenses.",
-              {0, 330}, {940, 420});
-    SceneObject* terms2 = &Paragraph(scene, terms, "Terms2",
-                                    "The camera is used only to take the measuring photograph. Pictures stay on "
-                                    "this device unless you save or share them. Usage counts of the app may be "
-                                    "sent to your supplier.",
-                                    {0, -120}, {940, 420})
-                              ->sceneObject();
-    SceneObject* terms2Alt = &Paragraph(scene, terms, "Terms2_alt",
-                                       "The camera is used only to take the measuring photograph. Pictures stay on "
-                                       "this device unless you save or share them. Usage counts of the app are sent "
-                                       "to your partner's service under its own terms.",
-                                       {0, -120}, {940, 420})
-                              ->sceneObject();
-    terms2Alt->SetActive(false);
-    platform::Button* termsContinue = ContinueButton(scene, terms, "ButtonTermsContinue", {0, -700});
+  // Terms panel: two pages of terms and the continue button that asks for the camera.
+  SceneObject* terms = Panel(scene, canvas, "Terms", Color(0.97f, 0.97f, 0.98f, 1));
+  terms->SetActive(false);
+  platform::Image* termsLogo =
+      UiBuild::MakeImage(scene, terms, "CompanyLogo", kCentre, {0, 780}, {480, 140}, Color::White(), logos[0]);
+  UiBuild::MakeText(scene, terms, "Title", "Terms of use", 64, kCentre, {0, 620}, {960, 100},
+                    platform::TextAnchor::MiddleCenter, kInk)
+      ->fontStyle = platform::FontStyle::Bold;
+  Paragraph(scene, terms, "Terms1",
+            "This app measures pupillary distances, fitting heights and frame sizes from a photograph "
+            "of a customer wearing the measuring jig. The values support a trained optician; check "
+            "them before ordering lenses.",
+            {0, 330}, {940, 420});
+  SceneObject* terms2 = &Paragraph(scene, terms, "Terms2",
+                                   "The camera is used only to take the measuring photograph. Pictures stay on "
+                                   "this device unless you save or share them. Usage counts of the app may be "
+                                   "sent to your supplier.",
+                                   {0, -120}, {940, 420})
+                             ->sceneObject();
+  SceneObject* terms2Alt = &Paragraph(scene, terms, "Terms2_alt",
+                                      "The camera is used only to take the measuring photograph. Pictures stay on "
+                                      "this device unless you save or share them. Usage counts of the app are sent "
+                                      "to your partner's service under its own terms.",
+                                      {0, -120}, {940, 420})
+                                ->sceneObject();
+  terms2Alt->SetActive(false);
+  platform::Button* termsContinue = ContinueButton(scene, terms, "ButtonTermsContinue", {0, -700});
 
-    // Language panel: the language list and its continue button.
-    SceneObject* language = Panel(scene, canvas, "Language", Color(0.97f, 0.97f, 0.98f, 1));
-    language->SetActive(false);
-    UiBuild::MakeText(scene, language, "Title", "Language", 64, kCentre, {0, 760}, {960, 100},
-                      platform::TextAnchor::MiddleCenter, kInk)
-        ->fontStyle = platform::FontStyle::Bold;
-    BuildLanguageList(scene, language);
-    platform::Button* languageContinue = ContinueButton(scene, language, "ButtonLanguageContinue", {0, -700});
+  // Language panel: the language list and its continue button.
+  SceneObject* language = Panel(scene, canvas, "Language", Color(0.97f, 0.97f, 0.98f, 1));
+  language->SetActive(false);
+  UiBuild::MakeText(scene, language, "Title", "Language", 64, kCentre, {0, 760}, {960, 100},
+                    platform::TextAnchor::MiddleCenter, kInk)
+      ->fontStyle = platform::FontStyle::Bold;
+  BuildLanguageList(scene, language);
+  platform::Button* languageContinue = ContinueButton(scene, language, "ButtonLanguageContinue", {0, -700});
 
-    SceneObject* controller = scene.CreateObject("AuthManager");
-    auto* manager = controller->AddComponent<AuthManager>();
-    auto* animation = scene.CreateObject("AuthLogoAnimation")->AddComponent<AuthLogoAnimation>();
+  SceneObject* controller = scene.CreateObject("AuthManager");
+  auto* manager = controller->AddComponent<AuthManager>();
+  auto* animation = scene.CreateObject("AuthLogoAnimation")->AddComponent<AuthLogoAnimation>();
 
-    manager->authLogoAnimation = animation;
-    manager->go_terms = terms->ref();
-    manager->image_companyLogo = termsLogo;
-    manager->sprites_companyLogo = logos;
-    manager->go_terms_terms2 = terms2->ref();
-    manager->go_terms_terms2_alt = terms2Alt->ref();
-    manager->sprite_disable_btn_terms_continue = pressed;
-    manager->image_btn_terms_continue = termsContinue->GetComponent<platform::Image>();
-    manager->go_language = language->ref();
-    manager->image_btn_language_continue = languageContinue->GetComponent<platform::Image>();
+  manager->authLogoAnimation = animation;
+  manager->go_terms = terms->ref();
+  manager->image_companyLogo = termsLogo;
+  manager->sprites_companyLogo = logos;
+  manager->go_terms_terms2 = terms2->ref();
+  manager->go_terms_terms2_alt = terms2Alt->ref();
+  manager->sprite_disable_btn_terms_continue = pressed;
+  manager->image_btn_terms_continue = termsContinue->GetComponent<platform::Image>();
+  manager->go_language = language->ref();
+  manager->image_btn_language_continue = languageContinue->GetComponent<platform::Image>();
 
-    animation->go_companyLogo = splashLogo->sceneObject().ref();
-    animation->image_companyLogo = splashLogo;
-    animation->rt_productLogo = holder->GetComponent<platform::RectTransform>();
-    animation->authManager = manager;
+  animation->go_companyLogo = splashLogo->sceneObject().ref();
+  animation->image_companyLogo = splashLogo;
+  animation->rt_productLogo = holder->GetComponent<platform::RectTransform>();
+  animation->authManager = manager;
 
-    platform::Ref<AuthManager> target(manager);
-    termsContinue->onClick.AddListener([target] {
-        if (target) target->OnClick_Accpet_Terms();
-    });
-    languageContinue->onClick.AddListener([target] {
-        if (target) target->OnClick_Accept_Langauge();
-    });
+  platform::Ref<AuthManager> target(manager);
+  termsContinue->onClick.AddListener([target] {
+    if (target) target->OnClick_Accpet_Terms();
+  });
+  languageContinue->onClick.AddListener([target] {
+    if (target) target->OnClick_Accept_Langauge();
+  });
 }
 
 }  // namespace
 
-void BuildStartUpScene(platform::Scene& scene) { Build(scene); }
+void BuildStartUpScene(platform::Scene& scene) {
+  Build(scene);
+}
 
-bool RegisterStartUpScene(platform::SceneRegistry& registry) { return registry.Register(kStartUpSceneName, Build); }
+bool RegisterStartUpScene(platform::SceneRegistry& registry) {
+  return registry.Register(kStartUpSceneName, Build);
+}

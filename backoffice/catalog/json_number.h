@@ -8,15 +8,15 @@
 
 // Stores `value` in `out` when it is an integer number that fits an int; false otherwise.
 inline bool JsonToInt32(const nlohmann::json& value, int& out) {
-    if (value.is_number_unsigned()) {
-        const std::uint64_t v = value.get<std::uint64_t>();
-        if (v > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return false;
-        out = static_cast<int>(v);
-        return true;
-    }
-    if (!value.is_number_integer()) return false;
-    const std::int64_t v = value.get<std::int64_t>();
-    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
+  if (value.is_number_unsigned()) {
+    const std::uint64_t v = value.get<std::uint64_t>();
+    if (v > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return false;
     out = static_cast<int>(v);
     return true;
+  }
+  if (!value.is_number_integer()) return false;
+  const std::int64_t v = value.get<std::int64_t>();
+  if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
+  out = static_cast<int>(v);
+  return true;
 }

@@ -15,28 +15,27 @@
 namespace platform {
 
 class CameraFrameSourceComponent : public Component {
-public:
-    explicit CameraFrameSourceComponent(std::unique_ptr<FrameSource> source = nullptr)
-        : source_(std::move(source)) {}
-    ~CameraFrameSourceComponent() override;
+ public:
+  explicit CameraFrameSourceComponent(std::unique_ptr<FrameSource> source = nullptr) : source_(std::move(source)) {}
+  ~CameraFrameSourceComponent() override;
 
-    // Replaces the source; the previous one is disposed first.
-    void SetSource(std::unique_ptr<FrameSource> source);
-    // The source; null until one is set.
-    FrameSource* source() const { return source_.get(); }
-    // True when the source took a new frame at the start of this frame.
-    bool DidUpdateThisFrame() const;
+  // Replaces the source; the previous one is disposed first.
+  void SetSource(std::unique_ptr<FrameSource> source);
+  // The source; null until one is set.
+  FrameSource* source() const { return source_.get(); }
+  // True when the source took a new frame at the start of this frame.
+  bool DidUpdateThisFrame() const;
 
-protected:
-    void Awake() override;
-    void OnDestroy() override;
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
 
-private:
-    void BeginFrame();
+ private:
+  void BeginFrame();
 
-    std::unique_ptr<FrameSource> source_;
-    Runtime::HookId hook_ = 0;
-    std::int64_t updated_frame_ = -1;  // frame count of the last update that took a frame
+  std::unique_ptr<FrameSource> source_;
+  Runtime::HookId hook_ = 0;
+  std::int64_t updated_frame_ = -1;  // frame count of the last update that took a frame
 };
 
 }  // namespace platform

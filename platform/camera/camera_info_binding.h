@@ -18,49 +18,49 @@
 namespace platform {
 
 class CameraInfoBinding {
-public:
-    // Reads nothing yet; getCameraInfos() reads the file.
-    explicit CameraInfoBinding(std::string settings_path);
+ public:
+  // Reads nothing yet; getCameraInfos() reads the file.
+  explicit CameraInfoBinding(std::string settings_path);
 
-    // The process instance, reading the file set by SetSettingsFile (default
-    // "assets/camera/camera_info.json"). The two arguments of the plug-in's call (activity and
-    // null) have no meaning here and are not taken. Never null.
-    static CameraInfoBinding* getInstance();
-    // Camera settings file of the process instance; takes effect at its next getCameraInfos().
-    static void SetSettingsFile(const std::string& path);
+  // The process instance, reading the file set by SetSettingsFile (default
+  // "assets/camera/camera_info.json"). The two arguments of the plug-in's call (activity and
+  // null) have no meaning here and are not taken. Never null.
+  static CameraInfoBinding* getInstance();
+  // Camera settings file of the process instance; takes effect at its next getCameraInfos().
+  static void SetSettingsFile(const std::string& path);
 
-    // Reads the settings file; true when it describes at least one camera. On any failure
-    // (missing file, bad JSON) every camera reports no data and the reason is logged.
-    bool getCameraInfos();
-    // True when the camera is described with a field of view.
-    bool getDataInfoReady(int index) const;
-    // Sizes as "WxH" ("4032x3024"; physical size in mm, "6.4x4.8"); "" when not described.
-    std::string getPixelArraySizeToString(int index) const;
-    std::string getActiveArraySizeToString(int index) const;
-    std::string getPreCorrectionActiveArraySizeToString(int index) const;
-    std::string getSensorPhysicalSizeToString(int index) const;
-    // First available focal length, mm; 0 when not described.
-    float getAvailableFocalLength(int index) const;
-    // Field of view along the sensor's long side, degrees; 0 when not described.
-    float getHorizontalFOV(int index) const;
-    // Field of view along the sensor's short side, degrees; 0 when not described.
-    float getVerticalFOV(int index) const;
+  // Reads the settings file; true when it describes at least one camera. On any failure
+  // (missing file, bad JSON) every camera reports no data and the reason is logged.
+  bool getCameraInfos();
+  // True when the camera is described with a field of view.
+  bool getDataInfoReady(int index) const;
+  // Sizes as "WxH" ("4032x3024"; physical size in mm, "6.4x4.8"); "" when not described.
+  std::string getPixelArraySizeToString(int index) const;
+  std::string getActiveArraySizeToString(int index) const;
+  std::string getPreCorrectionActiveArraySizeToString(int index) const;
+  std::string getSensorPhysicalSizeToString(int index) const;
+  // First available focal length, mm; 0 when not described.
+  float getAvailableFocalLength(int index) const;
+  // Field of view along the sensor's long side, degrees; 0 when not described.
+  float getHorizontalFOV(int index) const;
+  // Field of view along the sensor's short side, degrees; 0 when not described.
+  float getVerticalFOV(int index) const;
 
-private:
-    struct Camera {
-        int index = -1;
-        int pixel_array[2] = {0, 0};
-        int active_array[2] = {0, 0};
-        int pre_correction_array[2] = {0, 0};
-        double sensor_mm[2] = {0.0, 0.0};
-        std::vector<double> focal_lengths_mm;
-        double horizontal_fov_deg = 0.0;
-        double vertical_fov_deg = 0.0;
-    };
-    const Camera* Find(int index) const;
+ private:
+  struct Camera {
+    int index = -1;
+    int pixel_array[2] = {0, 0};
+    int active_array[2] = {0, 0};
+    int pre_correction_array[2] = {0, 0};
+    double sensor_mm[2] = {0.0, 0.0};
+    std::vector<double> focal_lengths_mm;
+    double horizontal_fov_deg = 0.0;
+    double vertical_fov_deg = 0.0;
+  };
+  const Camera* Find(int index) const;
 
-    std::string settings_path_;
-    std::vector<Camera> cameras_;
+  std::string settings_path_;
+  std::vector<Camera> cameras_;
 };
 
 }  // namespace platform

@@ -15,103 +15,99 @@ namespace platform {
 namespace {
 
 bool IsPictureName(const std::filesystem::path& path) {
-    std::string ext = path.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".bmp";
+  std::string ext = path.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".bmp";
 }
 
 class FolderFrameSource final : public FrameSource {
-public:
-    FolderFrameSource(const FrameSourceSettings& settings, std::string back_folder,
-                      std::string front_folder, const Clock* clock)
-        : FrameSource(settings, clock),
-          back_folder_(std::move(back_folder)),
-          front_folder_(std::move(front_folder)) {}
-    ~FolderFrameSource() override { Dispose(); }
+ public:
+  FolderFrameSource(const FrameSourceSettings& settings, std::string back_folder, std::string front_folder,
+                    const Clock* clock)
+      : FrameSource(settings, clock), back_folder_(std::move(back_folder)), front_folder_(std::move(front_folder)) {}
+  ~FolderFrameSource() override { Dispose(); }
 
-    std::string Description() const override {
-        if (files_.empty()) return "";
-        return "folder " + folder_ + " (" + std::to_string(files_.size()) + " pictures)";
+  std::string Description() const override {
+    if (files_.empty()) return "";
+    return "folder " + folder_ + " (" + std::to_string(files_.size()) + " pictures)";
+  }
+
+ protected:
+  FrameSourceError OpenCamera(bool front_facing) override {
+    folder_ = front_facing && !front_folder_.empty() ? front_folder_ : back_folder_;
+    files_.clear();
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+      if (it->is_regular_file(ec) && IsPictureName(it->path())) files_.push_back(it->path());
     }
-
-protected:
-    FrameSourceError OpenCamera(bool front_facing) override {
-        folder_ = front_facing && !front_folder_.empty() ? front_folder_ : back_folder_;
-        files_.clear();
-        std::error_code ec;
-        for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end;
-             it.increment(ec)) {
-            if (it->is_regular_file(ec) && IsPictureName(it->path())) files_.push_back(it->path());
-        }
-        if (files_.empty()) {
-            LogWarning("no pictures in folder: " + folder_);
-            return FrameSourceError::CameraNotFound;
-        }
-        std::sort(files_.begin(), files_.end());
-        delivered_ = -1;
-        return FrameSourceError::None;
+    if (files_.empty()) {
+      LogWarning("no pictures in folder: " + folder_);
+      return FrameSourceError::CameraNotFound;
     }
+    std::sort(files_.begin(), files_.end());
+    delivered_ = -1;
+    return FrameSourceError::None;
+  }
 
-    void CloseCamera() override { files_.clear(); }
+  void CloseCamera() override { files_.clear(); }
 
-    Grab GrabNewest(cv::Mat& rgba, FrameSourceError* error) override {
-        const long count = static_cast<long>(files_.size());
-        long due = delivered_ < 0 ? 0 : DueFrameIndex(Settings().requested_fps);
-        if (!Settings().loop && due >= count) {
-            if (delivered_ >= count - 1) return Grab::Ended;
-            due = count - 1;
-        }
-        if (due <= delivered_) return Grab::None;
-        const std::filesystem::path& file = files_[static_cast<std::size_t>(due % count)];
-        const bool first = delivered_ < 0;
-        delivered_ = due;
-        if (!Decode(file, rgba)) {
-            LogWarning("picture cannot be read: " + file.string());
-            if (first) {
-                *error = FrameSourceError::OpenFailed;
-                return Grab::Failed;
-            }
-            return Grab::None;  // the last good picture stays on show
-        }
-        return Grab::NewFrame;
+  Grab GrabNewest(cv::Mat& rgba, FrameSourceError* error) override {
+    const long count = static_cast<long>(files_.size());
+    long due = delivered_ < 0 ? 0 : DueFrameIndex(Settings().requested_fps);
+    if (!Settings().loop && due >= count) {
+      if (delivered_ >= count - 1) return Grab::Ended;
+      due = count - 1;
     }
-
-private:
-    bool Decode(const std::filesystem::path& file, cv::Mat& rgba) {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) return false;
-        in.seekg(0, std::ios::end);
-        const std::streamoff size = in.tellg();
-        if (size <= 0) return false;
-        in.seekg(0, std::ios::beg);
-        bytes_.resize(static_cast<std::size_t>(size));
-        if (!in.read(reinterpret_cast<char*>(bytes_.data()), size)) return false;
-        try {
-            cv::imdecode(bytes_, cv::IMREAD_COLOR, &decoded_);
-        } catch (const cv::Exception& e) {
-            LogWarning(std::string("picture decode failed: ") + e.what());
-            return false;
-        }
-        return ConvertToRgba(decoded_, rgba);
+    if (due <= delivered_) return Grab::None;
+    const std::filesystem::path& file = files_[static_cast<std::size_t>(due % count)];
+    const bool first = delivered_ < 0;
+    delivered_ = due;
+    if (!Decode(file, rgba)) {
+      LogWarning("picture cannot be read: " + file.string());
+      if (first) {
+        *error = FrameSourceError::OpenFailed;
+        return Grab::Failed;
+      }
+      return Grab::None;  // the last good picture stays on show
     }
+    return Grab::NewFrame;
+  }
 
-    std::string back_folder_;
-    std::string front_folder_;
-    std::string folder_;
-    std::vector<std::filesystem::path> files_;
-    std::vector<unsigned char> bytes_;
-    cv::Mat decoded_;
-    long delivered_ = -1;
+ private:
+  bool Decode(const std::filesystem::path& file, cv::Mat& rgba) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return false;
+    in.seekg(0, std::ios::beg);
+    bytes_.resize(static_cast<std::size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(bytes_.data()), size)) return false;
+    try {
+      cv::imdecode(bytes_, cv::IMREAD_COLOR, &decoded_);
+    } catch (const cv::Exception& e) {
+      LogWarning(std::string("picture decode failed: ") + e.what());
+      return false;
+    }
+    return ConvertToRgba(decoded_, rgba);
+  }
+
+  std::string back_folder_;
+  std::string front_folder_;
+  std::string folder_;
+  std::vector<std::filesystem::path> files_;
+  std::vector<unsigned char> bytes_;
+  cv::Mat decoded_;
+  long delivered_ = -1;
 };
 
 }  // namespace
 
 std::unique_ptr<FrameSource> CreateFolderFrameSource(const FrameSourceSettings& settings,
-                                                     const std::string& back_folder,
-                                                     const std::string& front_folder,
+                                                     const std::string& back_folder, const std::string& front_folder,
                                                      const Clock* clock) {
-    return std::make_unique<FolderFrameSource>(settings, back_folder, front_folder, clock);
+  return std::make_unique<FolderFrameSource>(settings, back_folder, front_folder, clock);
 }
 
 }  // namespace platform

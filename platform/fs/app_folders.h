@@ -18,8 +18,7 @@ struct AppFolders {
 
   // Folders from the environment. `defaultAssets` is used when KESTRALON_ASSETS is unset.
   // Paths in the environment that are not absolute are ignored, as XDG requires.
-  static AppFolders FromEnvironment(const std::filesystem::path& defaultAssets,
-                                    std::string_view appName = "Kestralon");
+  static AppFolders FromEnvironment(const std::filesystem::path& defaultAssets, std::string_view appName = "Kestralon");
   // root/data, root/cache, root/assets and root/pictures: for tests.
   static AppFolders UnderRoot(const std::filesystem::path& root);
   // Creates data, cache and pictures (assets are only read); false when one cannot be made.

@@ -31,16 +31,15 @@ bool Fail(std::string* error, const std::string& what) {
 
 }  // namespace
 
-bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes,
-                         std::string_view tempSuffix, std::string* error) {
+bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string_view tempSuffix,
+                         std::string* error) {
   const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
 
   std::string temp = file.string() + std::string(tempSuffix);
   const bool unique = tempSuffix.size() >= 6 && tempSuffix.substr(tempSuffix.size() - 6) == "XXXXXX";
-  const int fd = unique ? ::mkstemp(temp.data())
-                        : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = unique ? ::mkstemp(temp.data()) : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return Fail(error, "cannot write " + temp);
 
   const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;

@@ -11,8 +11,8 @@
 namespace platform {
 
 // Writes `bytes` to `file` atomically through `file` + `tempSuffix`; a suffix ending in
-// "XXXXXX" makes a unique temporary name (mkstemp, so the file is private to the user). Creates the folder when missing. False, with
-// the target untouched, the temporary removed and `error` (when given) set, on any failure.
+// "XXXXXX" makes a unique temporary name (mkstemp, so the file is private to the user). Creates the folder when
+// missing. False, with the target untouched, the temporary removed and `error` (when given) set, on any failure.
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes,
                          std::string_view tempSuffix = ".tmp-XXXXXX", std::string* error = nullptr);
 

@@ -12,8 +12,7 @@ namespace fs = std::filesystem;
 namespace platform {
 namespace {
 
-constexpr std::string_view kExtensions[] = {".png", ".jpg",   ".jpeg", ".txt", ".json",
-                                            ".xml", ".bytes", ".db",   ".dat"};
+constexpr std::string_view kExtensions[] = {".png", ".jpg", ".jpeg", ".txt", ".json", ".xml", ".bytes", ".db", ".dat"};
 
 bool IsRegularFile(const fs::path& p) {
   std::error_code ec;

@@ -15,7 +15,9 @@ void InputSystem::Reset() {
   simulateMouseWithTouches = simulate;
 }
 
-void InputSystem::Push(Event e) { queue_.push_back(std::move(e)); }
+void InputSystem::Push(Event e) {
+  queue_.push_back(std::move(e));
+}
 
 namespace {
 template <class E, class K>
@@ -38,7 +40,9 @@ void InputSystem::TouchMove(int id, float x, float y) {
 void InputSystem::TouchUp(int id, float x, float y) {
   Push(MakeEvent<Event>(EventKind::TouchUp, id, x, y));
 }
-void InputSystem::TouchCancel(int id) { Push(MakeEvent<Event>(EventKind::TouchCancel, id)); }
+void InputSystem::TouchCancel(int id) {
+  Push(MakeEvent<Event>(EventKind::TouchCancel, id));
+}
 void InputSystem::MouseMove(float x, float y) {
   Push(MakeEvent<Event>(EventKind::MouseMove, 0, x, y));
 }
@@ -60,14 +64,17 @@ void InputSystem::Text(const std::string& utf8) {
   e.text = utf8;
   Push(e);
 }
-void InputSystem::SetAcceleration(Vec3 g) { acceleration_ = g; }
-void InputSystem::SetGyroRotationRate(Vec3 r) { gyroRate_ = r; }
+void InputSystem::SetAcceleration(Vec3 g) {
+  acceleration_ = g;
+}
+void InputSystem::SetGyroRotationRate(Vec3 r) {
+  gyroRate_ = r;
+}
 
 void InputSystem::NewFrame() {
   // Ended and cancelled touches leave; the others become stationary until an event moves them.
-  fingers_.erase(
-      std::remove_if(fingers_.begin(), fingers_.end(), [](const Finger& f) { return f.ending; }),
-      fingers_.end());
+  fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(), [](const Finger& f) { return f.ending; }),
+                 fingers_.end());
   for (Finger& f : fingers_) {
     f.touch.phase = TouchPhase::Stationary;
     f.touch.deltaPosition = {};
@@ -93,8 +100,7 @@ void InputSystem::NewFrame() {
 
 bool InputSystem::Apply(const Event& e) {
   auto find = [this](int id) {
-    return std::find_if(fingers_.begin(), fingers_.end(),
-                        [id](const Finger& f) { return f.touch.fingerId == id; });
+    return std::find_if(fingers_.begin(), fingers_.end(), [id](const Finger& f) { return f.touch.fingerId == id; });
   };
   auto mouseButton = [this](int button, bool down) {
     if (down) {
@@ -192,7 +198,9 @@ bool InputSystem::Apply(const Event& e) {
 
 // ---- Input ----
 
-int Input::touchCount() { return static_cast<int>(InputSystem::Get().fingers_.size()); }
+int Input::touchCount() {
+  return static_cast<int>(InputSystem::Get().fingers_.size());
+}
 
 Touch Input::GetTouch(int index) {
   const auto& f = InputSystem::Get().fingers_;
@@ -200,23 +208,53 @@ Touch Input::GetTouch(int index) {
   return f[static_cast<size_t>(index)].touch;
 }
 
-Vec3 Input::mousePosition() { return InputSystem::Get().mouse_; }
-bool Input::mousePresent() { return InputSystem::Get().mouseSeen_; }
-bool Input::GetMouseButton(int b) { return InputSystem::Get().buttonsHeld_.count(b) > 0; }
-bool Input::GetMouseButtonDown(int b) { return InputSystem::Get().buttonsDown_.count(b) > 0; }
-bool Input::GetMouseButtonUp(int b) { return InputSystem::Get().buttonsUp_.count(b) > 0; }
-Vec2 Input::mouseScrollDelta() { return InputSystem::Get().wheel_; }
-bool Input::GetKey(KeyCode k) { return InputSystem::Get().keysHeld_.count(k) > 0; }
-bool Input::GetKeyDown(KeyCode k) { return InputSystem::Get().keysDown_.count(k) > 0; }
-bool Input::GetKeyUp(KeyCode k) { return InputSystem::Get().keysUp_.count(k) > 0; }
+Vec3 Input::mousePosition() {
+  return InputSystem::Get().mouse_;
+}
+bool Input::mousePresent() {
+  return InputSystem::Get().mouseSeen_;
+}
+bool Input::GetMouseButton(int b) {
+  return InputSystem::Get().buttonsHeld_.count(b) > 0;
+}
+bool Input::GetMouseButtonDown(int b) {
+  return InputSystem::Get().buttonsDown_.count(b) > 0;
+}
+bool Input::GetMouseButtonUp(int b) {
+  return InputSystem::Get().buttonsUp_.count(b) > 0;
+}
+Vec2 Input::mouseScrollDelta() {
+  return InputSystem::Get().wheel_;
+}
+bool Input::GetKey(KeyCode k) {
+  return InputSystem::Get().keysHeld_.count(k) > 0;
+}
+bool Input::GetKeyDown(KeyCode k) {
+  return InputSystem::Get().keysDown_.count(k) > 0;
+}
+bool Input::GetKeyUp(KeyCode k) {
+  return InputSystem::Get().keysUp_.count(k) > 0;
+}
 bool Input::anyKeyDown() {
   return !InputSystem::Get().keysDown_.empty() || !InputSystem::Get().buttonsDown_.empty();
 }
-std::string Input::inputString() { return InputSystem::Get().typed_; }
-Vec3 Input::acceleration() { return InputSystem::Get().acceleration_; }
-bool Input::gyroEnabled() { return InputSystem::Get().gyroEnabled_; }
-void Input::SetGyroEnabled(bool enabled) { InputSystem::Get().gyroEnabled_ = enabled; }
-Vec3 Input::gyroRotationRate() { return InputSystem::Get().gyroRate_; }
-Vec3 Input::gyroRotationRateUnbiased() { return InputSystem::Get().gyroRate_; }
+std::string Input::inputString() {
+  return InputSystem::Get().typed_;
+}
+Vec3 Input::acceleration() {
+  return InputSystem::Get().acceleration_;
+}
+bool Input::gyroEnabled() {
+  return InputSystem::Get().gyroEnabled_;
+}
+void Input::SetGyroEnabled(bool enabled) {
+  InputSystem::Get().gyroEnabled_ = enabled;
+}
+Vec3 Input::gyroRotationRate() {
+  return InputSystem::Get().gyroRate_;
+}
+Vec3 Input::gyroRotationRateUnbiased() {
+  return InputSystem::Get().gyroRate_;
+}
 
 }  // namespace platform

@@ -165,17 +165,7 @@ class InputSystem {
   friend class Input;
   InputSystem() = default;
 
-  enum class EventKind {
-    TouchDown,
-    TouchMove,
-    TouchUp,
-    TouchCancel,
-    MouseMove,
-    MouseButton,
-    Wheel,
-    Key,
-    Text
-  };
+  enum class EventKind { TouchDown, TouchMove, TouchUp, TouchCancel, MouseMove, MouseButton, Wheel, Key, Text };
   struct Event {
     EventKind kind = EventKind::Text;
     int id = 0;  // finger, button or key

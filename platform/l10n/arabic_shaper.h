@@ -11,9 +11,9 @@
 namespace platform {
 
 class ArabicShaper {
-public:
-    // Shaped text of a visual-order UTF-8 text; the input unchanged when it is not valid UTF-8.
-    static std::string Shape(std::string_view visual_utf8);
+ public:
+  // Shaped text of a visual-order UTF-8 text; the input unchanged when it is not valid UTF-8.
+  static std::string Shape(std::string_view visual_utf8);
 };
 
 }  // namespace platform

@@ -17,42 +17,42 @@
 namespace platform {
 
 class LocalizationTable {
-public:
-    static constexpr int kUnreadable = -1;   // the file cannot be read
-    static constexpr int kNoLanguages = -2;  // no header row with at least one language code
-    static constexpr int kBadEncoding = -3;  // the text is not valid UTF-8
+ public:
+  static constexpr int kUnreadable = -1;   // the file cannot be read
+  static constexpr int kNoLanguages = -2;  // no header row with at least one language code
+  static constexpr int kBadEncoding = -3;  // the text is not valid UTF-8
 
-    // Replaces the table with the file's rows. Returns the number of keys (0 for a table with a
-    // header only) or a refusal above, leaving the previous table in place.
-    int LoadFile(const std::string& path);
-    // The same from text already in memory.
-    int LoadText(std::string_view text);
+  // Replaces the table with the file's rows. Returns the number of keys (0 for a table with a
+  // header only) or a refusal above, leaving the previous table in place.
+  int LoadFile(const std::string& path);
+  // The same from text already in memory.
+  int LoadText(std::string_view text);
 
-    // Selects the language column by code (case-insensitive, "EN", "ARABIC", "BE_FR"...).
-    // Returns false when the table has no such column; the code is selected all the same and
-    // its texts come from the fallback language.
-    bool SetLanguage(const std::string& code);
-    // The selected code, as given to SetLanguage ("EN" until then).
-    const std::string& Language() const { return language_; }
-    // Language whose text stands in for an empty cell or a missing column; "EN" by default,
-    // "" for none.
-    void SetFallbackLanguage(const std::string& code) { fallback_ = code; }
+  // Selects the language column by code (case-insensitive, "EN", "ARABIC", "BE_FR"...).
+  // Returns false when the table has no such column; the code is selected all the same and
+  // its texts come from the fallback language.
+  bool SetLanguage(const std::string& code);
+  // The selected code, as given to SetLanguage ("EN" until then).
+  const std::string& Language() const { return language_; }
+  // Language whose text stands in for an empty cell or a missing column; "EN" by default,
+  // "" for none.
+  void SetFallbackLanguage(const std::string& code) { fallback_ = code; }
 
-    // Text of the key in the selected language, or the fallback's when that cell is empty.
-    // Null when the key is missing or both cells are empty. Valid until the next load.
-    const std::string* Find(const std::string& key) const;
-    bool HasKey(const std::string& key) const { return rows_.count(key) != 0; }
-    // Language codes in column order.
-    const std::vector<std::string>& Languages() const { return languages_; }
-    std::size_t KeyCount() const { return rows_.size(); }
+  // Text of the key in the selected language, or the fallback's when that cell is empty.
+  // Null when the key is missing or both cells are empty. Valid until the next load.
+  const std::string* Find(const std::string& key) const;
+  bool HasKey(const std::string& key) const { return rows_.count(key) != 0; }
+  // Language codes in column order.
+  const std::vector<std::string>& Languages() const { return languages_; }
+  std::size_t KeyCount() const { return rows_.size(); }
 
-private:
-    int ColumnOf(const std::string& code) const;
+ private:
+  int ColumnOf(const std::string& code) const;
 
-    std::vector<std::string> languages_;
-    std::unordered_map<std::string, std::vector<std::string>> rows_;
-    std::string language_ = "EN";
-    std::string fallback_ = "EN";
+  std::vector<std::string> languages_;
+  std::unordered_map<std::string, std::vector<std::string>> rows_;
+  std::string language_ = "EN";
+  std::string fallback_ = "EN";
 };
 
 }  // namespace platform

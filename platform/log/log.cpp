@@ -41,11 +41,16 @@ void ReadEnvironmentOnce(LogState& state) {
 
 const char* LogLevelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Debug: return "DEBUG";
-    case LogLevel::Info: return "INFO";
-    case LogLevel::Warning: return "WARNING";
-    case LogLevel::Error: return "ERROR";
-    case LogLevel::Off: return "OFF";
+    case LogLevel::Debug:
+      return "DEBUG";
+    case LogLevel::Info:
+      return "INFO";
+    case LogLevel::Warning:
+      return "WARNING";
+    case LogLevel::Error:
+      return "ERROR";
+    case LogLevel::Off:
+      return "OFF";
   }
   return "?";
 }
@@ -56,8 +61,7 @@ void Log(LogLevel level, std::string_view line) {
   std::lock_guard<std::mutex> lock(state.mutex);
   ReadEnvironmentOnce(state);
   if (level >= state.stderrLevel) {
-    std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(line.size()),
-                 line.data());
+    std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(line.size()), line.data());
   }
   for (LogSink* sink : state.sinks) sink->Write(level, line);
 }
@@ -91,9 +95,13 @@ void RemoveLogSink(LogSink* sink) {
   state.sinks.erase(std::remove(state.sinks.begin(), state.sinks.end(), sink), state.sinks.end());
 }
 
-MemoryLogSink::MemoryLogSink() { AddLogSink(this); }
+MemoryLogSink::MemoryLogSink() {
+  AddLogSink(this);
+}
 
-MemoryLogSink::~MemoryLogSink() { RemoveLogSink(this); }
+MemoryLogSink::~MemoryLogSink() {
+  RemoveLogSink(this);
+}
 
 void MemoryLogSink::Write(LogLevel level, std::string_view line) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -107,8 +115,8 @@ std::vector<MemoryLogSink::Line> MemoryLogSink::Lines() const {
 
 size_t MemoryLogSink::Count(LogLevel level) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return static_cast<size_t>(std::count_if(lines_.begin(), lines_.end(),
-                                           [level](const Line& l) { return l.level == level; }));
+  return static_cast<size_t>(
+      std::count_if(lines_.begin(), lines_.end(), [level](const Line& l) { return l.level == level; }));
 }
 
 bool MemoryLogSink::Contains(std::string_view text) const {

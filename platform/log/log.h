@@ -26,10 +26,18 @@ class LogSink {
 
 // Writes one line to stderr (when at or above the stderr level) and to every sink.
 void Log(LogLevel level, std::string_view line);
-inline void LogDebug(std::string_view line) { Log(LogLevel::Debug, line); }
-inline void LogInfo(std::string_view line) { Log(LogLevel::Info, line); }
-inline void LogWarning(std::string_view line) { Log(LogLevel::Warning, line); }
-inline void LogError(std::string_view line) { Log(LogLevel::Error, line); }
+inline void LogDebug(std::string_view line) {
+  Log(LogLevel::Debug, line);
+}
+inline void LogInfo(std::string_view line) {
+  Log(LogLevel::Info, line);
+}
+inline void LogWarning(std::string_view line) {
+  Log(LogLevel::Warning, line);
+}
+inline void LogError(std::string_view line) {
+  Log(LogLevel::Error, line);
+}
 
 // Lowest level printed on stderr; default Info, or the environment variable KESTRALON_LOG
 // ("debug", "info", "warning", "error", "off") when it is set at the first log call.

@@ -14,50 +14,50 @@ namespace platform {
 
 // One form field; name and value are plain UTF-8 text, encoded by the client.
 struct HttpFormField {
-    std::string name;
-    std::string value;
+  std::string name;
+  std::string value;
 };
 
 // Limits applied to every request of a client.
 struct HttpClientOptions {
-    long connect_timeout_ms = 10000;           // time to establish the connection, ms
-    long total_timeout_ms = 30000;             // whole request including the reply, ms
-    std::size_t max_reply_bytes = 8u << 20;    // a longer reply fails the request, bytes
+  long connect_timeout_ms = 10000;         // time to establish the connection, ms
+  long total_timeout_ms = 30000;           // whole request including the reply, ms
+  std::size_t max_reply_bytes = 8u << 20;  // a longer reply fails the request, bytes
 };
 
 // One request in flight. Written once by the backend that runs it, read by the caller once
 // IsDone() is true; before that every accessor reports its empty value.
 class HttpRequest {
-public:
-    // True once the request has finished, successfully or not.
-    bool IsDone() const { return done_.load(std::memory_order_acquire); }
-    // True when finished with a 2xx status and no transport error.
-    bool Succeeded() const { return IsDone() && error_.empty(); }
-    // Reply body (also kept for a non-2xx reply); "" until done.
-    const std::string& Text() const { return IsDone() ? text_ : Empty(); }
-    // Error text; "" on success or until done.
-    const std::string& Error() const { return IsDone() ? error_ : Empty(); }
-    // HTTP status code of the reply; 0 when none was received or until done.
-    long StatusCode() const { return IsDone() ? status_ : 0; }
+ public:
+  // True once the request has finished, successfully or not.
+  bool IsDone() const { return done_.load(std::memory_order_acquire); }
+  // True when finished with a 2xx status and no transport error.
+  bool Succeeded() const { return IsDone() && error_.empty(); }
+  // Reply body (also kept for a non-2xx reply); "" until done.
+  const std::string& Text() const { return IsDone() ? text_ : Empty(); }
+  // Error text; "" on success or until done.
+  const std::string& Error() const { return IsDone() ? error_ : Empty(); }
+  // HTTP status code of the reply; 0 when none was received or until done.
+  long StatusCode() const { return IsDone() ? status_ : 0; }
 
-    // Called exactly once by the backend: records the outcome and marks the request done.
-    // An empty error means success.
-    void Finish(long status, std::string text, std::string error) {
-        status_ = status;
-        text_ = std::move(text);
-        error_ = std::move(error);
-        done_.store(true, std::memory_order_release);
-    }
+  // Called exactly once by the backend: records the outcome and marks the request done.
+  // An empty error means success.
+  void Finish(long status, std::string text, std::string error) {
+    status_ = status;
+    text_ = std::move(text);
+    error_ = std::move(error);
+    done_.store(true, std::memory_order_release);
+  }
 
-private:
-    static const std::string& Empty() {
-        static const std::string empty;
-        return empty;
-    }
-    std::atomic<bool> done_{false};
-    long status_ = 0;
-    std::string text_;
-    std::string error_;
+ private:
+  static const std::string& Empty() {
+    static const std::string empty;
+    return empty;
+  }
+  std::atomic<bool> done_{false};
+  long status_ = 0;
+  std::string text_;
+  std::string error_;
 };
 
 // Encodes fields as application/x-www-form-urlencoded ("a=1&b=x%20y"), percent-encoding every
@@ -65,12 +65,11 @@ private:
 std::string EncodeForm(const std::vector<HttpFormField>& fields);
 
 class HttpClient {
-public:
-    virtual ~HttpClient() = default;
-    // Starts a POST of the URL-encoded form to url (http or https). Never null: a request that
-    // cannot start is returned already done with an error text.
-    virtual std::shared_ptr<HttpRequest> PostForm(const std::string& url,
-                                                  const std::vector<HttpFormField>& fields) = 0;
+ public:
+  virtual ~HttpClient() = default;
+  // Starts a POST of the URL-encoded form to url (http or https). Never null: a request that
+  // cannot start is returned already done with an error text.
+  virtual std::shared_ptr<HttpRequest> PostForm(const std::string& url, const std::vector<HttpFormField>& fields) = 0;
 };
 
 // libcurl backend: one worker thread drives every request of the client; redirects are not

@@ -15,17 +15,17 @@
 namespace platform {
 
 struct SmtpSettings {
-    std::string server_url;            // "smtp://host:587" (STARTTLS) or "smtps://host:465"
-    long connect_timeout_ms = 10000;   // ms
-    long total_timeout_ms = 60000;     // whole exchange including the attachment, ms
+  std::string server_url;           // "smtp://host:587" (STARTTLS) or "smtps://host:465"
+  long connect_timeout_ms = 10000;  // ms
+  long total_timeout_ms = 60000;    // whole exchange including the attachment, ms
 };
 
 struct MailMessage {
-    std::string from;                  // sender address ("name@example.com")
-    std::vector<std::string> to;       // recipient addresses
-    std::string subject;               // UTF-8; line breaks are dropped
-    std::string body;                  // UTF-8 plain text
-    std::string attachment_path;       // file to attach; "" for none
+  std::string from;             // sender address ("name@example.com")
+  std::vector<std::string> to;  // recipient addresses
+  std::string subject;          // UTF-8; line breaks are dropped
+  std::string body;             // UTF-8 plain text
+  std::string attachment_path;  // file to attach; "" for none
 };
 
 // Splits a comma-separated recipient text into trimmed addresses, dropping empty entries.
@@ -38,40 +38,39 @@ std::string BuildMailMessage(const MailMessage& message, std::string* error);
 
 // One send in flight; read after IsDone().
 class MailRequest {
-public:
-    bool IsDone() const { return done_.load(std::memory_order_acquire); }
-    bool Succeeded() const { return IsDone() && error_.empty(); }
-    // Error text; "" on success or until done.
-    const std::string& Error() const;
-    // Called once by the client thread.
-    void Finish(std::string error) {
-        error_ = std::move(error);
-        done_.store(true, std::memory_order_release);
-    }
+ public:
+  bool IsDone() const { return done_.load(std::memory_order_acquire); }
+  bool Succeeded() const { return IsDone() && error_.empty(); }
+  // Error text; "" on success or until done.
+  const std::string& Error() const;
+  // Called once by the client thread.
+  void Finish(std::string error) {
+    error_ = std::move(error);
+    done_.store(true, std::memory_order_release);
+  }
 
-private:
-    std::atomic<bool> done_{false};
-    std::string error_;
+ private:
+  std::atomic<bool> done_{false};
+  std::string error_;
 };
 
 class SmtpClient {
-public:
-    explicit SmtpClient(SmtpSettings settings);
-    // Waits for sends still running.
-    ~SmtpClient();
-    SmtpClient(const SmtpClient&) = delete;
-    SmtpClient& operator=(const SmtpClient&) = delete;
+ public:
+  explicit SmtpClient(SmtpSettings settings);
+  // Waits for sends still running.
+  ~SmtpClient();
+  SmtpClient(const SmtpClient&) = delete;
+  SmtpClient& operator=(const SmtpClient&) = delete;
 
-    // Starts sending with the account's user name and password. Never null: a message that
-    // cannot be built, or a server address that is not smtp:// or smtps://, is returned done
-    // with an error.
-    std::shared_ptr<MailRequest> Send(const MailMessage& message, const std::string& user,
-                                      const std::string& password);
+  // Starts sending with the account's user name and password. Never null: a message that
+  // cannot be built, or a server address that is not smtp:// or smtps://, is returned done
+  // with an error.
+  std::shared_ptr<MailRequest> Send(const MailMessage& message, const std::string& user, const std::string& password);
 
-private:
-    SmtpSettings settings_;
-    std::mutex mutex_;
-    std::vector<std::thread> threads_;
+ private:
+  SmtpSettings settings_;
+  std::mutex mutex_;
+  std::vector<std::thread> threads_;
 };
 
 }  // namespace platform

@@ -24,7 +24,6 @@ bool ReadNumber(std::string_view bytes, size_t& pos, char end, size_t& value) {
   return true;
 }
 
-
 }  // namespace
 
 bool FilePreferenceStore::Open(const std::filesystem::path& file) {
@@ -89,7 +88,9 @@ bool FilePreferenceStore::DeleteKey(std::string_view key) {
   return true;
 }
 
-void FilePreferenceStore::DeleteAll() { values_.clear(); }
+void FilePreferenceStore::DeleteAll() {
+  values_.clear();
+}
 
 std::vector<std::string> FilePreferenceStore::Keys() const {
   std::vector<std::string> keys;

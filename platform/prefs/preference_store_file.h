@@ -24,8 +24,8 @@ class FilePreferenceStore : public PreferenceStore {
 
   FilePreferenceStore() = default;
 
-  // Binds the store to a file and loads it (removing temporaries of an interrupted save). A missing file is an empty store (true); false
-  // when the file exists but cannot be read or parsed (the store is then empty).
+  // Binds the store to a file and loads it (removing temporaries of an interrupted save). A missing file is an empty
+  // store (true); false when the file exists but cannot be read or parsed (the store is then empty).
   bool Open(const std::filesystem::path& file);
   const std::filesystem::path& path() const { return path_; }
 

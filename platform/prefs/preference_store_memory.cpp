@@ -22,7 +22,9 @@ bool MemoryPreferenceStore::DeleteKey(std::string_view key) {
   return true;
 }
 
-void MemoryPreferenceStore::DeleteAll() { values_.clear(); }
+void MemoryPreferenceStore::DeleteAll() {
+  values_.clear();
+}
 
 std::vector<std::string> MemoryPreferenceStore::Keys() const {
   std::vector<std::string> keys;

@@ -34,8 +34,7 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
   const float ppu = pixelsPerUnit();
   const Texture& t = TargetImage();
   const float px = rectX * t.width(), py = rectY * t.height();
-  return {px + pixelWidth() * 0.5f + local.x * ppu, py + pixelHeight() * 0.5f + local.y * ppu,
-          local.z};
+  return {px + pixelWidth() * 0.5f + local.x * ppu, py + pixelHeight() * 0.5f + local.y * ppu, local.z};
 }
 
 Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
@@ -43,8 +42,7 @@ Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
   const float ppu = pixelsPerUnit();
   const Texture& t = TargetImage();
   const float px = rectX * t.width(), py = rectY * t.height();
-  const Vec3 local{(screen.x - px - pixelWidth() * 0.5f) / ppu,
-                   (screen.y - py - pixelHeight() * 0.5f) / ppu, screen.z};
+  const Vec3 local{(screen.x - px - pixelWidth() * 0.5f) / ppu, (screen.y - py - pixelHeight() * 0.5f) / ppu, screen.z};
   return obj.worldPosition() + obj.worldRotation().Rotate(local);
 }
 
@@ -84,8 +82,7 @@ std::vector<Camera*> Camera::allCameras() {
       }
     }
   }
-  std::stable_sort(out.begin(), out.end(),
-                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   return out;
 }
 

@@ -38,7 +38,9 @@ std::function<std::vector<std::string>()>& ToastSource() {
   return source;
 }
 
-bool InMask(uint32_t mask, int layer) { return layer >= 0 && layer < 32 && ((mask >> layer) & 1u); }
+bool InMask(uint32_t mask, int layer) {
+  return layer >= 0 && layer < 32 && ((mask >> layer) & 1u);
+}
 
 }  // namespace
 
@@ -49,14 +51,13 @@ void DrawCanvas(Canvas& canvas, Texture& target, const Camera* camera) {
   ctx.target = &target;
   ctx.canvas = &canvas;
   ctx.camera = camera;
-  CanvasWalk::Visit(canvas.sceneObject(), ctx,
-                    [](Graphic& g, const UiDrawContext& c) { g.DrawGraphic(c); });
+  CanvasWalk::Visit(canvas.sceneObject(), ctx, [](Graphic& g, const UiDrawContext& c) { g.DrawGraphic(c); });
 }
 
 void RenderCamera(Camera& camera) {
   Runtime* rt = Runtime::Current();
-  Texture& target = camera.targetTexture() ? static_cast<Texture&>(*camera.targetTexture())
-                                           : static_cast<Texture&>(Screen::image());
+  Texture& target =
+      camera.targetTexture() ? static_cast<Texture&>(*camera.targetTexture()) : static_cast<Texture&>(Screen::image());
   std::vector<ImageEffect*> effects;
   for (size_t i = 0; i < camera.sceneObject().componentCount(); ++i) {
     Component* c = camera.sceneObject().component(i);
@@ -79,8 +80,7 @@ void RenderCamera(Camera& camera) {
   ctx.camera = &camera;
   ctx.clip.enabled = true;
   ctx.clip.rect = {static_cast<int>(camera.rectX * target.width() + 0.5f),
-                   static_cast<int>(camera.rectY * target.height() + 0.5f), camera.pixelWidth(),
-                   camera.pixelHeight()};
+                   static_cast<int>(camera.rectY * target.height() + 0.5f), camera.pixelWidth(), camera.pixelHeight()};
   if (camera.clearFlags == CameraClearFlags::SolidColor) {
     Raster::Clear(*draw, camera.backgroundColor, ctx.clip);
   }
@@ -104,10 +104,9 @@ void RenderCamera(Camera& camera) {
     });
     for (const Item& it : items) it.renderer->Draw(ctx);
     for (Canvas* c : CanvasWalk::RootCanvases(*rt)) {
-      const bool bound =
-          c->renderMode == RenderMode::ScreenSpaceCamera && c->worldCamera == &camera;
-      const bool world = c->renderMode == RenderMode::WorldSpace &&
-                         InMask(camera.cullingMask, c->sceneObject().layer());
+      const bool bound = c->renderMode == RenderMode::ScreenSpaceCamera && c->worldCamera == &camera;
+      const bool world =
+          c->renderMode == RenderMode::WorldSpace && InMask(camera.cullingMask, c->sceneObject().layer());
       if (bound || world) DrawCanvas(*c, *draw, &camera);
     }
   }
@@ -153,11 +152,9 @@ void DrawToasts(Texture& target, const std::vector<std::string>& texts) {
     t.width = w;
     t.height = h;
     const float x0 = (target.width() - w * s) * 0.5f;
-    const cv::Point2f c[4] = {
-        {x0, bottom}, {x0, bottom + h * s}, {x0 + w * s, bottom + h * s}, {x0 + w * s, bottom}};
+    const cv::Point2f c[4] = {{x0, bottom}, {x0, bottom + h * s}, {x0 + w * s, bottom + h * s}, {x0 + w * s, bottom}};
     Raster::DrawQuad(target, c, kBox, Color(0.2f, 0.2f, 0.2f, 0.9f), nullptr);
-    TextLayoutEngine::Draw(target, TextLayoutEngine::Layout(text, t, s), t, x0, bottom, s,
-                           Color::White());
+    TextLayoutEngine::Draw(target, TextLayoutEngine::Layout(text, t, s), t, x0, bottom, s, Color::White());
     bottom += (h + 20) * s;
   }
 }

@@ -4,7 +4,9 @@
 
 namespace platform {
 
-Material::Material(ShaderPtr shader) { SetShader(std::move(shader)); }
+Material::Material(ShaderPtr shader) {
+  SetShader(std::move(shader));
+}
 
 Material::Material(const std::string& shaderName) {
   ShaderPtr s = Shader::Find(shaderName);
@@ -34,7 +36,9 @@ Color Material::GetColor(const std::string& property) const {
   return it == colors_.end() ? Color::White() : it->second;
 }
 
-void Material::SetFloat(const std::string& property, float value) { floats_[property] = value; }
+void Material::SetFloat(const std::string& property, float value) {
+  floats_[property] = value;
+}
 
 float Material::GetFloat(const std::string& property, float fallback) const {
   auto it = floats_.find(property);

@@ -21,8 +21,7 @@ bool MakeTri(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c
   t.p[0] = {a.x, a.y};
   t.p[1] = {b.x, b.y};
   t.p[2] = {c.x, c.y};
-  const double area =
-      (t.p[1].x - t.p[0].x) * (t.p[2].y - t.p[0].y) - (t.p[2].x - t.p[0].x) * (t.p[1].y - t.p[0].y);
+  const double area = (t.p[1].x - t.p[0].x) * (t.p[2].y - t.p[0].y) - (t.p[2].x - t.p[0].x) * (t.p[1].y - t.p[0].y);
   if (std::abs(area) < 1e-12) return false;
   if (area < 0) std::swap(t.p[1], t.p[2]);
   for (int k = 0; k < 3; ++k) {
@@ -116,10 +115,11 @@ cv::Rect Bounds(const std::vector<Tri>& tris, const Texture& target, const ClipR
   return r;
 }
 
-inline uint8_t Mul8(int a, int b) { return static_cast<uint8_t>((a * b + 127) / 255); }
+inline uint8_t Mul8(int a, int b) {
+  return static_cast<uint8_t>((a * b + 127) / 255);
+}
 
-inline void Put(cv::Vec4b& d, uint8_t r, uint8_t g, uint8_t b, uint8_t a, Shader::Blend blend,
-                Write write) {
+inline void Put(cv::Vec4b& d, uint8_t r, uint8_t g, uint8_t b, uint8_t a, Shader::Blend blend, Write write) {
   if (write == Write::Replace || blend == Shader::Blend::Opaque) {
     d = cv::Vec4b(r, g, b, a);
     return;
@@ -137,9 +137,8 @@ inline void Put(cv::Vec4b& d, uint8_t r, uint8_t g, uint8_t b, uint8_t a, Shader
 }
 
 // Draws one group of triangles that share one texture mapping.
-void DrawGroup(Texture& target, const std::vector<Tri>& tris, const UvMap& uv,
-               const Material& material, const Color& tint, const Texture* texture,
-               const ClipRect& clip, Write write, cv::Mat& scratch) {
+void DrawGroup(Texture& target, const std::vector<Tri>& tris, const UvMap& uv, const Material& material,
+               const Color& tint, const Texture* texture, const ClipRect& clip, Write write, cv::Mat& scratch) {
   const cv::Rect roi = Bounds(tris, target, clip);
   if (roi.width <= 0 || roi.height <= 0) return;
   const Shader& shader = material.shader();
@@ -176,17 +175,13 @@ void DrawGroup(Texture& target, const std::vector<Tri>& tris, const UvMap& uv,
   if (textured) {
     const double W = texture->width(), H = texture->height();
     const double ox = roi.x + 0.5, oy = roi.y + 0.5;
-    cv::Mat inv =
-        (cv::Mat_<double>(2, 3) << W * uv.a, W * uv.b, W * (uv.a * ox + uv.b * oy + uv.c) - 0.5,
-         H * uv.d, H * uv.e, H * (uv.d * ox + uv.e * oy + uv.f) - 0.5);
-    const int interp =
-        texture->filterMode == FilterMode::Point ? cv::INTER_NEAREST : cv::INTER_LINEAR;
-    const int border =
-        texture->wrapMode == WrapMode::Repeat ? cv::BORDER_WRAP : cv::BORDER_REPLICATE;
+    cv::Mat inv = (cv::Mat_<double>(2, 3) << W * uv.a, W * uv.b, W * (uv.a * ox + uv.b * oy + uv.c) - 0.5, H * uv.d,
+                   H * uv.e, H * (uv.d * ox + uv.e * oy + uv.f) - 0.5);
+    const int interp = texture->filterMode == FilterMode::Point ? cv::INTER_NEAREST : cv::INTER_LINEAR;
+    const int border = texture->wrapMode == WrapMode::Repeat ? cv::BORDER_WRAP : cv::BORDER_REPLICATE;
     // The warp goes into a view of a buffer that only grows, so frames allocate nothing.
     if (scratch.rows < roi.height || scratch.cols < roi.width) {
-      scratch.create(std::max(scratch.rows, roi.height), std::max(scratch.cols, roi.width),
-                     CV_8UC4);
+      scratch.create(std::max(scratch.rows, roi.height), std::max(scratch.cols, roi.width), CV_8UC4);
     }
     cv::Mat view = scratch(cv::Rect(0, 0, roi.width, roi.height));
     cv::warpAffine(texture->pixels(), view, inv, roi.size(), interp | cv::WARP_INVERSE_MAP, border);
@@ -202,8 +197,7 @@ void DrawGroup(Texture& target, const std::vector<Tri>& tris, const UvMap& uv,
       for (int i = i0; i <= i1; ++i) {
         if (textured) {
           const cv::Vec4b& s = src[i - roi.x];
-          Put(row[i], Mul8(s[0], tc.r), Mul8(s[1], tc.g), Mul8(s[2], tc.b), Mul8(s[3], tc.a), blend,
-              write);
+          Put(row[i], Mul8(s[0], tc.r), Mul8(s[1], tc.g), Mul8(s[2], tc.b), Mul8(s[3], tc.a), blend, write);
         } else {
           Put(row[i], tc.r, tc.g, tc.b, tc.a, blend, write);
         }
@@ -214,9 +208,9 @@ void DrawGroup(Texture& target, const std::vector<Tri>& tris, const UvMap& uv,
 
 }  // namespace
 
-int DrawTriangles(Texture& target, const std::vector<RasterVertex>& vertices,
-                  const std::vector<int>& indices, const Material& material, const Color& tint,
-                  const Texture* textureOverride, const ClipRect& clip, Write write) {
+int DrawTriangles(Texture& target, const std::vector<RasterVertex>& vertices, const std::vector<int>& indices,
+                  const Material& material, const Color& tint, const Texture* textureOverride, const ClipRect& clip,
+                  Write write) {
   const Texture* texture = textureOverride;
   TexturePtr main;
   if (!texture) {
@@ -244,14 +238,13 @@ int DrawTriangles(Texture& target, const std::vector<RasterVertex>& vertices,
     group.push_back(t);
     ++drawn;
   }
-  if (!group.empty())
-    DrawGroup(target, group, groupMap, material, tint, texture, clip, write, scratch);
+  if (!group.empty()) DrawGroup(target, group, groupMap, material, tint, texture, clip, write, scratch);
   return drawn;
 }
 
-bool DrawQuad(Texture& target, const cv::Point2f corners[4], const Material& material,
-              const Color& tint, const Texture* textureOverride, float u0, float v0, float u1,
-              float v1, const ClipRect& clip, Write write) {
+bool DrawQuad(Texture& target, const cv::Point2f corners[4], const Material& material, const Color& tint,
+              const Texture* textureOverride, float u0, float v0, float u1, float v1, const ClipRect& clip,
+              Write write) {
   const std::vector<RasterVertex> v = {{corners[0].x, corners[0].y, u0, v0},
                                        {corners[1].x, corners[1].y, u0, v1},
                                        {corners[2].x, corners[2].y, u1, v1},
@@ -260,17 +253,12 @@ bool DrawQuad(Texture& target, const cv::Point2f corners[4], const Material& mat
   return DrawTriangles(target, v, kIndices, material, tint, textureOverride, clip, write) > 0;
 }
 
-int DrawPolyline(Texture& target, const std::vector<cv::Point2f>& points,
-                 const std::vector<float>& widths, const std::vector<Color>& colors, bool loop,
-                 const Material& material, const ClipRect& clip) {
+int DrawPolyline(Texture& target, const std::vector<cv::Point2f>& points, const std::vector<float>& widths,
+                 const std::vector<Color>& colors, bool loop, const Material& material, const ClipRect& clip) {
   const size_t n = points.size();
   if (n < 2) return 0;
-  auto widthAt = [&](size_t i) {
-    return widths.empty() ? 1.0f : widths[std::min(i, widths.size() - 1)];
-  };
-  auto colorAt = [&](size_t i) {
-    return colors.empty() ? Color::White() : colors[std::min(i, colors.size() - 1)];
-  };
+  auto widthAt = [&](size_t i) { return widths.empty() ? 1.0f : widths[std::min(i, widths.size() - 1)]; };
+  auto colorAt = [&](size_t i) { return colors.empty() ? Color::White() : colors[std::min(i, colors.size() - 1)]; };
   const size_t segments = loop ? n : n - 1;
   int drawn = 0;
   for (size_t s = 0; s < segments; ++s) {
@@ -283,8 +271,7 @@ int DrawPolyline(Texture& target, const std::vector<cv::Point2f>& points,
     const float wa = widthAt(a) * 0.5f, wb = widthAt(b) * 0.5f;
     const cv::Point2f corners[4] = {p - nrm * wa, p + nrm * wa, q + nrm * wb, q - nrm * wb};
     const Color ca = colorAt(a), cb = colorAt(b);
-    const Color c{(ca.r + cb.r) * 0.5f, (ca.g + cb.g) * 0.5f, (ca.b + cb.b) * 0.5f,
-                  (ca.a + cb.a) * 0.5f};
+    const Color c{(ca.r + cb.r) * 0.5f, (ca.g + cb.g) * 0.5f, (ca.b + cb.b) * 0.5f, (ca.a + cb.a) * 0.5f};
     if (DrawQuad(target, corners, material, c, nullptr, 0, 0, 1, 1, clip)) ++drawn;
     // An opaque line gets a round join at the segment's end, so corners show no notch
     // (a translucent one would be blended twice there, so it keeps the plain join).
@@ -297,8 +284,7 @@ int DrawPolyline(Texture& target, const std::vector<cv::Point2f>& points,
       disc[0] = {q.x, q.y, 0.5f, 0.5f};
       for (int k = 0; k < kSides; ++k) {
         const float t = static_cast<float>(k) * 6.2831853f / kSides;
-        disc[static_cast<size_t>(k) + 1] = {q.x + wb * std::cos(t), q.y + wb * std::sin(t), 0.5f,
-                                            0.5f};
+        disc[static_cast<size_t>(k) + 1] = {q.x + wb * std::cos(t), q.y + wb * std::sin(t), 0.5f, 0.5f};
         fan.insert(fan.end(), {0, k + 1, (k + 1) % kSides + 1});
       }
       DrawTriangles(target, disc, fan, material, c, nullptr, clip);

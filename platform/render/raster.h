@@ -34,23 +34,20 @@ enum class Write { ShaderBlend, Replace };
 // Draws the triangles `indices` (three per triangle) of `vertices` through the material, tinted
 // by `tint` (multiplied with the material's "_Color"). `textureOverride`, when set, stands in
 // for "_MainTex" (sprites and UI images). Returns the number of triangles drawn.
-int DrawTriangles(Texture& target, const std::vector<RasterVertex>& vertices,
-                  const std::vector<int>& indices, const Material& material, const Color& tint,
-                  const Texture* textureOverride = nullptr, const ClipRect& clip = {},
-                  Write write = Write::ShaderBlend);
+int DrawTriangles(Texture& target, const std::vector<RasterVertex>& vertices, const std::vector<int>& indices,
+                  const Material& material, const Color& tint, const Texture* textureOverride = nullptr,
+                  const ClipRect& clip = {}, Write write = Write::ShaderBlend);
 
 // A quad (corners in order lower-left, upper-left, upper-right, lower-right) showing the uv
 // rectangle (u0, v0)-(u1, v1) of the texture; returns false when nothing was drawn.
-bool DrawQuad(Texture& target, const cv::Point2f corners[4], const Material& material,
-              const Color& tint, const Texture* textureOverride, float u0 = 0, float v0 = 0,
-              float u1 = 1, float v1 = 1, const ClipRect& clip = {},
-              Write write = Write::ShaderBlend);
+bool DrawQuad(Texture& target, const cv::Point2f corners[4], const Material& material, const Color& tint,
+              const Texture* textureOverride, float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1,
+              const ClipRect& clip = {}, Write write = Write::ShaderBlend);
 
 // A polyline with a width (pixels) and colour per point, interpolated along each segment;
 // `loop` closes it. Drawn through the material like triangles. Returns segments drawn.
-int DrawPolyline(Texture& target, const std::vector<cv::Point2f>& points,
-                 const std::vector<float>& widths, const std::vector<Color>& colors, bool loop,
-                 const Material& material, const ClipRect& clip = {});
+int DrawPolyline(Texture& target, const std::vector<cv::Point2f>& points, const std::vector<float>& widths,
+                 const std::vector<Color>& colors, bool loop, const Material& material, const ClipRect& clip = {});
 
 // Blends a coverage bitmap (CV_8U, rows TOP-DOWN as font rasterisers give them) whose top-left
 // corner lies at target pixel column `left` and whose top edge is at y = `top` (y up).

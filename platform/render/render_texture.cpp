@@ -12,18 +12,23 @@ namespace {
 RenderTexture* g_active = nullptr;
 }  // namespace
 
-std::shared_ptr<RenderTexture> RenderTexture::Create(int width, int height, int depthBits,
-                                                     TextureFormat format) {
+std::shared_ptr<RenderTexture> RenderTexture::Create(int width, int height, int depthBits, TextureFormat format) {
   return std::make_shared<RenderTexture>(width, height, depthBits, format);
 }
 
 RenderTexture::RenderTexture(int width, int height, int depthBits, TextureFormat format)
     : Texture(width, height, format, false), depth_(depthBits) {}
 
-void RenderTexture::Release() { pixels().setTo(cv::Scalar(0, 0, 0, 0)); }
+void RenderTexture::Release() {
+  pixels().setTo(cv::Scalar(0, 0, 0, 0));
+}
 
-RenderTexture* RenderTexture::Active() { return g_active; }
-void RenderTexture::SetActive(RenderTexture* target) { g_active = target; }
+RenderTexture* RenderTexture::Active() {
+  return g_active;
+}
+void RenderTexture::SetActive(RenderTexture* target) {
+  g_active = target;
+}
 
 namespace Graphics {
 
@@ -42,12 +47,10 @@ bool Blit(const Texture* source, Texture* dest, const Material& material) {
   if (!source) return false;
   Material pass(material);
   // The pass reads the source as its main texture; keep the shared source alive for the call.
-  pass.SetTexture("_MainTex",
-                  std::shared_ptr<Texture>(const_cast<Texture*>(source), [](Texture*) {}));
+  pass.SetTexture("_MainTex", std::shared_ptr<Texture>(const_cast<Texture*>(source), [](Texture*) {}));
   const float w = static_cast<float>(target->width()), h = static_cast<float>(target->height());
   const cv::Point2f corners[4] = {{0, 0}, {0, h}, {w, h}, {w, 0}};
-  return Raster::DrawQuad(*target, corners, pass, Color::White(), source, 0, 0, 1, 1, {},
-                          Raster::Write::Replace);
+  return Raster::DrawQuad(*target, corners, pass, Color::White(), source, 0, 0, 1, 1, {}, Raster::Write::Replace);
 }
 
 bool CopyTexture(const Texture* source, Texture* dest) {

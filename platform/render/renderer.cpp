@@ -21,8 +21,7 @@ Renderer::Renderer(const Renderer& other)
 
 Material* Renderer::material() {
   if (!own_) {
-    material_ = material_ ? std::make_shared<Material>(*material_)
-                          : std::make_shared<Material>("Unlit/Texture");
+    material_ = material_ ? std::make_shared<Material>(*material_) : std::make_shared<Material>("Unlit/Texture");
     own_ = true;
   }
   return material_.get();
@@ -55,8 +54,7 @@ void MeshRenderer::Draw(const RenderContext& context) {
     verts.push_back({p.x, p.y, uv.x, uv.y});
   }
   const Color tint = mesh.colors.empty() ? Color::White() : mesh.colors.front();
-  Raster::DrawTriangles(*context.target, verts, mesh.triangles, *sharedMaterial(), tint, nullptr,
-                        context.clip);
+  Raster::DrawTriangles(*context.target, verts, mesh.triangles, *sharedMaterial(), tint, nullptr, context.clip);
 }
 
 void SpriteRenderer::Draw(const RenderContext& context) {
@@ -75,8 +73,7 @@ void SpriteRenderer::Draw(const RenderContext& context) {
   float v0 = r.y / tex.height(), v1 = (r.y + r.height) / tex.height();
   if (flipX) std::swap(u0, u1);
   if (flipY) std::swap(v0, v1);
-  Raster::DrawQuad(*context.target, corners, *sharedMaterial(), color, &tex, u0, v0, u1, v1,
-                   context.clip);
+  Raster::DrawQuad(*context.target, corners, *sharedMaterial(), color, &tex, u0, v0, u1, v1, context.clip);
 }
 
 void LineRenderer::SetPositionCount(int count) {
@@ -108,10 +105,8 @@ void LineRenderer::Draw(const RenderContext& context) {
     pts.push_back(ToTarget(context, world));
     const float t = static_cast<float>(i) / static_cast<float>(n - 1);
     widths.push_back((startWidth + (endWidth - startWidth) * t) * ppu);
-    colors.push_back({startColor.r + (endColor.r - startColor.r) * t,
-                      startColor.g + (endColor.g - startColor.g) * t,
-                      startColor.b + (endColor.b - startColor.b) * t,
-                      startColor.a + (endColor.a - startColor.a) * t});
+    colors.push_back({startColor.r + (endColor.r - startColor.r) * t, startColor.g + (endColor.g - startColor.g) * t,
+                      startColor.b + (endColor.b - startColor.b) * t, startColor.a + (endColor.a - startColor.a) * t});
   }
   Raster::DrawPolyline(*context.target, pts, widths, colors, loop, *sharedMaterial(), context.clip);
 }

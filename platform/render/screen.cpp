@@ -12,17 +12,25 @@ ScreenState& State() {
 }
 }  // namespace
 
-int Screen::width() { return State().image.width(); }
-int Screen::height() { return State().image.height(); }
+int Screen::width() {
+  return State().image.width();
+}
+int Screen::height() {
+  return State().image.height();
+}
 
 bool Screen::SetResolution(int width, int height) {
   if (width < 1 || height < 1) return false;
   return State().image.Reinitialize(width, height, TextureFormat::RGBA32);
 }
 
-RenderTexture& Screen::image() { return State().image; }
+RenderTexture& Screen::image() {
+  return State().image;
+}
 
-const char* Screen::orientation() { return height() >= width() ? "Portrait" : "LandscapeLeft"; }
+const char* Screen::orientation() {
+  return height() >= width() ? "Portrait" : "LandscapeLeft";
+}
 
 std::shared_ptr<Texture> Screen::ReadScreenRGB24() {
   auto tex = Texture::Create(width(), height(), TextureFormat::RGB24);

@@ -17,8 +17,7 @@ float MaskWeight(const TexturePtr& mask, float u, float v) {
 }
 
 Color Lerp(const Color& a, const Color& b, float t) {
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
-          a.a + (b.a - a.a) * t};
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
 struct Registry {
@@ -35,23 +34,22 @@ struct Registry {
     Add(std::make_shared<Shader>("UI/Default", K::TextureTint, B::Alpha));
     // Contact lens: the lens picture tinted by "_Color", limited to the eye by "_EyeMask",
     // which is sampled at the screen position (the mask camera sees the same view).
-    Add(std::make_shared<Shader>(
-        "Kestralon/ContactLens", K::Custom, B::Alpha, [](const Material& m, const Fragment& f) {
-          const TexturePtr lens = m.GetTexture("_ContactLens");
-          Color c = lens ? lens->Sample(f.u, f.v) : Color::White();
-          c = c * m.GetColor("_Color") * f.vertexColor;
-          c.a *= MaskWeight(m.GetTexture("_EyeMask"), f.screenU, f.screenV);
-          return c;
-        }));
+    Add(std::make_shared<Shader>("Kestralon/ContactLens", K::Custom, B::Alpha,
+                                 [](const Material& m, const Fragment& f) {
+                                   const TexturePtr lens = m.GetTexture("_ContactLens");
+                                   Color c = lens ? lens->Sample(f.u, f.v) : Color::White();
+                                   c = c * m.GetColor("_Color") * f.vertexColor;
+                                   c.a *= MaskWeight(m.GetTexture("_EyeMask"), f.screenU, f.screenV);
+                                   return c;
+                                 }));
     // Mask blend: the frame ("_MainTex") with the kept copy ("_Original") inside "_Mask".
-    Add(std::make_shared<Shader>(
-        "Kestralon/MaskBlend", K::Custom, B::Opaque, [](const Material& m, const Fragment& f) {
-          const TexturePtr frame = m.GetTexture("_MainTex");
-          const TexturePtr original = m.GetTexture("_Original");
-          const Color a = frame ? frame->Sample(f.u, f.v) : Color::Black();
-          if (!original) return a;
-          return Lerp(a, original->Sample(f.u, f.v), MaskWeight(m.GetTexture("_Mask"), f.u, f.v));
-        }));
+    Add(std::make_shared<Shader>("Kestralon/MaskBlend", K::Custom, B::Opaque, [](const Material& m, const Fragment& f) {
+      const TexturePtr frame = m.GetTexture("_MainTex");
+      const TexturePtr original = m.GetTexture("_Original");
+      const Color a = frame ? frame->Sample(f.u, f.v) : Color::Black();
+      if (!original) return a;
+      return Lerp(a, original->Sample(f.u, f.v), MaskWeight(m.GetTexture("_Mask"), f.u, f.v));
+    }));
   }
   void Add(ShaderPtr s) { shaders[s->name()] = std::move(s); }
 };

@@ -20,8 +20,7 @@ std::shared_ptr<Sprite> Sprite::Create(TexturePtr texture, RectF rect, float piv
 
 std::shared_ptr<Sprite> Sprite::Create(TexturePtr texture) {
   if (!texture) return nullptr;
-  const RectF rect{0, 0, static_cast<float>(texture->width()),
-                   static_cast<float>(texture->height())};
+  const RectF rect{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
   return Create(std::move(texture), rect);
 }
 

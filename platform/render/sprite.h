@@ -18,8 +18,8 @@ class Sprite {
   // A sprite of `rect` of `texture` with `pivotX`, `pivotY` in 0..1 of the rect (0.5 = centre)
   // and `pixelsPerUnit` pixels per world unit. Returns nullptr for a null texture or a rect
   // outside it.
-  static std::shared_ptr<Sprite> Create(TexturePtr texture, RectF rect, float pivotX = 0.5f,
-                                        float pivotY = 0.5f, float pixelsPerUnit = 100.0f);
+  static std::shared_ptr<Sprite> Create(TexturePtr texture, RectF rect, float pivotX = 0.5f, float pivotY = 0.5f,
+                                        float pixelsPerUnit = 100.0f);
   // A sprite of the whole texture with a centred pivot.
   static std::shared_ptr<Sprite> Create(TexturePtr texture);
 

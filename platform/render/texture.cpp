@@ -13,8 +13,7 @@
 
 namespace platform {
 
-std::shared_ptr<Texture> Texture::Create(int width, int height, TextureFormat format,
-                                         bool mipmaps) {
+std::shared_ptr<Texture> Texture::Create(int width, int height, TextureFormat format, bool mipmaps) {
   return std::make_shared<Texture>(width, height, format, mipmaps);
 }
 

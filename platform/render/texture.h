@@ -35,13 +35,11 @@ struct RectInt {
 class Texture {
  public:
   // A texture of width x height pixels, all transparent black. Sizes below 1 become 1.
-  static std::shared_ptr<Texture> Create(int width, int height,
-                                         TextureFormat format = TextureFormat::RGBA32,
+  static std::shared_ptr<Texture> Create(int width, int height, TextureFormat format = TextureFormat::RGBA32,
                                          bool mipmaps = false);
   // A texture holding a copy of an RGBA (or RGB, or grey) cv::Mat; `flip` turns a top-down
   // picture into the runtime's bottom-up rows. Returns nullptr for an empty or unsupported mat.
-  static std::shared_ptr<Texture> FromMat(const cv::Mat& mat, bool flip,
-                                          TextureFormat format = TextureFormat::RGBA32);
+  static std::shared_ptr<Texture> FromMat(const cv::Mat& mat, bool flip, TextureFormat format = TextureFormat::RGBA32);
 
   Texture(int width, int height, TextureFormat format, bool mipmaps);
   virtual ~Texture() = default;
@@ -79,9 +77,7 @@ class Texture {
   std::vector<Color32> GetPixels32() const { return GetPixels32(0, 0, width(), height()); }
   // Writes such a block; returns false when it does not fit or the count is wrong.
   bool SetPixels32(int x, int y, int width, int height, const std::vector<Color32>& block);
-  bool SetPixels32(const std::vector<Color32>& block) {
-    return SetPixels32(0, 0, width(), height(), block);
-  }
+  bool SetPixels32(const std::vector<Color32>& block) { return SetPixels32(0, 0, width(), height(), block); }
 
   // Copies the rectangle `rect` of `source` (bottom-up coordinates) to (destX, destY) here;
   // parts outside either texture are skipped. Returns false when nothing overlaps.

@@ -6,14 +6,13 @@
 namespace platform {
 
 Component::Component(const Component& other)
-    : Tracked(other),
-      enabled_(other.enabled_),
-      handlers_(other.handlers_),
-      namedRoutines_(other.namedRoutines_) {}
+    : Tracked(other), enabled_(other.enabled_), handlers_(other.handlers_), namedRoutines_(other.namedRoutines_) {}
 
 Component::~Component() = default;
 
-Runtime& Component::runtime() const { return object_->runtime(); }
+Runtime& Component::runtime() const {
+  return object_->runtime();
+}
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
@@ -27,8 +26,7 @@ void Component::SetEnabled(bool enabled) {
 }
 
 bool Component::isActiveAndEnabled() const {
-  return !IsDestroyed() && enabled_ && enabledCalled_ && object_ != nullptr &&
-         object_->activeInHierarchy();
+  return !IsDestroyed() && enabled_ && enabledCalled_ && object_ != nullptr && object_->activeInHierarchy();
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
@@ -43,13 +41,21 @@ RoutineHandle Component::StartRoutine(std::string_view name) {
   return {};
 }
 
-void Component::StopRoutine(RoutineHandle handle) { runtime().StopRoutine(handle); }
+void Component::StopRoutine(RoutineHandle handle) {
+  runtime().StopRoutine(handle);
+}
 
-void Component::StopRoutine(std::string_view name) { runtime().StopRoutines(*this, name); }
+void Component::StopRoutine(std::string_view name) {
+  runtime().StopRoutines(*this, name);
+}
 
-void Component::StopAllRoutines() { runtime().StopAllRoutines(*this); }
+void Component::StopAllRoutines() {
+  runtime().StopAllRoutines(*this);
+}
 
-bool Component::IsRunning(RoutineHandle handle) const { return runtime().IsRunning(handle); }
+bool Component::IsRunning(RoutineHandle handle) const {
+  return runtime().IsRunning(handle);
+}
 
 void Component::Invoke(std::string_view name, double seconds) {
   runtime().Invoke(*this, name, TicksFromSeconds(seconds), 0);
@@ -69,9 +75,13 @@ void Component::CancelInvoke(std::string_view name) {
   runtime().CancelInvoke(*this, name);
 }
 
-void Component::CancelInvoke() { runtime().CancelInvoke(*this, {}); }
+void Component::CancelInvoke() {
+  runtime().CancelInvoke(*this, {});
+}
 
-bool Component::IsInvoking(std::string_view name) const { return runtime().IsInvoking(*this, name); }
+bool Component::IsInvoking(std::string_view name) const {
+  return runtime().IsInvoking(*this, name);
+}
 
 bool Component::ReceiveMessage(std::string_view name, const MessageArg& arg) {
   if (IsDestroyed()) return false;

@@ -182,8 +182,7 @@ void Component::AddMessageHandler(std::string name, void (C::*method)(A)) {
 
 template <class C>
 void Component::AddNamedRoutine(std::string name, Routine (C::*method)()) {
-  namedRoutines_.push_back(
-      {std::move(name), [method](Component& self) { return (static_cast<C&>(self).*method)(); }});
+  namedRoutines_.push_back({std::move(name), [method](Component& self) { return (static_cast<C&>(self).*method)(); }});
 }
 
 }  // namespace platform

@@ -37,7 +37,9 @@ bool HeadlessHost::SetFrameStep(double seconds) {
   return true;
 }
 
-void HeadlessHost::SetInputScript(std::function<void(int frame)> script) { script_ = std::move(script); }
+void HeadlessHost::SetInputScript(std::function<void(int frame)> script) {
+  script_ = std::move(script);
+}
 
 void HeadlessHost::RunOneFrame() {
   if (frames_ > 0) clock_.Advance(step_);

@@ -15,8 +15,8 @@ class Texture;  // platform/render/texture.h
 
 // The one argument of a message: none, a truth value, an integer, a float, a text, a texture
 // (shared with the receiver, which may keep it) or a scene object.
-using MessageArg = std::variant<std::monostate, bool, int, float, std::string,
-                                std::shared_ptr<Texture>, Ref<SceneObject>>;
+using MessageArg =
+    std::variant<std::monostate, bool, int, float, std::string, std::shared_ptr<Texture>, Ref<SceneObject>>;
 
 enum class MessageMode {
   ReceiverRequired,  // a message that no component answers logs an error

@@ -41,8 +41,7 @@ class Ref {
   Ref(std::nullptr_t) {}
   Ref(T* target) : ptr_(target), token_(target ? target->lifeToken() : nullptr) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : ptr_(other.unchecked()), token_(other.token()) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : ptr_(other.unchecked()), token_(other.token()) {}
 
   // The target, or nullptr when there is none or it was destroyed.
   T* get() const { return token_ && token_->alive ? ptr_ : nullptr; }

@@ -44,9 +44,9 @@ struct RoutineWait {
   std::function<bool()> condition;  // Until (true resumes)
   RoutineHandle child;              // Routine
   // Stamped when the routine suspends:
-  int64_t frame = 0;     // frame number in which the wait began
-  Ticks frameTime = 0;   // that frame's time
-  uint64_t phase = 0;    // phase counter when the wait began
+  int64_t frame = 0;    // frame number in which the wait began
+  Ticks frameTime = 0;  // that frame's time
+  uint64_t phase = 0;   // phase counter when the wait began
 };
 
 struct RoutineChildAwaiter;
@@ -57,9 +57,7 @@ class Routine {
     RoutineWait wait;
     Routine* pendingChild = nullptr;  // a routine awaited directly, started by the runtime
 
-    Routine get_return_object() {
-      return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
-    }
+    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
@@ -139,8 +137,7 @@ inline RoutineWaitAwaiter WaitUntil(std::function<bool()> condition) {
   return {RoutineWait{RoutineWait::Kind::Until, 0, std::move(condition), {}}};
 }
 inline RoutineWaitAwaiter WaitWhile(std::function<bool()> condition) {
-  return {RoutineWait{RoutineWait::Kind::Until, 0,
-                      [c = std::move(condition)] { return !c(); }, {}}};
+  return {RoutineWait{RoutineWait::Kind::Until, 0, [c = std::move(condition)] { return !c(); }, {}}};
 }
 inline RoutineWaitAwaiter WaitForFocus() {
   return {RoutineWait{RoutineWait::Kind::Focus, 0, {}, {}}};

@@ -75,14 +75,18 @@ Runtime::~Runtime() {
   EraseIf(LiveRuntimes(), [this](const Runtime* r) { return r == this; });
 }
 
-Runtime* Runtime::Current() { return LiveRuntimes().empty() ? nullptr : LiveRuntimes().back(); }
+Runtime* Runtime::Current() {
+  return LiveRuntimes().empty() ? nullptr : LiveRuntimes().back();
+}
 
 void Runtime::SetFolders(AppFolders folders) {
   folders_ = std::move(folders);
   resources_.SetRoot(folders_.assets);
 }
 
-double Runtime::realtimeSinceStartup() const { return SecondsFromTicks(clock_->Now() - originTicks_); }
+double Runtime::realtimeSinceStartup() const {
+  return SecondsFromTicks(clock_->Now() - originTicks_);
+}
 
 bool Runtime::SetFixedStep(double seconds) {
   const Ticks step = TicksFromSeconds(seconds);
@@ -145,8 +149,8 @@ SceneObject* Runtime::Instantiate(const SceneObject& original, SceneObject* pare
   return copy;
 }
 
-SceneObject* Runtime::CopyTree(const SceneObject& original, Scene& scene, SceneObject* parent,
-                               CloneMap& map, std::vector<Component*>& copies) {
+SceneObject* Runtime::CopyTree(const SceneObject& original, Scene& scene, SceneObject* parent, CloneMap& map,
+                               std::vector<Component*>& copies) {
   SceneObject* copy = scene.CreateObject(original.name_, parent);
   copy->tag_ = original.tag_;
   copy->layer_ = original.layer_;
@@ -589,17 +593,25 @@ bool Runtime::IsDue(const RoutineEntry& e, RoutinePhase phase) const {
   const bool later = w.frame < time_.frameCount;
   using Kind = RoutineWait::Kind;
   switch (w.kind) {
-    case Kind::FixedStep: return phase == RoutinePhase::FixedStep;
-    case Kind::EndOfFrame: return phase == RoutinePhase::EndOfFrame;
-    default: break;
+    case Kind::FixedStep:
+      return phase == RoutinePhase::FixedStep;
+    case Kind::EndOfFrame:
+      return phase == RoutinePhase::EndOfFrame;
+    default:
+      break;
   }
   if (phase != RoutinePhase::AfterUpdate) return false;
   switch (w.kind) {
-    case Kind::Seconds: return later && time_.frameTicks - w.frameTime >= w.duration;
-    case Kind::Until: return later && (!w.condition || w.condition());
-    case Kind::Focus: return later && focus_;
-    case Kind::Routine: return !IsRunning(w.child);
-    default: return later;  // NextFrame
+    case Kind::Seconds:
+      return later && time_.frameTicks - w.frameTime >= w.duration;
+    case Kind::Until:
+      return later && (!w.condition || w.condition());
+    case Kind::Focus:
+      return later && focus_;
+    case Kind::Routine:
+      return !IsRunning(w.child);
+    default:
+      return later;  // NextFrame
   }
 }
 
@@ -634,7 +646,9 @@ void Runtime::StopRoutines(const Component& owner, std::string_view name) {
   }
 }
 
-void Runtime::StopAllRoutines(const Component& owner) { StopRoutinesOf(owner); }
+void Runtime::StopAllRoutines(const Component& owner) {
+  StopRoutinesOf(owner);
+}
 
 void Runtime::StopRoutinesOf(const Component& owner) {
   for (size_t i = 0; i < routines_.size(); ++i) {

@@ -44,12 +44,12 @@ enum class FramePhase { BeginFrame, Input, PointerEvents, Render, Present };
 
 // Time as the frame sees it; read through Runtime::time().
 struct FrameTime {
-  int64_t frameCount = 0;    // number of the current (or last) frame, 1 for the first; 0 before
-  Ticks frameTicks = 0;      // clock ticks at this frame's start since the runtime began
-  double time = 0.0;         // the same in seconds
-  double deltaTime = 0.0;    // seconds since the previous frame's start; 0 on the first frame
+  int64_t frameCount = 0;                       // number of the current (or last) frame, 1 for the first; 0 before
+  Ticks frameTicks = 0;                         // clock ticks at this frame's start since the runtime began
+  double time = 0.0;                            // the same in seconds
+  double deltaTime = 0.0;                       // seconds since the previous frame's start; 0 on the first frame
   Ticks fixedStepTicks = kTicksPerSecond / 50;  // length of one fixed step, 0.02 s
-  Ticks fixedTicks = 0;      // time reached by the fixed steps
+  Ticks fixedTicks = 0;                         // time reached by the fixed steps
   double fixedDeltaTime() const { return SecondsFromTicks(fixedStepTicks); }
 };
 
@@ -200,8 +200,8 @@ class Runtime {
   std::unique_ptr<SceneObject> Detach(SceneObject& object);
   void Attach(std::unique_ptr<SceneObject> object, Scene& scene, SceneObject* parent);
   void SetSceneRecursive(SceneObject& object, Scene& scene);
-  SceneObject* CopyTree(const SceneObject& original, Scene& scene, SceneObject* parent,
-                        class CloneMap& map, std::vector<Component*>& copies);
+  SceneObject* CopyTree(const SceneObject& original, Scene& scene, SceneObject* parent, class CloneMap& map,
+                        std::vector<Component*>& copies);
 
   void RunHooks(FramePhase phase);
   void RunPendingStarts();

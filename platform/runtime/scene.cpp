@@ -4,8 +4,7 @@
 
 namespace platform {
 
-Scene::Scene(Runtime& runtime, std::string name, bool kept)
-    : runtime_(&runtime), name_(std::move(name)), kept_(kept) {}
+Scene::Scene(Runtime& runtime, std::string name, bool kept) : runtime_(&runtime), name_(std::move(name)), kept_(kept) {}
 
 Scene::~Scene() = default;
 

@@ -192,6 +192,8 @@ int SceneObject::BroadcastMessage(std::string_view method, const MessageArg& arg
   return taken;
 }
 
-void SceneObject::Destroy() { runtime_->Destroy(this); }
+void SceneObject::Destroy() {
+  runtime_->Destroy(this);
+}
 
 }  // namespace platform

@@ -115,8 +115,7 @@ class SceneObject : public Tracked {
                   MessageMode mode = MessageMode::ReceiverRequired);
   // A text literal argument is a string (never a truth value).
   template <size_t N>
-  int SendMessage(std::string_view method, const char (&text)[N],
-                  MessageMode mode = MessageMode::ReceiverRequired) {
+  int SendMessage(std::string_view method, const char (&text)[N], MessageMode mode = MessageMode::ReceiverRequired) {
     return SendMessage(method, MessageArg(std::string(text)), mode);
   }
   // The same to this object and every active descendant, depth-first.
@@ -178,8 +177,7 @@ std::vector<T*> SceneObject::GetComponents() const {
 }
 
 template <class T>
-void SceneObject::CollectInChildren(std::vector<T*>& out, bool includeInactive,
-                                    bool firstOnly) const {
+void SceneObject::CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const {
   if (IsDestroyed()) return;
   if (!includeInactive && !activeInHierarchy()) return;
   for (const auto& c : components_) {

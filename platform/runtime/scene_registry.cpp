@@ -8,7 +8,9 @@ bool SceneRegistry::Register(std::string name, SceneBuilder builder) {
   return true;
 }
 
-bool SceneRegistry::Contains(std::string_view name) const { return Find(name) != nullptr; }
+bool SceneRegistry::Contains(std::string_view name) const {
+  return Find(name) != nullptr;
+}
 
 const SceneBuilder* SceneRegistry::Find(std::string_view name) const {
   const auto it = builders_.find(name);

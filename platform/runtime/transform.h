@@ -44,9 +44,9 @@ struct Quaternion {
 
 // The local part of a scene object's placement; identity by default.
 struct Transform {
-  Vec3 localPosition;                  // scene units, in the parent's space
-  Quaternion localRotation;            // identity
-  Vec3 localScale{1.0f, 1.0f, 1.0f};   // factors along the object's own axes
+  Vec3 localPosition;                 // scene units, in the parent's space
+  Quaternion localRotation;           // identity
+  Vec3 localScale{1.0f, 1.0f, 1.0f};  // factors along the object's own axes
 };
 
 }  // namespace platform

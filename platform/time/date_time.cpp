@@ -38,7 +38,9 @@ int64_t FloorDiv(int64_t a, int64_t b) {
 
 }  // namespace
 
-bool DateTime::IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool DateTime::IsLeapYear(int y) {
+  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int DateTime::DaysInMonth(int y, int m) {
   static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -65,9 +67,8 @@ DateTime DateTime::FromMicroseconds(int64_t t) {
 }
 
 bool DateTime::IsValid() const {
-  return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
-         day <= DaysInMonth(year, month) && hour >= 0 && hour <= 23 && minute >= 0 &&
-         minute <= 59 && second >= 0 && second <= 59 && microsecond >= 0 &&
+  return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month) &&
+         hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59 && microsecond >= 0 &&
          microsecond <= 999999;
 }
 
@@ -81,9 +82,13 @@ int DateTime::DayOfWeek() const {
   return static_cast<int>(((days % 7) + 7 + 4) % 7);
 }
 
-DateTime DateTime::AddMicroseconds(int64_t us) const { return FromMicroseconds(ToMicroseconds() + us); }
+DateTime DateTime::AddMicroseconds(int64_t us) const {
+  return FromMicroseconds(ToMicroseconds() + us);
+}
 
-DateTime DateTime::Midnight() const { return DateTime{year, month, day, 0, 0, 0, 0}; }
+DateTime DateTime::Midnight() const {
+  return DateTime{year, month, day, 0, 0, 0, 0};
+}
 
 int64_t DateTime::MicrosecondsBetween(const DateTime& from, const DateTime& to) {
   return to.ToMicroseconds() - from.ToMicroseconds();

@@ -12,21 +12,20 @@
 namespace platform {
 
 struct DateTime {
-  int year = 1970;        // 1..9999
-  int month = 1;          // 1..12
-  int day = 1;            // 1..DaysInMonth(year, month)
-  int hour = 0;           // 0..23
-  int minute = 0;         // 0..59
-  int second = 0;         // 0..59
-  int microsecond = 0;    // 0..999999
+  int year = 1970;      // 1..9999
+  int month = 1;        // 1..12
+  int day = 1;          // 1..DaysInMonth(year, month)
+  int hour = 0;         // 0..23
+  int minute = 0;       // 0..59
+  int second = 0;       // 0..59
+  int microsecond = 0;  // 0..999999
 
   // True for a Gregorian leap year (2016, 2000; not 1900).
   static bool IsLeapYear(int year);
   // Days of the month, 28 to 31; 0 for a month outside 1..12.
   static int DaysInMonth(int year, int month);
   // A date and time from its parts; the parts are not checked (see IsValid).
-  static DateTime Make(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
-                       int microsecond = 0);
+  static DateTime Make(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int microsecond = 0);
   // The date and time that lies this many microseconds after 1970-01-01 00:00:00 (same clock).
   static DateTime FromMicroseconds(int64_t microsecondsSince1970);
 

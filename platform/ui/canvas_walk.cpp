@@ -27,7 +27,9 @@ ClipRect Intersect(const ClipRect& a, const RectInt& b) {
   return out;
 }
 
-bool InMask(uint32_t mask, int layer) { return layer >= 0 && layer < 32 && ((mask >> layer) & 1u); }
+bool InMask(uint32_t mask, int layer) {
+  return layer >= 0 && layer < 32 && ((mask >> layer) & 1u);
+}
 
 }  // namespace
 
@@ -42,14 +44,12 @@ std::vector<Canvas*> RootCanvases(Runtime& rt) {
       }
     }
   }
-  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
-    return a->sortingOrder < b->sortingOrder;
-  });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   return out;
 }
 
-void Visit(SceneObject& obj, UiDrawContext ctx,
-           const std::function<void(Graphic&, const UiDrawContext&)>& visit) {
+void Visit(SceneObject& obj, UiDrawContext ctx, const std::function<void(Graphic&, const UiDrawContext&)>& visit) {
   if (obj.IsDestroyed() || !obj.activeSelf()) return;
   if (RectMask2D* mask = obj.GetComponent<RectMask2D>(); mask && mask->enabled()) {
     if (RectTransform* rt = obj.GetComponent<RectTransform>()) {
@@ -64,8 +64,8 @@ void Visit(SceneObject& obj, UiDrawContext ctx,
         y1 = std::max(y1, q.y);
       }
       const int ix0 = static_cast<int>(std::lround(x0)), iy0 = static_cast<int>(std::lround(y0));
-      ctx.clip = Intersect(ctx.clip, {ix0, iy0, static_cast<int>(std::lround(x1)) - ix0,
-                                      static_cast<int>(std::lround(y1)) - iy0});
+      ctx.clip = Intersect(
+          ctx.clip, {ix0, iy0, static_cast<int>(std::lround(x1)) - ix0, static_cast<int>(std::lround(y1)) - iy0});
     }
   }
   for (Graphic* g : obj.GetComponents<Graphic>()) {
@@ -81,8 +81,7 @@ std::vector<std::pair<Canvas*, const Camera*>> CanvasesInDrawOrder(Runtime& rt) 
     if (cam->targetTexture()) continue;  // off-screen cameras take no pointer
     for (Canvas* c : roots) {
       const bool bound = c->renderMode == RenderMode::ScreenSpaceCamera && c->worldCamera == cam;
-      const bool world = c->renderMode == RenderMode::WorldSpace &&
-                         InMask(cam->cullingMask, c->sceneObject().layer());
+      const bool world = c->renderMode == RenderMode::WorldSpace && InMask(cam->cullingMask, c->sceneObject().layer());
       if (bound || world) out.emplace_back(c, cam);
     }
   }

@@ -19,8 +19,7 @@ namespace CanvasWalk {
 std::vector<Canvas*> RootCanvases(Runtime& runtime);
 // Visits every enabled graphic of the tree below `root` in drawing order (parents before
 // children, siblings in order), with the context's clip narrowed by RectMask2D elements.
-void Visit(SceneObject& root, UiDrawContext context,
-           const std::function<void(Graphic&, const UiDrawContext&)>& visit);
+void Visit(SceneObject& root, UiDrawContext context, const std::function<void(Graphic&, const UiDrawContext&)>& visit);
 // Every canvas of the runtime in drawing order, each with the camera that draws it (null for
 // overlay canvases, which come last).
 std::vector<std::pair<Canvas*, const class Camera*>> CanvasesInDrawOrder(Runtime& runtime);

@@ -8,8 +8,7 @@ namespace platform {
 
 bool BoxCollider::ContainsWorldPoint(Vec3 world) const {
   const Vec3 local = sceneObject().InverseTransformPoint(world);
-  return std::abs(local.x - center.x) <= size.x * 0.5f &&
-         std::abs(local.y - center.y) <= size.y * 0.5f;
+  return std::abs(local.x - center.x) <= size.x * 0.5f && std::abs(local.y - center.y) <= size.y * 0.5f;
 }
 
 }  // namespace platform

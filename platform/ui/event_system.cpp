@@ -46,9 +46,8 @@ void Execute(SceneObject* obj, F&& call) {
 }
 
 bool InsideQuad(const cv::Point2f q[4], Vec2 p, const ClipRect& clip) {
-  if (clip.enabled &&
-      (p.x < clip.rect.x || p.y < clip.rect.y || p.x >= clip.rect.x + clip.rect.width ||
-       p.y >= clip.rect.y + clip.rect.height)) {
+  if (clip.enabled && (p.x < clip.rect.x || p.y < clip.rect.y || p.x >= clip.rect.x + clip.rect.width ||
+                       p.y >= clip.rect.y + clip.rect.height)) {
     return false;
   }
   int sign = 0;
@@ -75,7 +74,9 @@ EventSystem::~EventSystem() {
   if (g_current == this) g_current = previous_;
 }
 
-EventSystem* EventSystem::current() { return g_current; }
+EventSystem* EventSystem::current() {
+  return g_current;
+}
 
 SceneObject* EventSystem::RaycastUI(Vec2 screen) const {
   SceneObject* hit = nullptr;
@@ -191,8 +192,7 @@ void EventSystem::Handle(int id, Vec2 pos, Vec2 delta, bool down, bool held, boo
     s.pressed = true;
   } else if (s.pressed && held) {
     SceneObject* drag = d.pointerDrag.get();
-    if (drag && !d.dragging &&
-        std::hypot(pos.x - d.pressPosition.x, pos.y - d.pressPosition.y) >= dragThreshold) {
+    if (drag && !d.dragging && std::hypot(pos.x - d.pressPosition.x, pos.y - d.pressPosition.y) >= dragThreshold) {
       d.dragging = true;
       Execute<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(d); });
       SceneObject* press = d.pointerPress.get();
@@ -207,12 +207,10 @@ void EventSystem::Handle(int id, Vec2 pos, Vec2 delta, bool down, bool held, boo
     }
   }
   if (up && s.pressed) {
-    Execute<IPointerUpHandler>(d.pointerPress.get(),
-                               [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
+    Execute<IPointerUpHandler>(d.pointerPress.get(), [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
     SceneObject* clickNow = FindHandler<IPointerClickHandler>(hit);
     if (d.eligibleForClick && clickNow && clickNow == s.clickTarget.get()) {
-      Execute<IPointerClickHandler>(clickNow,
-                                    [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
+      Execute<IPointerClickHandler>(clickNow, [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
     }
     if (d.dragging) {
       Execute<IEndDragHandler>(d.pointerDrag.get(), [&](IEndDragHandler& h) { h.OnEndDrag(d); });
@@ -226,8 +224,7 @@ void EventSystem::Handle(int id, Vec2 pos, Vec2 delta, bool down, bool held, boo
     if (id >= 0) UpdateHover(s, nullptr);  // a lifted finger leaves what it touched
   }
   if (scroll.x != 0 || scroll.y != 0) {
-    Execute<IScrollHandler>(FindHandler<IScrollHandler>(hit),
-                            [&](IScrollHandler& h) { h.OnScroll(d); });
+    Execute<IScrollHandler>(FindHandler<IScrollHandler>(hit), [&](IScrollHandler& h) { h.OnScroll(d); });
   }
 }
 
@@ -250,8 +247,8 @@ void EventSystem::Process() {
     const Vec2 pos{m.x, m.y};
     const Vec2 delta{pos.x - lastMouse_.x, pos.y - lastMouse_.y};
     lastMouse_ = pos;
-    Handle(-1, pos, delta, Input::GetMouseButtonDown(0), Input::GetMouseButton(0),
-           Input::GetMouseButtonUp(0), Input::mouseScrollDelta());
+    Handle(-1, pos, delta, Input::GetMouseButtonDown(0), Input::GetMouseButton(0), Input::GetMouseButtonUp(0),
+           Input::mouseScrollDelta());
   }
   for (auto it = pointers_.begin(); it != pointers_.end();) {
     if (!it->second.seen && !it->second.pressed) {

@@ -96,8 +96,7 @@ const Font::Glyph& Font::GetGlyph(char32_t codePoint, int size, FontStyle style)
     if (bm.rows > 0 && bm.width > 0 && bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
       g.coverage = cv::Mat(static_cast<int>(bm.rows), static_cast<int>(bm.width), CV_8U);
       for (unsigned r = 0; r < bm.rows; ++r) {
-        std::memcpy(g.coverage.ptr<uint8_t>(static_cast<int>(r)), bm.buffer + r * bm.pitch,
-                    bm.width);
+        std::memcpy(g.coverage.ptr<uint8_t>(static_cast<int>(r)), bm.buffer + r * bm.pitch, bm.width);
       }
     }
   }

@@ -5,12 +5,10 @@
 
 namespace platform {
 
-FrameServices::FrameServices(Runtime& runtime)
-    : runtime_(runtime), events_(std::make_unique<EventSystem>(runtime)) {
+FrameServices::FrameServices(Runtime& runtime) : runtime_(runtime), events_(std::make_unique<EventSystem>(runtime)) {
   input_ = runtime_.AddFrameHook(FramePhase::Input, [] { InputSystem::Get().NewFrame(); });
   pointers_ = runtime_.AddFrameHook(FramePhase::PointerEvents, [this] { events_->Process(); });
-  render_ =
-      runtime_.AddFrameHook(FramePhase::Render, [this] { Compositor::RenderFrame(runtime_); });
+  render_ = runtime_.AddFrameHook(FramePhase::Render, [this] { Compositor::RenderFrame(runtime_); });
 }
 
 FrameServices::~FrameServices() {

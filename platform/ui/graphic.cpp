@@ -17,7 +17,9 @@ cv::Point2f UiDrawContext::ToPixels(Vec3 world) const {
   return {world.x, world.y};
 }
 
-RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const {
+  return GetComponent<RectTransform>();
+}
 
 void Graphic::PixelCorners(const UiDrawContext& context, cv::Point2f corners[4]) const {
   Vec3 world[4];
@@ -55,8 +57,7 @@ void Image::DrawGraphic(const UiDrawContext& context) {
   cv::Point2f c[4];
   PixelCorners(context, c);
   if (!sprite || !sprite->texture()) {
-    Raster::DrawQuad(*context.target, c, DrawMaterial(), color * stateTint, nullptr, 0, 0, 1, 1,
-                     context.clip);
+    Raster::DrawQuad(*context.target, c, DrawMaterial(), color * stateTint, nullptr, 0, 0, 1, 1, context.clip);
     return;
   }
   const Texture& tex = *sprite->texture();
@@ -84,9 +85,8 @@ void Image::DrawGraphic(const UiDrawContext& context) {
       p = centre + right * (along * sx) + up * (across * sy);
     }
   }
-  Raster::DrawQuad(*context.target, c, DrawMaterial(), color * stateTint, &tex, r.x / tex.width(),
-                   r.y / tex.height(), (r.x + r.width) / tex.width(),
-                   (r.y + r.height) / tex.height(), context.clip);
+  Raster::DrawQuad(*context.target, c, DrawMaterial(), color * stateTint, &tex, r.x / tex.width(), r.y / tex.height(),
+                   (r.x + r.width) / tex.width(), (r.y + r.height) / tex.height(), context.clip);
 }
 
 void Image::DrawSliced(const UiDrawContext& context, const cv::Point2f c[4]) const {
@@ -113,18 +113,17 @@ void Image::DrawSliced(const UiDrawContext& context, const cv::Point2f c[4]) con
   const float xs[4] = {0, l / size.x, 1 - rgt / size.x, 1};
   const float ys[4] = {0, b / size.y, 1 - t / size.y, 1};
   const float W = static_cast<float>(tex.width()), H = static_cast<float>(tex.height());
-  const float us[4] = {r.x / W, (r.x + sprite->borderLeft) / W,
-                       (r.x + r.width - sprite->borderRight) / W, (r.x + r.width) / W};
-  const float vs[4] = {r.y / H, (r.y + sprite->borderBottom) / H,
-                       (r.y + r.height - sprite->borderTop) / H, (r.y + r.height) / H};
+  const float us[4] = {r.x / W, (r.x + sprite->borderLeft) / W, (r.x + r.width - sprite->borderRight) / W,
+                       (r.x + r.width) / W};
+  const float vs[4] = {r.y / H, (r.y + sprite->borderBottom) / H, (r.y + r.height - sprite->borderTop) / H,
+                       (r.y + r.height) / H};
   auto at = [&](float u, float v) { return c[0] + (c[3] - c[0]) * u + (c[1] - c[0]) * v; };
   for (int j = 0; j < 3; ++j) {
     for (int i = 0; i < 3; ++i) {
       if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
-      const cv::Point2f q[4] = {at(xs[i], ys[j]), at(xs[i], ys[j + 1]), at(xs[i + 1], ys[j + 1]),
-                                at(xs[i + 1], ys[j])};
-      Raster::DrawQuad(*context.target, q, DrawMaterial(), color * stateTint, &tex, us[i], vs[j],
-                       us[i + 1], vs[j + 1], context.clip);
+      const cv::Point2f q[4] = {at(xs[i], ys[j]), at(xs[i], ys[j + 1]), at(xs[i + 1], ys[j + 1]), at(xs[i + 1], ys[j])};
+      Raster::DrawQuad(*context.target, q, DrawMaterial(), color * stateTint, &tex, us[i], vs[j], us[i + 1], vs[j + 1],
+                       context.clip);
     }
   }
 }
@@ -133,8 +132,8 @@ void RawImage::SetNativeSize() {
   RectTransform* rt = rectTransform();
   if (!texture || !rt) return;
   rt->anchorMax = rt->anchorMin;
-  rt->SetSizeDelta({static_cast<float>(texture->width()) * uvRect.width,
-                    static_cast<float>(texture->height()) * uvRect.height});
+  rt->SetSizeDelta(
+      {static_cast<float>(texture->width()) * uvRect.width, static_cast<float>(texture->height()) * uvRect.height});
 }
 
 float RawImage::preferredWidth() const {
@@ -147,8 +146,8 @@ float RawImage::preferredHeight() const {
 void RawImage::DrawGraphic(const UiDrawContext& context) {
   cv::Point2f c[4];
   PixelCorners(context, c);
-  Raster::DrawQuad(*context.target, c, DrawMaterial(), color * stateTint, texture.get(), uvRect.x,
-                   uvRect.y, uvRect.x + uvRect.width, uvRect.y + uvRect.height, context.clip);
+  Raster::DrawQuad(*context.target, c, DrawMaterial(), color * stateTint, texture.get(), uvRect.x, uvRect.y,
+                   uvRect.x + uvRect.width, uvRect.y + uvRect.height, context.clip);
 }
 
 // ---- Text ----
@@ -173,9 +172,15 @@ TextSettings Text::Settings() const {
   return s;
 }
 
-float Text::preferredWidth() const { return TextLayoutEngine::PreferredWidth(text, Settings()); }
-float Text::preferredHeight() const { return TextLayoutEngine::PreferredHeight(text, Settings()); }
-TextLayout Text::CurrentLayout() const { return TextLayoutEngine::Layout(text, Settings()); }
+float Text::preferredWidth() const {
+  return TextLayoutEngine::PreferredWidth(text, Settings());
+}
+float Text::preferredHeight() const {
+  return TextLayoutEngine::PreferredHeight(text, Settings());
+}
+TextLayout Text::CurrentLayout() const {
+  return TextLayoutEngine::Layout(text, Settings());
+}
 
 void Text::DrawGraphic(const UiDrawContext& context) {
   if (text.empty() && caretIndex < 0) return;
@@ -187,8 +192,7 @@ void Text::DrawGraphic(const UiDrawContext& context) {
   const float scale = std::hypot(right.x, right.y) / s.width;
   if (scale <= 0) return;
   const TextLayout layout = TextLayoutEngine::Layout(text, s, scale);
-  TextLayoutEngine::Draw(*context.target, layout, s, c[0].x, c[0].y, scale, color * stateTint,
-                         context.clip);
+  TextLayoutEngine::Draw(*context.target, layout, s, c[0].x, c[0].y, scale, color * stateTint, context.clip);
   if (caretIndex < 0) return;
   // The caret: a bar one line high after the caretIndex-th glyph (an empty text places it
   // where a first character would go).
@@ -215,10 +219,8 @@ void Text::DrawGraphic(const UiDrawContext& context) {
   const Font::Metrics m = f->GetMetrics(px, fontStyle);
   const float x0 = c[0].x + x * scale, y0 = c[0].y + baseline * scale + m.descender;
   const float w = std::max(1.0f, 2.0f * scale);
-  const cv::Point2f bar[4] = {
-      {x0, y0}, {x0, y0 + m.lineHeight}, {x0 + w, y0 + m.lineHeight}, {x0 + w, y0}};
-  Raster::DrawQuad(*context.target, bar, DrawMaterial(), color * stateTint, nullptr, 0, 0, 1, 1,
-                   context.clip);
+  const cv::Point2f bar[4] = {{x0, y0}, {x0, y0 + m.lineHeight}, {x0 + w, y0 + m.lineHeight}, {x0 + w, y0}};
+  Raster::DrawQuad(*context.target, bar, DrawMaterial(), color * stateTint, nullptr, 0, 0, 1, 1, context.clip);
 }
 
 }  // namespace platform

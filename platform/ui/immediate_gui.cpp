@@ -40,8 +40,7 @@ RectF Gui::ToScreen(const RectF& g) const {
 void Gui::Box(const RectF& rect) {
   static const Material kMaterial("UI/Default");
   const RectF s = ToScreen(rect);
-  const cv::Point2f c[4] = {
-      {s.x, s.y}, {s.x, s.y + s.height}, {s.x + s.width, s.y + s.height}, {s.x + s.width, s.y}};
+  const cv::Point2f c[4] = {{s.x, s.y}, {s.x, s.y + s.height}, {s.x + s.width, s.y + s.height}, {s.x + s.width, s.y}};
   Raster::DrawQuad(target_, c, kMaterial, Color(0.15f, 0.15f, 0.15f, 0.85f), nullptr);
 }
 
@@ -65,9 +64,8 @@ bool Gui::Button(const RectF& rect, const std::string& text) {
   t.alignment = TextAnchor::MiddleCenter;
   TextLayoutEngine::Draw(target_, TextLayoutEngine::Layout(text, t), t, s.x, s.y, 1, textColor);
   // The pointer in GUI pixels.
-  const Vec3 m = Input::touchCount() > 0
-                     ? Vec3{Input::GetTouch(0).position.x, Input::GetTouch(0).position.y, 0}
-                     : Input::mousePosition();
+  const Vec3 m = Input::touchCount() > 0 ? Vec3{Input::GetTouch(0).position.x, Input::GetTouch(0).position.y, 0}
+                                         : Input::mousePosition();
   const float gx = m.x, gy = static_cast<float>(target_.height()) - m.y;
   if (Input::GetMouseButtonDown(0) && Contains(rect, gx, gy)) g_press = {true, rect};
   if (Input::GetMouseButtonUp(0) && g_press.active && SameRect(g_press.rect, rect)) {

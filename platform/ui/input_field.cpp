@@ -81,8 +81,7 @@ void InputField::ActivateInputField() {
   focused_ = true;
   Refresh();
   if (EventSystem* es = EventSystem::current()) {
-    if (es->currentSelectedGameObject() != &sceneObject())
-      es->SetSelectedGameObject(&sceneObject());
+    if (es->currentSelectedGameObject() != &sceneObject()) es->SetSelectedGameObject(&sceneObject());
   }
 }
 
@@ -93,8 +92,12 @@ void InputField::DeactivateInputField() {
   onEndEdit.Invoke(text_);
 }
 
-void InputField::OnPointerClick(const PointerEventData&) { ActivateInputField(); }
-void InputField::OnDeselect() { DeactivateInputField(); }
+void InputField::OnPointerClick(const PointerEventData&) {
+  ActivateInputField();
+}
+void InputField::OnDeselect() {
+  DeactivateInputField();
+}
 
 void InputField::Update() {
   if (!focused_) return;
@@ -108,8 +111,7 @@ void InputField::Update() {
     } else if (c == U'\n' || c == U'\r') {
       end = true;
       break;
-    } else if (Accepts(c) &&
-               (characterLimit <= 0 || cps.size() < static_cast<size_t>(characterLimit))) {
+    } else if (Accepts(c) && (characterLimit <= 0 || cps.size() < static_cast<size_t>(characterLimit))) {
       cps.push_back(c);
     }
   }

@@ -19,8 +19,7 @@ std::vector<RectTransform*> LayoutChildren(const SceneObject& obj) {
     if (!c || c->IsDestroyed() || !c->activeSelf()) continue;
     RectTransform* rt = c->GetComponent<RectTransform>();
     if (!rt) continue;
-    if (const LayoutElement* le = c->GetComponent<LayoutElement>(); le && le->ignoreLayout)
-      continue;
+    if (const LayoutElement* le = c->GetComponent<LayoutElement>(); le && le->ignoreLayout) continue;
     out.push_back(rt);
   }
   return out;
@@ -34,7 +33,9 @@ void Place(RectTransform& child, float left, float top, float w, float h) {
   child.SetAnchoredPosition({left + child.pivot.x * w, -(top + (1.0f - child.pivot.y) * h)});
 }
 
-float AlignOffset(float free, int part) { return part == 0 ? 0 : part == 1 ? free * 0.5f : free; }
+float AlignOffset(float free, int part) {
+  return part == 0 ? 0 : part == 1 ? free * 0.5f : free;
+}
 
 }  // namespace
 
@@ -62,8 +63,7 @@ float HorizontalOrVerticalLayoutGroup::PreferredSize(int axis) const {
   const bool control = axis == 0 ? childControlWidth : childControlHeight;
   float total = 0;
   for (RectTransform* c : children) {
-    const float s = control ? UiLayout::PreferredSize(c->sceneObject(), axis)
-                            : (axis == 0 ? c->size().x : c->size().y);
+    const float s = control ? UiLayout::PreferredSize(c->sceneObject(), axis) : (axis == 0 ? c->size().x : c->size().y);
     total = along ? total + s : std::max(total, s);
   }
   if (along && children.size() > 1) total += spacing * static_cast<float>(children.size() - 1);
@@ -137,8 +137,7 @@ int GridLayoutGroup::Columns(int count, float width) const {
       break;
   }
   const float inner = width - padding.left - padding.right;
-  const int cols =
-      static_cast<int>(std::floor((inner + spacing.x + 0.001f) / (cellSize.x + spacing.x)));
+  const int cols = static_cast<int>(std::floor((inner + spacing.x + 0.001f) / (cellSize.x + spacing.x)));
   return std::max(1, cols);
 }
 
@@ -173,8 +172,7 @@ void GridLayoutGroup::Arrange() {
   const float blockW = cols * cellSize.x + (cols - 1) * spacing.x;
   const float blockH = rows * cellSize.y + (rows - 1) * spacing.y;
   const int a = static_cast<int>(childAlignment);
-  const float x0 =
-      padding.left + AlignOffset(size.x - padding.left - padding.right - blockW, a % 3);
+  const float x0 = padding.left + AlignOffset(size.x - padding.left - padding.right - blockW, a % 3);
   const float y0 = padding.top + AlignOffset(size.y - padding.top - padding.bottom - blockH, a / 3);
   const bool right = startCorner == Corner::UpperRight || startCorner == Corner::LowerRight;
   const bool lower = startCorner == Corner::LowerLeft || startCorner == Corner::LowerRight;
@@ -183,8 +181,8 @@ void GridLayoutGroup::Arrange() {
     int r = startAxis == Axis::Horizontal ? i / cols : i % rows;
     if (right) c = cols - 1 - c;
     if (lower) r = rows - 1 - r;
-    Place(*children[static_cast<size_t>(i)], x0 + c * (cellSize.x + spacing.x),
-          y0 + r * (cellSize.y + spacing.y), cellSize.x, cellSize.y);
+    Place(*children[static_cast<size_t>(i)], x0 + c * (cellSize.x + spacing.x), y0 + r * (cellSize.y + spacing.y),
+          cellSize.x, cellSize.y);
   }
 }
 

@@ -62,9 +62,7 @@ class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
  public:
   HorizontalLayoutGroup() : HorizontalOrVerticalLayoutGroup(false) {}
-  std::unique_ptr<Component> Clone() const override {
-    return CloneAs<HorizontalLayoutGroup>(*this);
-  }
+  std::unique_ptr<Component> Clone() const override { return CloneAs<HorizontalLayoutGroup>(*this); }
 };
 
 class GridLayoutGroup : public LayoutGroup {

@@ -10,13 +10,14 @@ RectTransform* RectOf(const SceneObject* object) {
   return object ? object->GetComponent<RectTransform>() : nullptr;
 }
 
-RectTransform* RectTransform::ParentRect() const { return RectOf(sceneObject().parent()); }
+RectTransform* RectTransform::ParentRect() const {
+  return RectOf(sceneObject().parent());
+}
 
 Vec2 RectTransform::size() const {
   Vec2 parent{0, 0};
   if (RectTransform* p = ParentRect()) parent = p->size();
-  return {parent.x * (anchorMax.x - anchorMin.x) + sizeDelta_.x,
-          parent.y * (anchorMax.y - anchorMin.y) + sizeDelta_.y};
+  return {parent.x * (anchorMax.x - anchorMin.x) + sizeDelta_.x, parent.y * (anchorMax.y - anchorMin.y) + sizeDelta_.y};
 }
 
 RectF RectTransform::rect() const {
@@ -99,8 +100,7 @@ void RectTransform::SetOffsetMax(Vec2 value) {
   SetAnchoredPosition({min.x + sizeDelta_.x * pivot.x, min.y + sizeDelta_.y * pivot.y});
 }
 
-void RectTransform::Set(Vec2 anchorLow, Vec2 anchorHigh, Vec2 pivotPoint, Vec2 anchored,
-                        Vec2 sizeValue) {
+void RectTransform::Set(Vec2 anchorLow, Vec2 anchorHigh, Vec2 pivotPoint, Vec2 anchored, Vec2 sizeValue) {
   anchorMin = anchorLow;
   anchorMax = anchorHigh;
   pivot = pivotPoint;

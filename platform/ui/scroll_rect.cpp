@@ -56,8 +56,7 @@ void ScrollRect::ScrollBy(Vec2 units) {
   }
   if (!horizontal) dx = 0;
   if (!vertical) dy = 0;
-  if (dx != 0 || dy != 0)
-    ct->SetAnchoredPosition({ct->anchoredPosition().x + dx, ct->anchoredPosition().y + dy});
+  if (dx != 0 || dy != 0) ct->SetAnchoredPosition({ct->anchoredPosition().x + dx, ct->anchoredPosition().y + dy});
   onValueChanged.Invoke(normalizedPosition());
 }
 
@@ -83,8 +82,12 @@ void ScrollRect::SetNormalizedPosition(Vec2 p) {
   ScrollBy({wantX - c[0], wantY - c[2]});
 }
 
-void ScrollRect::OnBeginDrag(const PointerEventData&) { dragging_ = true; }
-void ScrollRect::OnEndDrag(const PointerEventData&) { dragging_ = false; }
+void ScrollRect::OnBeginDrag(const PointerEventData&) {
+  dragging_ = true;
+}
+void ScrollRect::OnEndDrag(const PointerEventData&) {
+  dragging_ = false;
+}
 
 void ScrollRect::OnDrag(const PointerEventData& e) {
   if (!dragging_) return;

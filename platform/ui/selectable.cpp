@@ -9,14 +9,18 @@ void Selectable::Awake() {
   ApplyState();
 }
 
-void Selectable::OnCloned(const CloneMap& map) { targetGraphic = map.Map(targetGraphic); }
+void Selectable::OnCloned(const CloneMap& map) {
+  targetGraphic = map.Map(targetGraphic);
+}
 
 void Selectable::SetInteractable(bool value) {
   interactable_ = value;
   ApplyState();
 }
 
-bool Selectable::IsInteractable() const { return interactable_ && isActiveAndEnabled(); }
+bool Selectable::IsInteractable() const {
+  return interactable_ && isActiveAndEnabled();
+}
 
 void Selectable::ApplyState() {
   Graphic* g = targetGraphic.get();
@@ -52,7 +56,9 @@ void Selectable::OnPointerExit(const PointerEventData&) {
   ApplyState();
 }
 
-void Button::OnPointerClick(const PointerEventData&) { Press(); }
+void Button::OnPointerClick(const PointerEventData&) {
+  Press();
+}
 
 void Button::Press() {
   if (!IsInteractable()) return;

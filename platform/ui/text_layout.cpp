@@ -18,8 +18,8 @@ int PixelSize(int size, float scale) {
   return std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * scale)));
 }
 
-std::vector<Line> BreakLines(const Font& font, const std::u32string& text, int px, FontStyle style,
-                             bool wrap, float maxWidth) {
+std::vector<Line> BreakLines(const Font& font, const std::u32string& text, int px, FontStyle style, bool wrap,
+                             float maxWidth) {
   std::vector<Line> lines(1);
   for (char32_t c : text) {
     if (c == U'\r') continue;
@@ -52,8 +52,8 @@ std::vector<Line> BreakLines(const Font& font, const std::u32string& text, int p
   return lines;
 }
 
-TextLayout LayoutAt(const Font& font, const std::u32string& text, const TextSettings& s, int size,
-                    float scale, bool wrap, bool truncate) {
+TextLayout LayoutAt(const Font& font, const std::u32string& text, const TextSettings& s, int size, float scale,
+                    bool wrap, bool truncate) {
   TextLayout out;
   out.fontSize = size;
   if (scale <= 0) scale = 1;
@@ -94,8 +94,7 @@ TextLayout LayoutAt(const Font& font, const std::u32string& text, const TextSett
   return out;
 }
 
-bool Fits(const TextLayout& l, const std::u32string& text, const TextSettings& s, bool wrap,
-          size_t totalLines) {
+bool Fits(const TextLayout& l, const std::u32string& text, const TextSettings& s, bool wrap, size_t totalLines) {
   if (static_cast<size_t>(l.lineCount) < totalLines) return false;
   if (l.textHeight > s.height + 0.01f) return false;
   if (!wrap && l.textWidth > s.width + 0.01f) return false;
@@ -140,8 +139,8 @@ float PreferredHeight(const std::string& text, const TextSettings& settings) {
   return Layout(text, s).textHeight;
 }
 
-int Draw(Texture& target, const TextLayout& layout, const TextSettings& settings, float originX,
-         float originY, float scale, const Color& color, const ClipRect& clip) {
+int Draw(Texture& target, const TextLayout& layout, const TextSettings& settings, float originX, float originY,
+         float scale, const Color& color, const ClipRect& clip) {
   FontPtr font = settings.font ? settings.font : Font::Default();
   if (!font || layout.glyphs.empty()) return 0;
   const int px = PixelSize(layout.fontSize, scale);
@@ -151,8 +150,7 @@ int Draw(Texture& target, const TextLayout& layout, const TextSettings& settings
     if (glyph.coverage.empty()) continue;
     const int penX = static_cast<int>(std::lround(originX + g.x * scale));
     const int baseY = static_cast<int>(std::lround(originY + g.y * scale));
-    Raster::BlendCoverage(target, glyph.coverage, penX + glyph.left, baseY + glyph.top, color,
-                          clip);
+    Raster::BlendCoverage(target, glyph.coverage, penX + glyph.left, baseY + glyph.top, color, clip);
     ++drawn;
   }
   return drawn;

@@ -71,8 +71,8 @@ float PreferredHeight(const std::string& text, const TextSettings& settings);
 
 // Draws a layout into `target`: the rectangle's lower-left corner is at target pixel
 // (originX, originY), `scale` target pixels per unit. Returns the glyphs drawn.
-int Draw(Texture& target, const TextLayout& layout, const TextSettings& settings, float originX,
-         float originY, float scale, const Color& color, const ClipRect& clip = {});
+int Draw(Texture& target, const TextLayout& layout, const TextSettings& settings, float originX, float originY,
+         float scale, const Color& color, const ClipRect& clip = {});
 
 }  // namespace TextLayoutEngine
 }  // namespace platform

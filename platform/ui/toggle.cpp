@@ -6,7 +6,9 @@
 
 namespace platform {
 
-ToggleGroup* Toggle::group() const { return group_.get(); }
+ToggleGroup* Toggle::group() const {
+  return group_.get();
+}
 
 void Toggle::SetGroup(ToggleGroup* group) {
   if (ToggleGroup* old = group_.get()) old->UnregisterToggle(this);
@@ -81,7 +83,9 @@ std::vector<Toggle*> ToggleGroup::ActiveToggles() const {
   return out;
 }
 
-bool ToggleGroup::AnyTogglesOn() const { return !ActiveToggles().empty(); }
+bool ToggleGroup::AnyTogglesOn() const {
+  return !ActiveToggles().empty();
+}
 
 void ToggleGroup::SetAllTogglesOff(bool notify) {
   const bool old = allowSwitchOff;
@@ -102,10 +106,9 @@ void ToggleGroup::RegisterToggle(Toggle* toggle) {
 }
 
 void ToggleGroup::UnregisterToggle(Toggle* toggle) {
-  toggles_.erase(
-      std::remove_if(toggles_.begin(), toggles_.end(),
-                     [toggle](const Ref<Toggle>& t) { return !t.get() || t.get() == toggle; }),
-      toggles_.end());
+  toggles_.erase(std::remove_if(toggles_.begin(), toggles_.end(),
+                                [toggle](const Ref<Toggle>& t) { return !t.get() || t.get() == toggle; }),
+                 toggles_.end());
 }
 
 void ToggleGroup::NotifyToggleOn(Toggle* toggle, bool notify) {

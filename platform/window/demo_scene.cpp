@@ -35,15 +35,14 @@ class DemoKeys : public Component {
   }
 };
 
-SceneObject* UiElement(Scene& scene, SceneObject* parent, const char* name, Vec2 anchor, Vec2 pos,
-                       Vec2 size) {
+SceneObject* UiElement(Scene& scene, SceneObject* parent, const char* name, Vec2 anchor, Vec2 pos, Vec2 size) {
   SceneObject* o = scene.CreateObject(name, parent);
   o->AddComponent<RectTransform>()->Set(anchor, anchor, {0.5f, 0.5f}, pos, size);
   return o;
 }
 
-Text* Label(Scene& scene, SceneObject* parent, const char* name, const std::string& text, int size,
-            Color color, Vec2 pos, Vec2 box) {
+Text* Label(Scene& scene, SceneObject* parent, const char* name, const std::string& text, int size, Color color,
+            Vec2 pos, Vec2 box) {
   SceneObject* o = UiElement(scene, parent, name, {0.5f, 0.5f}, pos, box);
   auto* t = o->AddComponent<Text>();
   t->text = text;
@@ -79,8 +78,7 @@ void Build(Scene& scene) {
   SceneObject* fan = scene.CreateObject("Fan");
   fan->SetLocalPosition({-260, -260, 0});
   auto hex = std::make_shared<Mesh>();
-  hex->vertices = {{0, 0, 0},   {-150, 0, 0},  {-75, 130, 0}, {75, 130, 0},
-                   {150, 0, 0}, {75, -130, 0}, {-75, -130, 0}};
+  hex->vertices = {{0, 0, 0}, {-150, 0, 0}, {-75, 130, 0}, {75, 130, 0}, {150, 0, 0}, {75, -130, 0}, {-75, -130, 0}};
   hex->uv.assign(7, {0, 0});
   hex->triangles = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5, 0, 5, 6, 0, 6, 1};
   fan->AddComponent<MeshFilter>()->sharedMesh = hex;
@@ -121,8 +119,7 @@ void Build(Scene& scene) {
   auto* group = groupObj->AddComponent<ToggleGroup>();
   const char* names[2] = {"Day", "Night"};
   for (int i = 0; i < 2; ++i) {
-    SceneObject* t =
-        UiElement(scene, groupObj, names[i], {0.5f, 0.5f}, {-180.0f + 360 * i, 0}, {320, 110});
+    SceneObject* t = UiElement(scene, groupObj, names[i], {0.5f, 0.5f}, {-180.0f + 360 * i, 0}, {320, 110});
     t->AddComponent<Image>()->color = Color(0.2f, 0.2f, 0.25f, 1);
     SceneObject* mark = UiElement(scene, t, "Check", {0, 0.5f}, {50, 0}, {60, 60});
     auto* markImage = mark->AddComponent<Image>();
@@ -146,8 +143,7 @@ void Build(Scene& scene) {
   field->textComponent = ft;
   field->SetTextWithoutNotify("Customer");
 
-  Text* status = Label(scene, canvasObj, "Status", "Esc quits", 40, Color(0.8f, 0.8f, 0.8f, 1),
-                       {0, 650}, {1000, 80});
+  Text* status = Label(scene, canvasObj, "Status", "Esc quits", 40, Color(0.8f, 0.8f, 0.8f, 1), {0, 650}, {1000, 80});
   auto* keys = canvasObj->AddComponent<DemoKeys>();
   keys->status = status;
 }

@@ -80,7 +80,9 @@ const char* VolumeOf(SDL_Keycode k) {
 
 }  // namespace
 
-DesktopWindow::~DesktopWindow() { Close(); }
+DesktopWindow::~DesktopWindow() {
+  Close();
+}
 
 bool DesktopWindow::Open(const Options& options) {
   Close();
@@ -102,8 +104,8 @@ bool DesktopWindow::Open(const Options& options) {
   }
   windowWidth_ = std::max(1, static_cast<int>(std::lround(screenWidth_ * scale_)));
   windowHeight_ = std::max(1, static_cast<int>(std::lround(screenHeight_ * scale_)));
-  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             windowWidth_, windowHeight_, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth_,
+                             windowHeight_, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
   if (!window_) {
     LogError(std::string("DesktopWindow: cannot open a window: ") + SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -125,8 +127,8 @@ void DesktopWindow::Fit(int width, int height, bool keepScale) {
   windowWidth_ = std::max(1, width);
   windowHeight_ = std::max(1, height);
   if (!keepScale) {
-    scale_ = std::min(static_cast<float>(windowWidth_) / screenWidth_,
-                      static_cast<float>(windowHeight_) / screenHeight_);
+    scale_ =
+        std::min(static_cast<float>(windowWidth_) / screenWidth_, static_cast<float>(windowHeight_) / screenHeight_);
   }
   const int w = std::clamp(static_cast<int>(std::lround(screenWidth_ * scale_)), 1, windowWidth_);
   const int h = std::clamp(static_cast<int>(std::lround(screenHeight_ * scale_)), 1, windowHeight_);
@@ -235,9 +237,8 @@ bool DesktopWindow::PumpEvents() {
         const bool down = e.type == SDL_KEYDOWN;
         const SDL_Keycode k = e.key.keysym.sym;
         if (down && (k == SDLK_LEFTBRACKET || k == SDLK_RIGHTBRACKET || k == SDLK_BACKSLASH)) {
-          tilt_ = k == SDLK_BACKSLASH
-                      ? 0.0f
-                      : std::clamp(tilt_ + (k == SDLK_LEFTBRACKET ? 2.0f : -2.0f), -90.0f, 90.0f);
+          tilt_ =
+              k == SDLK_BACKSLASH ? 0.0f : std::clamp(tilt_ + (k == SDLK_LEFTBRACKET ? 2.0f : -2.0f), -90.0f, 90.0f);
           const float r = tilt_ * 3.14159265f / 180.0f;
           in.SetAcceleration({0, -std::cos(r), -std::sin(r)});
           break;
@@ -271,9 +272,8 @@ bool DesktopWindow::Present(const Texture& screen) {
   if (surface->w != windowWidth_ || surface->h != windowHeight_) Fit(surface->w, surface->h, false);
   cv::flip(screen.pixels(), upright_, 0);
   cv::resize(upright_, frame_, frame_.size(), 0, 0, cv::INTER_AREA);
-  SDL_Surface* src =
-      SDL_CreateRGBSurfaceWithFormatFrom(frame_.data, frame_.cols, frame_.rows, 32,
-                                         static_cast<int>(frame_.step), SDL_PIXELFORMAT_ABGR8888);
+  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(frame_.data, frame_.cols, frame_.rows, 32,
+                                                        static_cast<int>(frame_.step), SDL_PIXELFORMAT_ABGR8888);
   if (!src) return false;
   SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
   if (offsetX_ > 0 || offsetY_ > 0) {

@@ -5,7 +5,9 @@
 
 #include "platform/log/log.h"
 
-CameraAreaControl::CameraAreaControl(int presetType) { Init(presetType); }
+CameraAreaControl::CameraAreaControl(int presetType) {
+  Init(presetType);
+}
 
 void CameraAreaControl::Init(int presetType) {
   m_fCameraFOV = 0;
@@ -15,8 +17,10 @@ void CameraAreaControl::Init(int presetType) {
 }
 
 void CameraAreaControl::setCameraPreset(int presetType) {
-  if (presetType == Preset_Front) m_fCorrFOV = 25.45f;
-  else if (presetType == Preset_Back) m_fCorrFOV = 22.01f;
+  if (presetType == Preset_Front)
+    m_fCorrFOV = 25.45f;
+  else if (presetType == Preset_Back)
+    m_fCorrFOV = 22.01f;
 }
 
 void CameraAreaControl::setCameraFOV(float fCameraFOV, int nCameraWidth, int nCameraHeight) {
@@ -28,12 +32,18 @@ void CameraAreaControl::setCameraFOV(float fCameraFOV, int nCameraWidth, int nCa
 }
 
 void CameraAreaControl::compute() {
-  if (m_nCameraWidth < m_nCameraHeight) computePortrait();
-  else computeLandScape();
+  if (m_nCameraWidth < m_nCameraHeight)
+    computePortrait();
+  else
+    computeLandScape();
 }
 
-void CameraAreaControl::computePortrait() { ComputeFromSide(m_nCameraHeight); }
-void CameraAreaControl::computeLandScape() { ComputeFromSide(m_nCameraWidth); }
+void CameraAreaControl::computePortrait() {
+  ComputeFromSide(m_nCameraHeight);
+}
+void CameraAreaControl::computeLandScape() {
+  ComputeFromSide(m_nCameraWidth);
+}
 
 void CameraAreaControl::ComputeFromSide(int side) {
   const float tc = static_cast<float>(2.0 * std::tan(static_cast<double>(m_fCorrFOV * 0.5f * MATH_DEG2RAD)));
@@ -46,7 +56,6 @@ void CameraAreaControl::ComputeFromSide(int side) {
   m_nCorrStartX = (m_nCameraWidth - d) / 2;
   m_nCorrStartY = (m_nCameraHeight - d * 3 / 4) / 2;
   platform::LogDebug("CameraAreaControl: Tc " + std::to_string(tc) + ", Tk " + std::to_string(tk));
-  platform::LogDebug("CameraAreaControl: crop " + std::to_string(m_nCorrWidth) + " x " +
-                     std::to_string(m_nCorrHeight) + " at (" + std::to_string(m_nCorrStartX) + ", " +
-                     std::to_string(m_nCorrStartY) + ")");
+  platform::LogDebug("CameraAreaControl: crop " + std::to_string(m_nCorrWidth) + " x " + std::to_string(m_nCorrHeight) +
+                     " at (" + std::to_string(m_nCorrStartX) + ", " + std::to_string(m_nCorrStartY) + ")");
 }

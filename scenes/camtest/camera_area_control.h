@@ -26,11 +26,11 @@ class CameraAreaControl {
   int getCorrWidth() const { return m_nCorrWidth; }
   int getCorrHeight() const { return m_nCorrHeight; }
 
-  float m_fCameraFOV = 0;                        // degrees
-  int m_nCameraWidth = 0, m_nCameraHeight = 0;   // pixels
-  float m_fCorrFOV = 0;                          // degrees
-  int m_nCorrStartX = 0, m_nCorrStartY = 0;      // top-left corner of the crop, pixels
-  int m_nCorrWidth = 0, m_nCorrHeight = 0;       // crop size, pixels
+  float m_fCameraFOV = 0;                       // degrees
+  int m_nCameraWidth = 0, m_nCameraHeight = 0;  // pixels
+  float m_fCorrFOV = 0;                         // degrees
+  int m_nCorrStartX = 0, m_nCorrStartY = 0;     // top-left corner of the crop, pixels
+  int m_nCorrWidth = 0, m_nCorrHeight = 0;      // crop size, pixels
 
  private:
   void ComputeFromSide(int side);

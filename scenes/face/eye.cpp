@@ -21,8 +21,7 @@ void Eye::Update() {
   if (eye == nullptr) return;
   const auto& p = eye->points;
   const float z = sceneObject().localPosition().z;
-  sceneObject().SetLocalPosition(
-      {eye->origin.x, -((p[3].x - p[0].x) * dropDowmRatio + eye->origin.y), z});
+  sceneObject().SetLocalPosition({eye->origin.x, -((p[3].x - p[0].x) * dropDowmRatio + eye->origin.y), z});
   eye->sceneObject().transform().localScale = {optimizeScale.x, optimizeScale.y, 1.0f};
   for (size_t i = 0; i < eyePoints.size(); ++i) {
     if (platform::SceneObject* point = eyePoints[i].get()) point->SetLocalPosition({p[i].x, p[i].y, 0.0f});

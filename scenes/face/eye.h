@@ -15,14 +15,14 @@
 
 class Eye : public platform::Component {
  public:
-  platform::Ref<platform::Component> irisDetector;  // the scene's controller, found at start
-  platform::Ref<EyePrimitive> primitive;             // scene
-  platform::Ref<FaceDetector> faceDetector;          // not used
-  bool left = false;                                 // scene; copied into the primitive at start
-  platform::Ref<platform::SceneObject> boundPoints;  // object holding the six bound points
+  platform::Ref<platform::Component> irisDetector;                  // the scene's controller, found at start
+  platform::Ref<EyePrimitive> primitive;                            // scene
+  platform::Ref<FaceDetector> faceDetector;                         // not used
+  bool left = false;                                                // scene; copied into the primitive at start
+  platform::Ref<platform::SceneObject> boundPoints;                 // object holding the six bound points
   std::array<platform::Ref<platform::SceneObject>, 6> eyePoints{};  // the bound points
-  float dropDowmRatio = 0.05f;                       // drop below the eye centre, × eye width
-  platform::Vec2 optimizeScale{};                    // scale of the eye fan; the scene sets it
+  float dropDowmRatio = 0.05f;                                      // drop below the eye centre, × eye width
+  platform::Vec2 optimizeScale{};                                   // scale of the eye fan; the scene sets it
 
   void HideBoundPoints();
   void ShowBoundPoints();

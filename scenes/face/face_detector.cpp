@@ -209,8 +209,7 @@ bool FaceDetector::GenerateEyesArea(Eye& eye) {
   if (!texture) return false;
   const int textureWidth = texture->width();
   const int textureHeight = texture->height();
-  if (eye.x <= 0 || eye.y <= 0 || eye.x + eye.width >= textureWidth ||
-      eye.y + eye.height >= textureHeight) {
+  if (eye.x <= 0 || eye.y <= 0 || eye.x + eye.width >= textureWidth || eye.y + eye.height >= textureHeight) {
     return false;
   }
   // Landmarks out of order would give an empty or inverted box: no eye picture to search.
@@ -269,8 +268,8 @@ void FaceDetector::DetectIris(Eye& eye) {
     if (houghCircleMaxRadius < 1) continue;
     circles.clear();
     try {
-      cv::HoughCircles(work, circles, cv::HOUGH_GRADIENT, 1.0, houghCircleMinDist, houghCircleParam1,
-                       houghCircleParam2, std::max(0, houghCircleMinRadius), houghCircleMaxRadius);
+      cv::HoughCircles(work, circles, cv::HOUGH_GRADIENT, 1.0, houghCircleMinDist, houghCircleParam1, houghCircleParam2,
+                       std::max(0, houghCircleMinRadius), houghCircleMaxRadius);
       if (circles.empty()) continue;
       const cv::Vec3f& circle = circles.front();
       iris.point = {circle[0], circle[1]};
@@ -299,8 +298,8 @@ bool FaceDetector::DetermineIrisIntelligence(Eye& eye) {
   for (int i = 0; i < 9; ++i) {
     const float size = eye.iris[i].size;
     if (!(size > 0)) continue;
-    auto at = std::find_if(irisSizes.begin(), irisSizes.end(),
-                           [size](const IrisSize& entry) { return entry.size > size; });
+    auto at =
+        std::find_if(irisSizes.begin(), irisSizes.end(), [size](const IrisSize& entry) { return entry.size > size; });
     irisSizes.insert(at, IrisSize{size, i});
   }
   if (irisSizes.empty()) return false;

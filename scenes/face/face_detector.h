@@ -35,7 +35,7 @@ class FaceDetector : public platform::Component, public platform::ImageEffect {
 
   // One eye: its six landmarks, its box on the working picture and its nine candidates.
   struct Eye {
-    std::array<cv::Point2f, 6> points{};  // landmarks base + i (42 left, 36 right), pixels, y down
+    std::array<cv::Point2f, 6> points{};      // landmarks base + i (42 left, 36 right), pixels, y down
     int x = 0, y = 0, width = 0, height = 0;  // eye box, pixels of `texture`, y down from the top
     std::array<Iris, 9> iris{};
     int recommendationIris = 0;  // index of the recommended candidate
@@ -53,39 +53,39 @@ class FaceDetector : public platform::Component, public platform::ImageEffect {
   FaceDetector();
   ~FaceDetector() override;
 
-  platform::Camera* camera = nullptr;            // this object's camera, taken by Initialize
-  platform::RenderTexturePtr rtOriginalVision;   // screen-sized target of `camera`
-  platform::RenderTexturePtr rtCapture;          // screen / captureSampleRatio; the captured frame
-  platform::RenderTexturePtr rtPreview;          // screen / previewSampleRatio; only its size is used
-  platform::TexturePtr texture;                  // working picture, ARGB32, rows bottom-up
+  platform::Camera* camera = nullptr;           // this object's camera, taken by Initialize
+  platform::RenderTexturePtr rtOriginalVision;  // screen-sized target of `camera`
+  platform::RenderTexturePtr rtCapture;         // screen / captureSampleRatio; the captured frame
+  platform::RenderTexturePtr rtPreview;         // screen / previewSampleRatio; only its size is used
+  platform::TexturePtr texture;                 // working picture, ARGB32, rows bottom-up
   int captureSampleRatio = 1;
   int previewSampleRatio = 2;
   std::unique_ptr<FaceLandmarkDetector> faceLandmarkDetector;  // made in Start; null before
   std::string dlibShapePredictorFileName = "sp_human_face_68.dat";
-  std::string dlibShapePredictorFilePath;        // resolved model file; "" when missing
-  FaceDetectionController* irisDetector = nullptr;  // the scene's controller, found in Start
-  platform::Event<> onIrisDetected;              // both eyes have a recommended candidate
-  std::vector<cv::Point2f> faceLandmarkPoints;   // 68 landmarks of the last capture, pixels of
-                                                 // `texture`, y down from the top row
-  float desireIrisSize = 13.0f;                  // scale of the search radius
-  int houghCircleRange = 2;                      // half-width of each search's radius window, px
-  Eye leftEye;                                   // landmarks 42..47
-  Eye rightEye;                                  // landmarks 36..41
-  bool requestIrisDetection = false;             // this capture's iris search succeeded
+  std::string dlibShapePredictorFilePath;                 // resolved model file; "" when missing
+  FaceDetectionController* irisDetector = nullptr;        // the scene's controller, found in Start
+  platform::Event<> onIrisDetected;                       // both eyes have a recommended candidate
+  std::vector<cv::Point2f> faceLandmarkPoints;            // 68 landmarks of the last capture, pixels of
+                                                          // `texture`, y down from the top row
+  float desireIrisSize = 13.0f;                           // scale of the search radius
+  int houghCircleRange = 2;                               // half-width of each search's radius window, px
+  Eye leftEye;                                            // landmarks 42..47
+  Eye rightEye;                                           // landmarks 36..41
+  bool requestIrisDetection = false;                      // this capture's iris search succeeded
   std::unique_ptr<platform::Event<>> onFaceDetectedDone;  // raised once per capture; null unless set
-  bool faceDetectResult = false;                 // the landmark step of this capture has run
-  bool faceDetected = false;                     // a face with two usable eyes was found
-  bool onCapture = false;                        // a capture is being analysed
-  bool analogizeIrisSize = true;                 // derive the search radius from the landmarks
-  int areaOptiFactor = 10;                       // margin around each eye box, px
-  int blurSize = 7;                              // Gaussian kernel size (made odd)
+  bool faceDetectResult = false;                          // the landmark step of this capture has run
+  bool faceDetected = false;                              // a face with two usable eyes was found
+  bool onCapture = false;                                 // a capture is being analysed
+  bool analogizeIrisSize = true;                          // derive the search radius from the landmarks
+  int areaOptiFactor = 10;                                // margin around each eye box, px
+  int blurSize = 7;                                       // Gaussian kernel size (made odd)
   int blurSigma = 2;
   int houghCircleMinDist = 200;
   double houghCircleParam1 = 50.0;
   double houghCircleParam2 = 10.0;
-  int houghCircleMinRadius = 0;                  // radii of the last search (recorded only)
+  int houghCircleMinRadius = 0;  // radii of the last search (recorded only)
   int houghCircleMaxRadius = 0;
-  std::vector<IrisSize> irisSizes;               // working list of DetermineIrisIntelligence
+  std::vector<IrisSize> irisSizes;  // working list of DetermineIrisIntelligence
 
   // Takes this object's camera, makes the three render targets for the current screen size
   // and enters preview. Called by the controller once the camera preview runs.

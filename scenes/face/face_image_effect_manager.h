@@ -17,13 +17,13 @@ class FaceImageEffectManager : public platform::Component {
  public:
   enum class BlurMode { GaussianBlur = 0, GrainyBlur = 1 };
 
-  platform::Ref<FaceLandmarkMask> faceLandmarkMask;      // found among the children at start
-  platform::Ref<ImageEffectOutput> firstImageOutput;     // scene
+  platform::Ref<FaceLandmarkMask> faceLandmarkMask;   // found among the children at start
+  platform::Ref<ImageEffectOutput> firstImageOutput;  // scene
   BlurMode blurMode = BlurMode::GaussianBlur;
   platform::Ref<ImageEffectMaskBlend> imageEffectMaskBlend;  // scene
   float skintoneDensity = 0.0f;
   float sharpenStrength = 0.0f;
-  std::array<platform::TexturePtr, 21> LUTs{};           // read by nothing
+  std::array<platform::TexturePtr, 21> LUTs{};  // read by nothing
 
   void SetBlurMode(BlurMode mode) { blurMode = mode; }
   // Tuning setters without effect.

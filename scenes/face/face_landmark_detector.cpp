@@ -38,8 +38,8 @@ std::shared_ptr<const dlib::shape_predictor> SharedShapePredictor(const std::str
       auto predictor = std::make_shared<dlib::shape_predictor>();
       dlib::deserialize(path) >> *predictor;
       if (predictor->num_parts() != static_cast<unsigned long>(FaceLandmarkDetector::kLandmarkCount)) {
-        platform::LogError("[FaceLandmarkDetector] shape predictor has " +
-                           std::to_string(predictor->num_parts()) + " points, 68 expected: " + path);
+        platform::LogError("[FaceLandmarkDetector] shape predictor has " + std::to_string(predictor->num_parts()) +
+                           " points, 68 expected: " + path);
       } else {
         loaded = std::move(predictor);
       }
@@ -63,12 +63,11 @@ const dlib::frontal_face_detector& FrontalFaceDetectorPrototype() {
 struct FaceLandmarkDetector::Impl {
   dlib::frontal_face_detector faces = FrontalFaceDetectorPrototype();
   std::shared_ptr<const dlib::shape_predictor> predictor;
-  cv::Mat grey;                      // reused between calls
+  cv::Mat grey;  // reused between calls
   dlib::array2d<unsigned char> image;
 };
 
-std::string FaceLandmarkDetector::ResolveModelPath(const platform::Resources& resources,
-                                                   std::string_view fileName) {
+std::string FaceLandmarkDetector::ResolveModelPath(const platform::Resources& resources, std::string_view fileName) {
   if (!fileName.empty()) {
     const std::filesystem::path asset = resources.Find(fileName);
     if (IsReadableFile(asset)) return asset.string();
@@ -82,14 +81,15 @@ std::string FaceLandmarkDetector::ResolveModelPath(const platform::Resources& re
   return "";
 }
 
-FaceLandmarkDetector::FaceLandmarkDetector(const std::string& modelPath)
-    : impl_(std::make_unique<Impl>()) {
+FaceLandmarkDetector::FaceLandmarkDetector(const std::string& modelPath) : impl_(std::make_unique<Impl>()) {
   impl_->predictor = SharedShapePredictor(modelPath);
 }
 
 FaceLandmarkDetector::~FaceLandmarkDetector() = default;
 
-bool FaceLandmarkDetector::hasModel() const { return impl_->predictor != nullptr; }
+bool FaceLandmarkDetector::hasModel() const {
+  return impl_->predictor != nullptr;
+}
 
 int FaceLandmarkDetector::Detect(const cv::Mat& picture, std::vector<cv::Point2f>& landmarks) {
   landmarks.clear();
@@ -118,8 +118,7 @@ int FaceLandmarkDetector::Detect(const cv::Mat& picture, std::vector<cv::Point2f
     if (shape.num_parts() != static_cast<unsigned long>(kLandmarkCount)) return 0;
     landmarks.reserve(kLandmarkCount);
     for (unsigned long i = 0; i < shape.num_parts(); ++i) {
-      landmarks.emplace_back(static_cast<float>(shape.part(i).x()),
-                             static_cast<float>(shape.part(i).y()));
+      landmarks.emplace_back(static_cast<float>(shape.part(i).x()), static_cast<float>(shape.part(i).y()));
     }
     return kLandmarkCount;
   } catch (const std::exception& e) {

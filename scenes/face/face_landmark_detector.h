@@ -21,15 +21,13 @@ class FaceLandmarkDetector {
   static constexpr int kNoModel = -2;       // the shape predictor could not be read
 
   // Where Debian's libdlib-data installs the 68-point model.
-  static constexpr const char* kInstalledModelPath =
-      "/usr/share/dlib/shape_predictor_68_face_landmarks.dat";
+  static constexpr const char* kInstalledModelPath = "/usr/share/dlib/shape_predictor_68_face_landmarks.dat";
   // Environment variable that names the model file when the assets do not hold it.
   static constexpr const char* kModelEnvironmentVariable = "KESTRALON_FACE_MODEL";
 
   // The readable model file for the asset name `fileName`: the file in the package assets,
   // else the file named by KESTRALON_FACE_MODEL, else the installed model; "" when none exists.
-  static std::string ResolveModelPath(const platform::Resources& resources,
-                                      std::string_view fileName);
+  static std::string ResolveModelPath(const platform::Resources& resources, std::string_view fileName);
 
   // A detector with the shape predictor read from `modelPath` (shared with earlier detectors of
   // the same file). An unreadable or empty path leaves it without a model (logged once per path).

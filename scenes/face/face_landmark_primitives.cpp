@@ -118,7 +118,9 @@ void MousePrimitive::LateUpdate() {
   }
 }
 
-void FaceLandmark::Start() { faceDetector = runtime().FindComponent<FaceDetector>(); }
+void FaceLandmark::Start() {
+  faceDetector = runtime().FindComponent<FaceDetector>();
+}
 
 void FaceLandmark::LateUpdate() {
   const FaceDetector* face = faceDetector.get();

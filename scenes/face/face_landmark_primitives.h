@@ -38,12 +38,10 @@ class EyebrowPrimitive : public platform::Component {
   platform::Ref<FaceDetector> faceDetector;
   platform::Ref<platform::LineRenderer> lineRenderer;  // this object's, found at start
   std::array<platform::Vec3, 5> points{};
-  bool left = false;           // true: landmarks 22..26, false: 17..21
+  bool left = false;            // true: landmarks 22..26, false: 17..21
   float dropDowmRatio = 0.25f;  // drop of the line below the brow, × brow width
 
-  std::unique_ptr<platform::Component> Clone() const override {
-    return CloneAs<EyebrowPrimitive>(*this);
-  }
+  std::unique_ptr<platform::Component> Clone() const override { return CloneAs<EyebrowPrimitive>(*this); }
 
  protected:
   void Start() override;
@@ -56,9 +54,7 @@ class FaceContourPrimitive : public platform::Component {
   platform::Ref<platform::LineRenderer> lineRenderer;
   std::array<platform::Vec3, 17> points{};  // landmarks 0..16
 
-  std::unique_ptr<platform::Component> Clone() const override {
-    return CloneAs<FaceContourPrimitive>(*this);
-  }
+  std::unique_ptr<platform::Component> Clone() const override { return CloneAs<FaceContourPrimitive>(*this); }
 
  protected:
   void Start() override;

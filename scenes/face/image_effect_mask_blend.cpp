@@ -8,8 +8,7 @@ void ImageEffectMaskBlend::Start() {
   PostProcessMat->SetMainTexture(PostProcessMat->mainTexture());
 }
 
-void ImageEffectMaskBlend::OnRenderImage(platform::RenderTexture& source,
-                                         platform::RenderTexture& destination) {
+void ImageEffectMaskBlend::OnRenderImage(platform::RenderTexture& source, platform::RenderTexture& destination) {
   if (!PostProcessMat) {
     platform::Graphics::Blit(&source, &destination);
     return;

@@ -17,9 +17,7 @@ class ImageEffectMaskBlend : public platform::Component, public platform::ImageE
   // Sets "_Mask" and "_Original" and draws the frame into `destination` through the material;
   // without a material the frame passes unchanged.
   void OnRenderImage(platform::RenderTexture& source, platform::RenderTexture& destination) override;
-  std::unique_ptr<platform::Component> Clone() const override {
-    return CloneAs<ImageEffectMaskBlend>(*this);
-  }
+  std::unique_ptr<platform::Component> Clone() const override { return CloneAs<ImageEffectMaskBlend>(*this); }
 
  protected:
   // Runs once the scene has set the material: switches the effect off when there is none.

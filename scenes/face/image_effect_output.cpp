@@ -25,7 +25,6 @@ void ImageEffectBackupOriginal::Start() {
   renderTexture = platform::RenderTexture::Create(platform::Screen::width(), platform::Screen::height(), 0);
 }
 
-void ImageEffectBackupOriginal::OnRenderImage(platform::RenderTexture& source,
-                                              platform::RenderTexture& destination) {
+void ImageEffectBackupOriginal::OnRenderImage(platform::RenderTexture& source, platform::RenderTexture& destination) {
   KeepAndPass(renderTexture, source, destination);
 }

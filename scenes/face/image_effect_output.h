@@ -13,9 +13,7 @@ class ImageEffectOutput : public platform::Component, public platform::ImageEffe
 
   // Copies the frame into renderTexture (scaled to its size) and passes it on unchanged.
   void OnRenderImage(platform::RenderTexture& source, platform::RenderTexture& destination) override;
-  std::unique_ptr<platform::Component> Clone() const override {
-    return CloneAs<ImageEffectOutput>(*this);
-  }
+  std::unique_ptr<platform::Component> Clone() const override { return CloneAs<ImageEffectOutput>(*this); }
 
  protected:
   void Start() override;
@@ -26,9 +24,7 @@ class ImageEffectBackupOriginal : public platform::Component, public platform::I
   platform::RenderTexturePtr renderTexture;  // the kept copy; null until the component starts
 
   void OnRenderImage(platform::RenderTexture& source, platform::RenderTexture& destination) override;
-  std::unique_ptr<platform::Component> Clone() const override {
-    return CloneAs<ImageEffectBackupOriginal>(*this);
-  }
+  std::unique_ptr<platform::Component> Clone() const override { return CloneAs<ImageEffectBackupOriginal>(*this); }
 
  protected:
   void Start() override;

@@ -14,8 +14,8 @@ void MaskCamera::Initialize() {
   }
   if (renderTexture) renderTexture->Release();
   const int ratio = std::max(1, sampleRatio);
-  renderTexture = platform::RenderTexture::Create(platform::Screen::width() / ratio,
-                                                  platform::Screen::height() / ratio, 0);
+  renderTexture =
+      platform::RenderTexture::Create(platform::Screen::width() / ratio, platform::Screen::height() / ratio, 0);
   renderTexture->name = sceneObject().name();
   if (camera != nullptr) camera->SetTargetTexture(renderTexture);
 }

@@ -27,7 +27,5 @@ class EyeMask : public MaskCamera {
 
 class FaceLandmarkMask : public MaskCamera {
  public:
-  std::unique_ptr<platform::Component> Clone() const override {
-    return CloneAs<FaceLandmarkMask>(*this);
-  }
+  std::unique_ptr<platform::Component> Clone() const override { return CloneAs<FaceLandmarkMask>(*this); }
 };

@@ -8,9 +8,15 @@
 
 class DistanceResultScreen : public ResultScreen {
  public:
-  void recomputeStart(bool bStart) override { if (result) result->recomputeStart(bStart); }
-  void ResetParameter() override { if (result) result->ResetParameter(); }
-  void visibleLines(bool bFaceDetect) override { if (result) result->visibleLines(bFaceDetect); }
+  void recomputeStart(bool bStart) override {
+    if (result) result->recomputeStart(bStart);
+  }
+  void ResetParameter() override {
+    if (result) result->ResetParameter();
+  }
+  void visibleLines(bool bFaceDetect) override {
+    if (result) result->visibleLines(bFaceDetect);
+  }
 
   platform::Ref<DistanceResult> result;  // absent: nothing is drawn
 };

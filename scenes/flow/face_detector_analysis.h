@@ -11,13 +11,21 @@ class FaceDetectorAnalysis : public FaceAnalysis {
  public:
   bool faceDetected() const override { return detector && detector->faceDetected; }
   bool onCapture() const override { return detector && detector->onCapture; }
-  void Initialize() override { if (detector) detector->Initialize(); }
-  void Capture() override { if (detector) detector->Capture(); }
-  void Preview() override { if (detector) detector->Preview(); }
+  void Initialize() override {
+    if (detector) detector->Initialize();
+  }
+  void Capture() override {
+    if (detector) detector->Capture();
+  }
+  void Preview() override {
+    if (detector) detector->Preview();
+  }
   void SetListenerFaceDetectedDone(std::function<void()> callback) override {
     if (detector) detector->SetListenerFaceDetectedDone(std::move(callback));
   }
-  void ResetListenerFaceDetectedDone() override { if (detector) detector->ResetListenerFaceDetectedDone(); }
+  void ResetListenerFaceDetectedDone() override {
+    if (detector) detector->ResetListenerFaceDetectedDone();
+  }
 
   platform::Ref<FaceDetector> detector;  // absent: no face is ever found
 };

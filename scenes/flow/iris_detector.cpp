@@ -40,8 +40,8 @@ void IrisDetector::OnCameraPreviewInitialized() {
   const float a = static_cast<float>(platform::Screen::width()) / static_cast<float>(platform::Screen::height());
   const float p = static_cast<float>(cameraPreview->width) / static_cast<float>(cameraPreview->height);
   // Fit the preview's width on a screen wider than the preview, else its height.
-  const float o = a > p ? static_cast<float>(cameraPreview->width) / a * 0.5f
-                        : static_cast<float>(cameraPreview->height) * 0.5f;
+  const float o =
+      a > p ? static_cast<float>(cameraPreview->width) / a * 0.5f : static_cast<float>(cameraPreview->height) * 0.5f;
   cameraHeight = static_cast<int>(2 * o);
   cameraWidth = static_cast<int>(a * static_cast<float>(cameraHeight));
   if (auto* camera = GetComponent<platform::Camera>()) camera->orthographicSize = o;
@@ -114,7 +114,9 @@ void IrisDetector::ShowIrisCandidateForLeft(bool bActive) {
   goIrisCandidatePanel->SetAnchoredPosition({0, 0});
 }
 
-void IrisDetector::ShowIrisCandidateForRight(bool bActive) { ShowIrisCandidateForLeft(bActive); }
+void IrisDetector::ShowIrisCandidateForRight(bool bActive) {
+  ShowIrisCandidateForLeft(bActive);
+}
 
 void IrisDetector::MoveMainCamera(bool bLeft) {
   const platform::Ref<LensOverlay>& lens = bLeft ? leftIrisLens : rightIrisLens;

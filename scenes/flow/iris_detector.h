@@ -71,21 +71,21 @@ class IrisDetector : public platform::Component, public FaceDetectionController 
   platform::Ref<CameraPreview> cameraPreview;
   platform::Ref<FaceAnalysis> faceDetector;
   platform::Ref<platform::CameraFrameSourceComponent> webcamControl;
-  ObjectRef leftEye, rightEye;                      // eye-marker overlays
+  ObjectRef leftEye, rightEye;  // eye-marker overlays
   platform::Ref<LensOverlay> leftIrisLens, rightIrisLens;
-  int cameraWidth = 0, cameraHeight = 0;            // visible world size of the main camera
+  int cameraWidth = 0, cameraHeight = 0;  // visible world size of the main camera
   bool previewInitialized = false;
   platform::Ref<platform::Text> textLensOpacity;
-  ObjectRef goLensListPanel, goLensOptimizePanel;   // picture only
+  ObjectRef goLensListPanel, goLensOptimizePanel;                                 // picture only
   ObjectRef goShowIrisCandidateButtonForLeft, goShowIrisCandidateButtonForRight;  // picture only
-  ObjectRef goDesireIrisSizePanel;                  // preview only
-  platform::Ref<platform::RectTransform> goIrisCandidatePanel;  // the candidate picker
-  platform::Ref<platform::InputField> inputFieldPD; // picture only
+  ObjectRef goDesireIrisSizePanel;                                                // preview only
+  platform::Ref<platform::RectTransform> goIrisCandidatePanel;                    // the candidate picker
+  platform::Ref<platform::InputField> inputFieldPD;                               // picture only
   ObjectRef goLeftTexturesDebug, goRightTexturesDebug;
   platform::Ref<ResultScreen> distancResult;
   std::vector<ObjectRef> PDDetectPoint;
-  platform::TexturePtr currentLensTexture;          // none until a lens is chosen
-  int currentLensAlpha = 128;                       // alpha 0..255 of the lens colour
+  platform::TexturePtr currentLensTexture;  // none until a lens is chosen
+  int currentLensAlpha = 128;               // alpha 0..255 of the lens colour
 
  protected:
   void Start() override;

@@ -8,14 +8,30 @@
 
 class JigDistanceResultScreen : public JigResultScreen {
  public:
-  void recomputeStart(bool bStart) override { if (result) result->recomputeStart(bStart); }
-  void ResetParameter() override { if (result) result->ResetParameter(); }
-  void visibleLines(bool bFaceDetect) override { if (result) result->visibleLines(bFaceDetect); }
-  void SetScreen(int width, int height) override { if (result) result->SetScreen(width, height); }
-  void SetJigResultValue(int index, platform::Vec2 v) override { if (result) result->SetJigResultValue(index, v); }
-  void SetJigResults(bool bResult) override { if (result) result->SetJigResults(bResult); }
-  void SetFfaResultValue(int index, platform::Vec2 v) override { if (result) result->SetFfaResultValue(index, v); }
-  void SetActiveDetectObjects(bool bActive) override { if (result) result->SetActiveDetectObjects(bActive); }
+  void recomputeStart(bool bStart) override {
+    if (result) result->recomputeStart(bStart);
+  }
+  void ResetParameter() override {
+    if (result) result->ResetParameter();
+  }
+  void visibleLines(bool bFaceDetect) override {
+    if (result) result->visibleLines(bFaceDetect);
+  }
+  void SetScreen(int width, int height) override {
+    if (result) result->SetScreen(width, height);
+  }
+  void SetJigResultValue(int index, platform::Vec2 v) override {
+    if (result) result->SetJigResultValue(index, v);
+  }
+  void SetJigResults(bool bResult) override {
+    if (result) result->SetJigResults(bResult);
+  }
+  void SetFfaResultValue(int index, platform::Vec2 v) override {
+    if (result) result->SetFfaResultValue(index, v);
+  }
+  void SetActiveDetectObjects(bool bActive) override {
+    if (result) result->SetActiveDetectObjects(bActive);
+  }
 
   platform::Ref<JigDistanceResult> result;  // absent: nothing is drawn
 };

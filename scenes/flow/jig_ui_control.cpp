@@ -15,8 +15,12 @@ const std::string kDegree = "\xC2\xBA";  // "º"
 void SetActive(const platform::Ref<platform::SceneObject>& object, bool active) {
   if (object) object->SetActive(active);
 }
-bool IsShown(const platform::Ref<platform::SceneObject>& object) { return object && object->activeSelf(); }
-const char* TrueFalse(bool b) { return b ? "True" : "False"; }
+bool IsShown(const platform::Ref<platform::SceneObject>& object) {
+  return object && object->activeSelf();
+}
+const char* TrueFalse(bool b) {
+  return b ? "True" : "False";
+}
 
 platform::Vec3 LocalPos(const platform::Ref<platform::RectTransform>& rt) {
   return rt ? rt->sceneObject().localPosition() : platform::Vec3{};
@@ -24,7 +28,9 @@ platform::Vec3 LocalPos(const platform::Ref<platform::RectTransform>& rt) {
 void SetLocalPos(const platform::Ref<platform::RectTransform>& rt, platform::Vec3 p) {
   if (rt) rt->sceneObject().SetLocalPosition(p);
 }
-bool IsDigit(const std::string& key) { return key.size() == 1 && key[0] >= '0' && key[0] <= '9'; }
+bool IsDigit(const std::string& key) {
+  return key.size() == 1 && key[0] >= '0' && key[0] <= '9';
+}
 size_t DecimalsAfterPoint(const std::string& t) {
   const size_t dot = t.find('.');
   return dot == std::string::npos ? 0 : t.size() - dot - 1;
@@ -33,11 +39,13 @@ bool EndsWithDegree(const std::string& t) {
   return t.size() >= kDegree.size() && t.compare(t.size() - kDegree.size(), kDegree.size(), kDegree) == 0;
 }
 // The digits of an axis value ("19º" gives "19").
-std::string AxisDigits(const std::string& t) { return EndsWithDegree(t) ? t.substr(0, t.size() - kDegree.size()) : t; }
+std::string AxisDigits(const std::string& t) {
+  return EndsWithDegree(t) ? t.substr(0, t.size() - kDegree.size()) : t;
+}
 }  // namespace
 
-const std::array<const char*, 10> JigUIControl::kPrescriptionStart = {
-    "0.00", "0.00", "0\xC2\xBA", "0.00", "0.00", "0.00", "0\xC2\xBA", "0.00", "0", "0"};
+const std::array<const char*, 10> JigUIControl::kPrescriptionStart = {"0.00", "0.00",      "0\xC2\xBA", "0.00", "0.00",
+                                                                      "0.00", "0\xC2\xBA", "0.00",      "0",    "0"};
 
 JigUIControl::JigUIControl() = default;
 
@@ -71,7 +79,9 @@ void JigUIControl::_ChangeMode(MODE mode) {
   }
 }
 
-void JigUIControl::cbAutoCapture() { CameraCapture(); }
+void JigUIControl::cbAutoCapture() {
+  CameraCapture();
+}
 
 JigResultScreen* JigUIControl::_distanceResultInstance() const {
   return dynamic_cast<JigResultScreen*>(CS_distanceresult.get());
@@ -99,8 +109,12 @@ void JigUIControl::OnClicked_Check_Mask_Ok() {
   SetActive(go_panelCheckEnsure, true);
 }
 
-void JigUIControl::OnClicked_Check_Ensure_Ok() { CameraRetake(); }
-void JigUIControl::OnClicked_Check_Light_Ok() { CameraRetake(); }
+void JigUIControl::OnClicked_Check_Ensure_Ok() {
+  CameraRetake();
+}
+void JigUIControl::OnClicked_Check_Light_Ok() {
+  CameraRetake();
+}
 
 void JigUIControl::OnClicked_MainNotice_Page(int idxPage) {
   for (size_t i = 0; i < gos_page.size(); ++i) {
@@ -137,7 +151,8 @@ void JigUIControl::OnClicked_Toggle_Settings() {
     platform::Vec3 p = _settings_language_position;
     p.y += shift;
     SetLocalPos(rt_settings_language, p);
-    if (rt_settings_popup) rt_settings_popup->SetSizeDelta({_settings_popup_sizeDelta.x, _settings_popup_sizeDelta.y - shift});
+    if (rt_settings_popup)
+      rt_settings_popup->SetSizeDelta({_settings_popup_sizeDelta.x, _settings_popup_sizeDelta.y - shift});
     if (rt_settings_menu) rt_settings_menu->SetSizeDelta({rt_settings_menu->sizeDelta().x, full ? 480.f : 320.f});
   }
   SetActive(go_settings_popup, !shown);
@@ -146,8 +161,10 @@ void JigUIControl::OnClicked_Toggle_Settings() {
 
 void JigUIControl::OnClicked_Home() {
   OnClicked_Toggle_Settings();
-  if (static_cast<int>(currentMode) < static_cast<int>(MODE::Tutorial_Step0)) CameraRetake();
-  else ChangeMode(MODE::Capture);
+  if (static_cast<int>(currentMode) < static_cast<int>(MODE::Tutorial_Step0))
+    CameraRetake();
+  else
+    ChangeMode(MODE::Capture);
   if (CS_jigdetectcamerapreview) CS_jigdetectcamerapreview->SettingsWearingMask();
 }
 
@@ -170,7 +187,8 @@ void JigUIControl::MovePrescription(float dy) {
 }
 
 void JigUIControl::OnClicked_Result_AddPrescription() {
-  if (auto tracking = SingletonSettings::getInstance().backOfficeTrackingManager()) tracking->UseMenu_Result_AddPrescription();
+  if (auto tracking = SingletonSettings::getInstance().backOfficeTrackingManager())
+    tracking->UseMenu_Result_AddPrescription();
   SetActive(go_result_btn_addPrescription, false);
   SetActive(go_result_btn_editPrescription, true);
   if (rt_result_paramBox) {
@@ -240,8 +258,10 @@ void JigUIControl::Done_Result_Keypad() {
     if (t.empty()) t = "0";
     if (t == "+" || t == "-") t += "0";
     const size_t dot = t.find('.');
-    if (dot == std::string::npos) t += ".00";
-    else t.append(DecimalsAfterPoint(t) < 2 ? 2 - DecimalsAfterPoint(t) : 0, '0');
+    if (dot == std::string::npos)
+      t += ".00";
+    else
+      t.append(DecimalsAfterPoint(t) < 2 ? 2 - DecimalsAfterPoint(t) : 0, '0');
     if (t == "+0.00" || t == "-0.00") t = "0.00";
   }
   SetActive(go_result_prescription_block, false);
@@ -270,8 +290,10 @@ void JigUIControl::OnClicked_Result_Keypad(const std::string& key) {
   if (key == "Back") {
     if (name == "Button_Axis") {
       const std::string digits = AxisDigits(t);
-      if (!digits.empty()) t = digits.substr(0, digits.size() - 1) + kDegree;
-      else t.clear();
+      if (!digits.empty())
+        t = digits.substr(0, digits.size() - 1) + kDegree;
+      else
+        t.clear();
     } else {
       if (!t.empty()) t.pop_back();
       if (t == "+" || t == "-") t.clear();
@@ -305,8 +327,10 @@ void JigUIControl::OnClicked_Result_Keypad(const std::string& key) {
     if (t.find('.') != std::string::npos && DecimalsAfterPoint(t) >= 2) return;
     t += key;
     if (t.size() >= 2) {
-      if (t[0] == '0' && t[1] != '.') t.erase(1, 1);
-      else if (t.size() > 2 && t[0] != '.' && t[1] != '.' && t[2] != '.') t.erase(2, 1);
+      if (t[0] == '0' && t[1] != '.')
+        t.erase(1, 1);
+      else if (t.size() > 2 && t[0] != '.' && t[1] != '.' && t[2] != '.')
+        t.erase(2, 1);
     }
     return;
   }
@@ -328,7 +352,9 @@ void JigUIControl::OnClicked_Result_Keypad(const std::string& key) {
   t += key;
   if (t[0] != '+' && t[0] != '-') t.insert(0, "-");
   if (t.size() >= 3) {
-    if (t[1] == '0' && t[2] != '.') t.erase(2, 1);
-    else if (t.size() > 3 && t[1] != '0' && t[2] != '.' && t[3] != '.') t.erase(3, 1);
+    if (t[1] == '0' && t[2] != '.')
+      t.erase(2, 1);
+    else if (t.size() > 3 && t[1] != '0' && t[2] != '.' && t[3] != '.')
+      t.erase(3, 1);
   }
 }

@@ -106,6 +106,7 @@ class JigUIControl : public UIControl {
     void _CheckTutorialStep(int mode, bool bDone) override {
       if (owner_.tutorial) owner_.tutorial->_CheckTutorialStep(mode, bDone);
     }
+
    private:
     JigUIControl& owner_;
   };

@@ -14,7 +14,9 @@ constexpr int kSlotCount = 4;
 void SetActive(const platform::Ref<platform::SceneObject>& object, bool active) {
   if (object) object->SetActive(active);
 }
-const char* TrueFalse(bool b) { return b ? "True" : "False"; }
+const char* TrueFalse(bool b) {
+  return b ? "True" : "False";
+}
 }  // namespace
 
 UIControl::UIControl() {
@@ -37,9 +39,10 @@ void UIControl::SendToDetector(const char* method, const platform::MessageArg& a
 void UIControl::ChangeMode(MODE mode) {
   if (mode == MODE::Check) {
     platform::Ref<UIControl> self(this);
-    if (FaceAnalysis* face = Face()) face->SetListenerFaceDetectedDone([self] {
-      if (self) self->cbCheckFaceDetectedDone();
-    });
+    if (FaceAnalysis* face = Face())
+      face->SetListenerFaceDetectedDone([self] {
+        if (self) self->cbCheckFaceDetectedDone();
+      });
   } else {
     if (mode == MODE::Capture && CS_distanceresult) CS_distanceresult->ResetParameter();
     if (FaceAnalysis* face = Face()) face->ResetListenerFaceDetectedDone();
@@ -55,15 +58,19 @@ void UIControl::ChangeMode(MODE mode) {
 void UIControl::Guide() {
   for (size_t i = 0; i < GO_Guides.size(); ++i) {
     if (!GO_Guides[i]) continue;
-    if (GO_Guides[i]->activeInHierarchy()) GO_Guides[i]->SetActive(false);
-    else if (static_cast<int>(i) == nMode) GO_Guides[i]->SetActive(true);
+    if (GO_Guides[i]->activeInHierarchy())
+      GO_Guides[i]->SetActive(false);
+    else if (static_cast<int>(i) == nMode)
+      GO_Guides[i]->SetActive(true);
   }
 }
 
 void UIControl::CameraCapture() {
   if (auto tracking = SingletonSettings::getInstance().backOfficeTrackingManager()) {
-    if (PrefsDefines::getAutoCaptureMode()) tracking->UseMenu_PhotoTaking_Auto();
-    else tracking->UseMenu_PhotoTaking_Menual();
+    if (PrefsDefines::getAutoCaptureMode())
+      tracking->UseMenu_PhotoTaking_Auto();
+    else
+      tracking->UseMenu_PhotoTaking_Menual();
   }
   platform::FrameSource* source =
       CS_irisdetector && CS_irisdetector->webcamControl ? CS_irisdetector->webcamControl->source() : nullptr;
@@ -91,7 +98,9 @@ void UIControl::CameraRetake() {
   if (CS_distanceresult) CS_distanceresult->recomputeStart(false);
 }
 
-void UIControl::CameraReset() { SendToDetector("ResetZoomPos"); }
+void UIControl::CameraReset() {
+  SendToDetector("ResetZoomPos");
+}
 
 void UIControl::Home() {
   platform::LogDebug("Home");
@@ -124,8 +133,12 @@ void UIControl::Pen() {
   if (CS_pentool) CS_pentool->enablePen();
 }
 
-void UIControl::CameraCompare() { ChangeMode(MODE::Compare); }
-void UIControl::CameraCapturePassed() { ChangeMode(MODE::Detect); }
+void UIControl::CameraCompare() {
+  ChangeMode(MODE::Compare);
+}
+void UIControl::CameraCapturePassed() {
+  ChangeMode(MODE::Detect);
+}
 
 void UIControl::cbCheckFaceDetectedDone() {
   const size_t check = static_cast<size_t>(MODE::Check);
@@ -142,14 +155,16 @@ void UIControl::cbCheckFaceDetectedDone() {
 }
 
 void UIControl::ShowIrisCandidateForLeft(bool bActive) {
-  if (auto tracking = SingletonSettings::getInstance().backOfficeTrackingManager()) tracking->UseMenu_AdjustMarkers_Left();
+  if (auto tracking = SingletonSettings::getInstance().backOfficeTrackingManager())
+    tracking->UseMenu_AdjustMarkers_Left();
   if (!CS_irisdetector) return;
   CS_irisdetector->MoveMainCamera(true);
   CS_irisdetector->ShowIrisCandidateForLeft(bActive);
 }
 
 void UIControl::ShowIrisCandidateForRight(bool bActive) {
-  if (auto tracking = SingletonSettings::getInstance().backOfficeTrackingManager()) tracking->UseMenu_AdjustMarkers_Right();
+  if (auto tracking = SingletonSettings::getInstance().backOfficeTrackingManager())
+    tracking->UseMenu_AdjustMarkers_Right();
   if (!CS_irisdetector) return;
   CS_irisdetector->MoveMainCamera(false);
   CS_irisdetector->ShowIrisCandidateForRight(bActive);
@@ -159,7 +174,9 @@ void UIControl::MainCameraMove(bool bLeft) {
   if (CS_irisdetector) CS_irisdetector->MoveMainCamera(bLeft);
 }
 
-void UIControl::LensPanelShow() { LensPanelActive(!bLensPanel); }
+void UIControl::LensPanelShow() {
+  LensPanelActive(!bLensPanel);
+}
 
 void UIControl::LensPanelActive(bool bActive) {
   SendToDetector("SetCamera", bLensPanel);
@@ -167,10 +184,13 @@ void UIControl::LensPanelActive(bool bActive) {
   bLensPanel = bActive;
 }
 
-void UIControl::ComparePanelShow() { ComparePanelActive(!bComparePanel); }
+void UIControl::ComparePanelShow() {
+  ComparePanelActive(!bComparePanel);
+}
 
 void UIControl::ComparePanelActive(bool bActive) {
-  if (RT_Comparepanel) RT_Comparepanel->SetAnchoredPosition(bComparePanel ? platform::Vec2{0, 0} : platform::Vec2{0, 235});
+  if (RT_Comparepanel)
+    RT_Comparepanel->SetAnchoredPosition(bComparePanel ? platform::Vec2{0, 0} : platform::Vec2{0, 235});
   bComparePanel = bActive;
 }
 
@@ -223,8 +243,12 @@ void UIControl::changeComapreZoomImage(int idx) {
   ShowOnlyZoom(ncompareZoom);
 }
 
-void UIControl::SetLight_Day() { SetlightEffect(0); }
-void UIControl::SetLight_Night() { SetlightEffect(1); }
+void UIControl::SetLight_Day() {
+  SetlightEffect(0);
+}
+void UIControl::SetLight_Night() {
+  SetlightEffect(1);
+}
 
 void UIControl::SetlightEffect(int idx) {
   if (CS_irisdetector) CS_irisdetector->SetLensOpacity(idx == 0 ? 125.f : 50.f);
@@ -265,7 +289,8 @@ std::string UIControl::ScreenshotSubject(const std::string& dateInfo) {
 }
 
 void UIControl::OnClicked_Result_Save() {
-  if (auto tracking = SingletonSettings::getInstance().backOfficeTrackingManager()) tracking->UseMenu_Result_SaveIntoPhone();
+  if (auto tracking = SingletonSettings::getInstance().backOfficeTrackingManager())
+    tracking->UseMenu_Result_SaveIntoPhone();
   if (!CS_androidScreenCapture) return;
   // The callback is replaced before the request, also when a running capture ignores it.
   CS_androidScreenCapture->SetCallbackComplete({});
@@ -273,7 +298,8 @@ void UIControl::OnClicked_Result_Save() {
 }
 
 void UIControl::OnClicked_Result_Mail() {
-  if (auto tracking = SingletonSettings::getInstance().backOfficeTrackingManager()) tracking->UseMenu_Result_SendToEmail();
+  if (auto tracking = SingletonSettings::getInstance().backOfficeTrackingManager())
+    tracking->UseMenu_Result_SendToEmail();
   if (!CS_androidScreenCapture) return;
   platform::Ref<UIControl> self(this);
   CS_androidScreenCapture->SetCallbackComplete(
@@ -294,12 +320,14 @@ void UIControl::OnClicked_Result_Print() {
   CS_androidScreenCapture->capture();
 }
 
-void UIControl::OnMainCaptureComplete(const std::string& dateInfo, const std::string& fileLoc, const std::string& fileName) {
+void UIControl::OnMainCaptureComplete(const std::string& dateInfo, const std::string& fileLoc,
+                                      const std::string& fileName) {
   (void)fileName;
   OpenSendMail(ScreenshotSubject(dateInfo), fileLoc);
 }
 
-void UIControl::OnPrintCaptureComplete(const std::string& dateInfo, const std::string& fileLoc, const std::string& fileName) {
+void UIControl::OnPrintCaptureComplete(const std::string& dateInfo, const std::string& fileLoc,
+                                       const std::string& fileName) {
   (void)fileName;
   OpenSendPrinting(ScreenshotSubject(dateInfo), fileLoc);
 }

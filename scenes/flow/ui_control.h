@@ -27,11 +27,27 @@ class UIControl : public platform::Component {
   using ObjectRef = platform::Ref<platform::SceneObject>;
 
   enum class MODE : std::int32_t {
-    Capture = 0, Check = 1, Detect = 2, Result = 3, Compare = 4,
-    Tutorial_Step0 = 5, Tutorial_Step0A = 6, Tutorial_Step1 = 7, Tutorial_Step2 = 8,
-    Tutorial_Step3 = 9, Tutorial_Step4 = 10, Tutorial_Step5 = 11, Tutorial_Step6A = 12,
-    Tutorial_Step6B = 13, Tutorial_Step7 = 14, Tutorial_Step8 = 15, Tutorial_Step9 = 16,
-    Tutorial_Step10 = 17, Tutorial_Step11 = 18, Tutorial_Step12 = 19, Tutorial_Step13 = 20,
+    Capture = 0,
+    Check = 1,
+    Detect = 2,
+    Result = 3,
+    Compare = 4,
+    Tutorial_Step0 = 5,
+    Tutorial_Step0A = 6,
+    Tutorial_Step1 = 7,
+    Tutorial_Step2 = 8,
+    Tutorial_Step3 = 9,
+    Tutorial_Step4 = 10,
+    Tutorial_Step5 = 11,
+    Tutorial_Step6A = 12,
+    Tutorial_Step6B = 13,
+    Tutorial_Step7 = 14,
+    Tutorial_Step8 = 15,
+    Tutorial_Step9 = 16,
+    Tutorial_Step10 = 17,
+    Tutorial_Step11 = 18,
+    Tutorial_Step12 = 19,
+    Tutorial_Step13 = 20,
   };
   static constexpr const char* SCENE_IRIS = "Detector_Android";
   static constexpr const char* SCENE_JIG = "JigDetector_Android";
@@ -114,9 +130,9 @@ class UIControl : public platform::Component {
   platform::Ref<platform::RectTransform> RT_Lenspanel, RT_Comparepanel;
   std::vector<ObjectRef> GO_Compare_Zoom;  // one enlarged view per slot
   ObjectRef GO_Compare_zoom_options;
-  platform::SpritePtr currentLensSprite;   // the lens chosen last
-  ObjectRef GO_selfiCountdown;             // showing it starts the countdown
-  MODE currentMode = MODE::Capture;        // also the mode entered at start
+  platform::SpritePtr currentLensSprite;  // the lens chosen last
+  ObjectRef GO_selfiCountdown;            // showing it starts the countdown
+  MODE currentMode = MODE::Capture;       // also the mode entered at start
   int nMode = 0;
   bool ShowMeGuide = true;
   int ncompareZoom = 0;

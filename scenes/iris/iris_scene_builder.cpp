@@ -17,76 +17,76 @@
 #include "scenes/result/distance_result.h"
 
 IrisSceneObjects BuildIrisScene(platform::Scene& scene, const JigCameraSourceFactory& makeSource) {
-    namespace UiBuild = platform::UiBuild;
-    SingletonSettings& settings = SingletonSettings::getInstance();
-    if (settings.localization().KeyCount() == 0) settings.loadLanguage();
+  namespace UiBuild = platform::UiBuild;
+  SingletonSettings& settings = SingletonSettings::getInstance();
+  if (settings.localization().KeyCount() == 0) settings.loadLanguage();
 
-    IrisSceneObjects made;
-    platform::SceneObject* cameraObject = scene.CreateObject("Main Camera");
-    cameraObject->SetTag("MainCamera");
-    cameraObject->SetLocalPosition({0, 0, -10});
-    made.camera = cameraObject->AddComponent<platform::Camera>();
-    made.camera->orthographicSize = 960;
-    made.camera->backgroundColor = platform::Color::Black();
-    MountMainCamera(scene, *made.camera);
+  IrisSceneObjects made;
+  platform::SceneObject* cameraObject = scene.CreateObject("Main Camera");
+  cameraObject->SetTag("MainCamera");
+  cameraObject->SetLocalPosition({0, 0, -10});
+  made.camera = cameraObject->AddComponent<platform::Camera>();
+  made.camera->orthographicSize = 960;
+  made.camera->backgroundColor = platform::Color::Black();
+  MountMainCamera(scene, *made.camera);
 
-    // The preview quad: one world unit per frame pixel, centred on the picture mapping.
-    platform::SceneObject* quad = scene.CreateObject("CameraPreview");
-    quad->SetLocalPosition({0, 0, 1});
-    quad->AddComponent<platform::MeshFilter>()->sharedMesh = platform::Mesh::Quad();
-    quad->AddComponent<platform::MeshRenderer>();
-    std::unique_ptr<platform::FrameSource> source = makeSource ? makeSource(&scene.runtime().clock()) : nullptr;
-    quad->AddComponent<platform::CameraFrameSourceComponent>(std::move(source));
-    made.preview = quad->AddComponent<CameraPreview>();
-    made.preview->width = 1920;
-    made.preview->height = 1080;
+  // The preview quad: one world unit per frame pixel, centred on the picture mapping.
+  platform::SceneObject* quad = scene.CreateObject("CameraPreview");
+  quad->SetLocalPosition({0, 0, 1});
+  quad->AddComponent<platform::MeshFilter>()->sharedMesh = platform::Mesh::Quad();
+  quad->AddComponent<platform::MeshRenderer>();
+  std::unique_ptr<platform::FrameSource> source = makeSource ? makeSource(&scene.runtime().clock()) : nullptr;
+  quad->AddComponent<platform::CameraFrameSourceComponent>(std::move(source));
+  made.preview = quad->AddComponent<CameraPreview>();
+  made.preview->width = 1920;
+  made.preview->height = 1080;
 
-    platform::SceneObject* canvas = UiBuild::MakeCanvas(scene, "Canvas");
-    made.detector = cameraObject->AddComponent<IrisDetector>();
-    made.result = scene.CreateObject("DistanceResult")->AddComponent<DistanceResult>();
-    made.ui = scene.CreateObject("UIControl")->AddComponent<UIControl>();
-    MeasuringSceneObjects back;
-    BuildMeasuringBackPart(scene, canvas, *made.preview, *made.camera, *made.detector, *made.result, *made.ui, false,
-                           back);
-    made.face = back.face;
-    made.resultPanel = back.resultPanel;
+  platform::SceneObject* canvas = UiBuild::MakeCanvas(scene, "Canvas");
+  made.detector = cameraObject->AddComponent<IrisDetector>();
+  made.result = scene.CreateObject("DistanceResult")->AddComponent<DistanceResult>();
+  made.ui = scene.CreateObject("UIControl")->AddComponent<UIControl>();
+  MeasuringSceneObjects back;
+  BuildMeasuringBackPart(scene, canvas, *made.preview, *made.camera, *made.detector, *made.result, *made.ui, false,
+                         back);
+  made.face = back.face;
+  made.resultPanel = back.resultPanel;
 
-    // The capture button lives in the Capture-mode panel.
-    platform::SceneObject* capturePanel = made.ui->Go_Steps[0].get();
-    capturePanel->GetComponent<platform::RectTransform>()->SetSizeDelta({1080, 1920});
-    platform::Button* capture = UiBuild::MakeButton(scene, capturePanel, "CaptureButton", "Capture", {0.5f, 0},
-                                                    {0, 130}, {320, 160}, platform::Color(0.2f, 0.75f, 0.3f, 1), 48);
-    made.captureButton = &capture->sceneObject();
-    platform::Ref<UIControl> ui(made.ui);
-    capture->onClick.AddListener([ui] {
-        if (ui) ui->CameraCapture();
-    });
+  // The capture button lives in the Capture-mode panel.
+  platform::SceneObject* capturePanel = made.ui->Go_Steps[0].get();
+  capturePanel->GetComponent<platform::RectTransform>()->SetSizeDelta({1080, 1920});
+  platform::Button* capture = UiBuild::MakeButton(scene, capturePanel, "CaptureButton", "Capture", {0.5f, 0}, {0, 130},
+                                                  {320, 160}, platform::Color(0.2f, 0.75f, 0.3f, 1), 48);
+  made.captureButton = &capture->sceneObject();
+  platform::Ref<UIControl> ui(made.ui);
+  capture->onClick.AddListener([ui] {
+    if (ui) ui->CameraCapture();
+  });
 
-    // The check of a capture: retake, or submit once a face was found (the flow places them).
-    platform::SceneObject* checkPanel = made.ui->Go_Steps[1].get();
-    checkPanel->GetComponent<platform::RectTransform>()->SetSizeDelta({1080, 1920});
-    platform::Button* retake = UiBuild::MakeButton(scene, checkPanel, "[BTN] Button_Retake", "Retake", {0.5f, 0},
-                                                   {0, 130}, {320, 140}, platform::Color::White(), 44);
-    retake->onClick.AddListener([ui] {
-        if (ui) ui->CameraRetake();
-    });
-    platform::Button* submit = UiBuild::MakeButton(scene, checkPanel, "[BTN] Button_summit", "Submit", {0.5f, 0},
-                                                   {0, 130}, {320, 140}, platform::Color(0.2f, 0.75f, 0.3f, 1), 44);
-    submit->onClick.AddListener([ui] {
-        if (ui) ui->CameraCapturePassed();
-    });
-    submit->sceneObject().SetActive(false);
+  // The check of a capture: retake, or submit once a face was found (the flow places them).
+  platform::SceneObject* checkPanel = made.ui->Go_Steps[1].get();
+  checkPanel->GetComponent<platform::RectTransform>()->SetSizeDelta({1080, 1920});
+  platform::Button* retake = UiBuild::MakeButton(scene, checkPanel, "[BTN] Button_Retake", "Retake", {0.5f, 0},
+                                                 {0, 130}, {320, 140}, platform::Color::White(), 44);
+  retake->onClick.AddListener([ui] {
+    if (ui) ui->CameraRetake();
+  });
+  platform::Button* submit = UiBuild::MakeButton(scene, checkPanel, "[BTN] Button_summit", "Submit", {0.5f, 0},
+                                                 {0, 130}, {320, 140}, platform::Color(0.2f, 0.75f, 0.3f, 1), 44);
+  submit->onClick.AddListener([ui] {
+    if (ui) ui->CameraCapturePassed();
+  });
+  submit->sceneObject().SetActive(false);
 
-    // The frame's lens width X and bridge width C, typed by the operator, give the scale.
-    made.result->measuringDistanceX = UiBuild::MakeInputField(scene, made.resultPanel, "Input_X", "X mm", {1, 1},
-                                                              {-160, -200}, {240, 80});
-    made.result->measuringDistanceC = UiBuild::MakeInputField(scene, made.resultPanel, "Input_C", "C mm", {1, 1},
-                                                              {-160, -300}, {240, 80});
-    return made;
+  // The frame's lens width X and bridge width C, typed by the operator, give the scale.
+  made.result->measuringDistanceX =
+      UiBuild::MakeInputField(scene, made.resultPanel, "Input_X", "X mm", {1, 1}, {-160, -200}, {240, 80});
+  made.result->measuringDistanceC =
+      UiBuild::MakeInputField(scene, made.resultPanel, "Input_C", "C mm", {1, 1}, {-160, -300}, {240, 80});
+  return made;
 }
 
 bool RegisterIrisScene(platform::SceneRegistry& registry, JigCameraSourceFactory makeSource) {
-    return registry.Register(kIrisSceneName, [makeSource = std::move(makeSource)](platform::Scene& scene) {
-        BuildIrisScene(scene, makeSource);
-    });
+  return registry.Register(kIrisSceneName, [makeSource = std::move(makeSource)](platform::Scene& scene) {
+    BuildIrisScene(scene, makeSource);
+  });
 }

@@ -20,14 +20,14 @@ inline constexpr const char* kIrisSceneName = "Detector_Android";
 
 // What the iris scene holds, for tests and hosts.
 struct IrisSceneObjects {
-    CameraPreview* preview = nullptr;          // on the preview quad
-    platform::Camera* camera = nullptr;        // main camera
-    IrisDetector* detector = nullptr;          // detection-scene controller on the main camera
-    DistanceResult* result = nullptr;          // result screen
-    UIControl* ui = nullptr;                   // screen-flow controller
-    FaceDetector* face = nullptr;              // face analysis of the capture
-    platform::SceneObject* resultPanel = nullptr;    // Detect-mode panel with the value texts
-    platform::SceneObject* captureButton = nullptr;  // capture button of the live preview
+  CameraPreview* preview = nullptr;                // on the preview quad
+  platform::Camera* camera = nullptr;              // main camera
+  IrisDetector* detector = nullptr;                // detection-scene controller on the main camera
+  DistanceResult* result = nullptr;                // result screen
+  UIControl* ui = nullptr;                         // screen-flow controller
+  FaceDetector* face = nullptr;                    // face analysis of the capture
+  platform::SceneObject* resultPanel = nullptr;    // Detect-mode panel with the value texts
+  platform::SceneObject* captureButton = nullptr;  // capture button of the live preview
 };
 
 // Builds the whole iris scene into `scene` with a source from `makeSource`.

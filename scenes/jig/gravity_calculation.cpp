@@ -21,7 +21,9 @@ std::string GravityCalculation::FormatTilt(float a) {
   return FloatText(tenths) + "\n" + FloatText(std::nearbyint(a));
 }
 
-void GravityCalculation::Start() { platform::Input::SetGyroEnabled(true); }
+void GravityCalculation::Start() {
+  platform::Input::SetGyroEnabled(true);
+}
 
 void GravityCalculation::Update() {
   if (pause) return;

@@ -41,7 +41,9 @@ void PaintMaterial(const platform::Ref<platform::SceneObject>& object, const pla
 
 }  // namespace
 
-JigDetectCameraPreview::JigDetectCameraPreview() { simpleChecker.m_angleManager = &cameraAngleMgr; }
+JigDetectCameraPreview::JigDetectCameraPreview() {
+  simpleChecker.m_angleManager = &cameraAngleMgr;
+}
 
 bool JigDetectCameraPreview::IsManualMode() const {
   return go_autoButton ? go_autoButton->activeSelf() : !m_bAutoMode;
@@ -52,13 +54,14 @@ int JigDetectCameraPreview::CurrentMode() const {
 }
 
 const std::string& JigDetectCameraPreview::Localized(const std::string& key) const {
-  const platform::LocalizationTable& table = localization ? *localization : SingletonSettings::getInstance().localization();
+  const platform::LocalizationTable& table =
+      localization ? *localization : SingletonSettings::getInstance().localization();
   if (const std::string* t = table.Find(key)) return *t;
   return key;
 }
 
-void JigDetectCameraPreview::ShowText(const Ref<platform::Text>& text, const Ref<ArabicTextShaper>& shaper,
-                                      bool arabic, const std::string& key, const std::string*& shown) {
+void JigDetectCameraPreview::ShowText(const Ref<platform::Text>& text, const Ref<ArabicTextShaper>& shaper, bool arabic,
+                                      const std::string& key, const std::string*& shown) {
   if (arabic && shaper) {
     if (shown == &key && shaper->sceneObject().activeSelf()) return;  // already laid out
     Show(shaper->sceneObject().ref(), true);
@@ -143,7 +146,7 @@ void JigDetectCameraPreview::UpdatePreview(const cv::Mat& rgbaMat) {
   // 5: developer read-out.
   if (ResultTxt)
     ResultTxt->text = (cameraFrameSource && cameraFrameSource->source() ? cameraFrameSource->source()->Description()
-                                                                         : std::string()) +
+                                                                        : std::string()) +
                       "\n" + strResult + "\n";
 
   // 6-7: evaluation and pose.
@@ -163,15 +166,17 @@ void JigDetectCameraPreview::UpdatePreview(const cv::Mat& rgbaMat) {
       RA = simpleChecker.m_fRA;
     }
     if (ResultTxt) {
-      std::string lines = "D = " + std::to_string(D) + ", IA = " + std::to_string(IA) + ", RA = " +
-                          std::to_string(RA) + ", W = " + std::to_string(width) + ", H = " + std::to_string(height);
+      std::string lines = "D = " + std::to_string(D) + ", IA = " + std::to_string(IA) + ", RA = " + std::to_string(RA) +
+                          ", W = " + std::to_string(width) + ", H = " + std::to_string(height);
       for (const cv::Point2f& p : simpleChecker.m_vt2JigPoints)
         lines += "\n(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
       ResultTxt->text += lines;
     }
     // A tilt that is not a number fails the "at least -5" test.
-    if (!(IA >= -5.0f) || !areaOk) smooth3StatusZigPoint.PushBad();
-    else smooth3StatusZigPoint.PushGood();
+    if (!(IA >= -5.0f) || !areaOk)
+      smooth3StatusZigPoint.PushBad();
+    else
+      smooth3StatusZigPoint.PushGood();
     if (areaOk) {
       const platform::Color& c = smooth3StatusZigPoint.isGood() ? COLOR_GOOD : COLOR_BAD;
       for (const auto& image : images_jigLine) Paint(image, c);
@@ -216,9 +221,12 @@ void JigDetectCameraPreview::UpdatePreview(const cv::Mat& rgbaMat) {
   UpdateGuideCircle(n, inside, centred);
 
   // 13-15: position status and the capture offer.
-  if (n == 0) smooth3Status.PushNone();
-  else if (inside && ok) smooth3Status.PushGood();
-  else smooth3Status.PushBad();
+  if (n == 0)
+    smooth3Status.PushNone();
+  else if (inside && ok)
+    smooth3Status.PushGood();
+  else
+    smooth3Status.PushBad();
   if (arabic_text_status && arabic_text_status->enabled() != arabic) arabic_text_status->SetEnabled(arabic);
   m_bPositionGood = !smooth3Status.isNone() && smooth3Status.isGood() && found &&
                     (!text_DistStatus || !text_DistStatus->sceneObject().activeSelf());
@@ -257,7 +265,7 @@ void JigDetectCameraPreview::UpdateCrossHair(bool found, float RAs, float IAs, f
   if (rt_navigatorCross) rt_navigatorCross->sceneObject().SetLocalPosition(P);
   if (copy0 && rts_navigatorCross[0]) rts_navigatorCross[0]->sceneObject().SetLocalPosition(P);
   if (rts_navigatorCross[1]) rts_navigatorCross[1]->sceneObject().SetLocalPosition(P);
-  const bool up = IAs > J, down = IAs < -J, left = RAs > 5.0f, right = RAs < -5.0f;
+  const bool up = IAs > J, down = IAs<-J, left = RAs> 5.0f, right = RAs < -5.0f;
   Paint(image_crossHLine, !found ? kWhite : (up || down) ? kRed : COLOR_GOOD);
   Paint(image_crossVLine, !found ? kWhite : (left || right) ? kRed : COLOR_GOOD);
   Show(go_crossArrowUp, up);
@@ -284,14 +292,13 @@ void JigDetectCameraPreview::UpdateGuideCircle(int n, bool inside, bool centred)
   const platform::Color& line = inside ? COLOR_GOOD : COLOR_BAD;
   Paint(image_guideHLine, line);
   Paint(image_guideVLine, line);
-  Paint(image_guideCircle, inside ? platform::Color{0, 1, 0, 0.5f}
-                                  : platform::Color{COLOR_BAD.r, COLOR_BAD.g, COLOR_BAD.b, 0.5f});
+  Paint(image_guideCircle,
+        inside ? platform::Color{0, 1, 0, 0.5f} : platform::Color{COLOR_BAD.r, COLOR_BAD.g, COLOR_BAD.b, 0.5f});
   const platform::SpritePtr& ring = sprites_guideCirlce[inside ? 1 : 0];
   if (image_guideCircle2) image_guideCircle2->sprite = ring;
   if (copy0 && images_guideCircle2[0]) images_guideCircle2[0]->sprite = ring;
   if (images_guideCircle2[1]) images_guideCircle2[1]->sprite = ring;
-  if (inside && centred && ui_control)
-    ui_control->CheckTutorialStep(JigPreviewFlow::MODE_Tutorial_Step3, true, false);
+  if (inside && centred && ui_control) ui_control->CheckTutorialStep(JigPreviewFlow::MODE_Tutorial_Step3, true, false);
 }
 
 void JigDetectCameraPreview::UpdateCaptureOffer(bool centred, bool arabic) {

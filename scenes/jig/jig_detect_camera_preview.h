@@ -52,10 +52,10 @@ class JigDetectCameraPreview : public CameraPreview {
   using Ref = platform::Ref<T>;
   using ObjectRef = platform::Ref<platform::SceneObject>;
 
-  static constexpr float PREVIEW_DETECTION_AREA_WIDTH = 300;   // reference px of the detection area
+  static constexpr float PREVIEW_DETECTION_AREA_WIDTH = 300;  // reference px of the detection area
   static constexpr float PREVIEW_DETECTION_AREA_HEIGHT = 200;
   static constexpr float PREVIEW_DETECTION_AREA_OFFSET_Y = 160;
-  static constexpr int MAX_COUNT_AUTO_CAPTURE = 10;            // 0.1 s steps of the countdown
+  static constexpr int MAX_COUNT_AUTO_CAPTURE = 10;  // 0.1 s steps of the countdown
 
   JigDetectCameraPreview();
 
@@ -103,7 +103,10 @@ class JigDetectCameraPreview : public CameraPreview {
   // Face-form-angle points on the levelled frame from rulerEx into jigSearchExResult (0 when none).
   void UpdateFfaDetection();
   // Whether the last capture found the jig (the argument is not used).
-  bool isJigSearchResult(bool bCheckGood) const { (void)bCheckGood; return jigSearchExResult.isSearch; }
+  bool isJigSearchResult(bool bCheckGood) const {
+    (void)bCheckGood;
+    return jigSearchExResult.isSearch;
+  }
 
   // True when the last frame's position was good (the capture offer is up).
   bool isPositionGood() const { return m_bPositionGood; }
@@ -133,9 +136,9 @@ class JigDetectCameraPreview : public CameraPreview {
   ObjectRef go_panelDownPopup, go_panelInstructions;
   Ref<vrMotion> motion;
   Ref<platform::Text> text_autoCount, text_autoCapture;
-  Ref<platform::Text> ResultTxt;  // optional developer read-out
-  std::string strResult;          // developer text of the camera set-up; "" until started
-  JigPreviewFlow* ui_control = nullptr;  // screen-flow controller; null: capture mode, no tutorial
+  Ref<platform::Text> ResultTxt;                              // optional developer read-out
+  std::string strResult;                                      // developer text of the camera set-up; "" until started
+  JigPreviewFlow* ui_control = nullptr;                       // screen-flow controller; null: capture mode, no tutorial
   const platform::LocalizationTable* localization = nullptr;  // texts by key; null shows the keys
   Ref<JigDistanceGuide> distance_guide;
   std::array<Ref<JigDistanceGuide>, 2> distance_guides;  // tutorial copies
@@ -143,24 +146,24 @@ class JigDetectCameraPreview : public CameraPreview {
   std::array<platform::SpritePtr, 2> sprites_guideCirlce;  // ring: [0] outside, [1] inside
 
   // Records owned for the scene's lifetime.
-  cv::Mat rgbaPreviewMat;            // copy of the newest frame; levelled in place by a capture
-  MERect rtDetectArea;               // preview search area, frame px
+  cv::Mat rgbaPreviewMat;  // copy of the newest frame; levelled in place by a capture
+  MERect rtDetectArea;     // preview search area, frame px
   PreviewDetection previewDetection;
-  PatternSearchResult jigSearchResult;  // the current frame
-  tagRulerExInfo ruler;                 // marks of the current frame
-  SmoothDouble smoothDouble{5};         // turn RA
-  SmoothDouble smoothDoubleIa{5};       // device tilt
+  PatternSearchResult jigSearchResult;      // the current frame
+  tagRulerExInfo ruler;                     // marks of the current frame
+  SmoothDouble smoothDouble{5};             // turn RA
+  SmoothDouble smoothDoubleIa{5};           // device tilt
   Smooth3Status smooth3StatusZigPoint{10};  // mark status (jig line colours)
   Smooth3Status smooth3Status{10};          // capture-position status
   SmoothDistance smoothDistance{10};        // cleared, never fed
   MERect rtDetectExArea;                    // capture search area, frame px
   PreciseDetection preciseDetection;
-  FfaDetection ffaDetection;                // face-form-angle search (no screen calls it)
-  PatternSearchResult jigSearchExResult;    // the capture result
-  tagRulerExInfo rulerEx;                   // marks of the capture, levelled frame px
-  CameraAngleManager cameraAngleMgr;        // camera model, shared with the jig result screen
-  SimpleAngleCheck2 simpleChecker;          // pose solver of the preview (uses cameraAngleMgr)
-  CaptureLeveller leveller;                 // the capture's rotation and point mapping
+  FfaDetection ffaDetection;              // face-form-angle search (no screen calls it)
+  PatternSearchResult jigSearchExResult;  // the capture result
+  tagRulerExInfo rulerEx;                 // marks of the capture, levelled frame px
+  CameraAngleManager cameraAngleMgr;      // camera model, shared with the jig result screen
+  SimpleAngleCheck2 simpleChecker;        // pose solver of the preview (uses cameraAngleMgr)
+  CaptureLeveller leveller;               // the capture's rotation and point mapping
   platform::Color COLOR_GOOD{0, 1, 0, 1};
   platform::Color COLOR_BAD{1, 0.65f, 0, 1};
   float fCameraFOV = 0;  // back camera's field of view along the long side, degrees; 0 unknown
@@ -190,15 +193,15 @@ class JigDetectCameraPreview : public CameraPreview {
   void UpdateCaptureOffer(bool centred, bool arabic);
 
   int nAutoCount = 0;
-  platform::RoutineHandle autoCaptureCountdown;  // running countdown, or none
-  platform::RoutineHandle downPopupRoutine;      // running mask reminder, or none
+  platform::RoutineHandle autoCaptureCountdown;      // running countdown, or none
+  platform::RoutineHandle downPopupRoutine;          // running mask reminder, or none
   std::unique_ptr<platform::Event<>> onAutoCapture;  // exists only while a listener is set
-  bool m_bAutoMode = false;        // mode when go_autoButton is missing from the scene
+  bool m_bAutoMode = false;                          // mode when go_autoButton is missing from the scene
   bool m_bPositionGood = false;
-  bool m_bFrameRefused = false;    // the last frame did not fit the set-up (logged once)
+  bool m_bFrameRefused = false;                // the last frame did not fit the set-up (logged once)
   const std::string* m_distShown = nullptr;    // key on the distance line, null when cleared
   const std::string* m_statusShown = nullptr;  // key on the status line
   float m_fDistanceCm = 0;
-  DetectionElements m_elements;    // precise hypotheses, reused
-  cv::Mat m_levelled;              // levelling buffer, swapped with rgbaPreviewMat
+  DetectionElements m_elements;  // precise hypotheses, reused
+  cv::Mat m_levelled;            // levelling buffer, swapped with rgbaPreviewMat
 };

@@ -104,8 +104,9 @@ void JigDetectCameraPreview::UpdateBoxDetection() {
   selector.GetSelectBoxing(false, right);
   platform::LogDebug("leftBoxLeft = " + std::to_string(left.left) + ", leftBoxRight = " + std::to_string(left.right) +
                      ", leftBoxTop = " + std::to_string(left.top) + ", leftBoxBottom = " + std::to_string(left.bottom));
-  platform::LogDebug("rightBoxLeft = " + std::to_string(right.left) + ", rightBoxRight = " + std::to_string(right.right) +
-                     ", rightBoxTop = " + std::to_string(right.top) + ", rightBoxBottom = " + std::to_string(right.bottom));
+  platform::LogDebug(
+      "rightBoxLeft = " + std::to_string(right.left) + ", rightBoxRight = " + std::to_string(right.right) +
+      ", rightBoxTop = " + std::to_string(right.top) + ", rightBoxBottom = " + std::to_string(right.bottom));
   jigSearchExResult.leftBoxLeft = left.left;
   jigSearchExResult.leftBoxRight = left.right;
   jigSearchExResult.leftBoxTop = left.top;

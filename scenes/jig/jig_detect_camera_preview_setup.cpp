@@ -63,8 +63,10 @@ void JigDetectCameraPreview::_OnFrameSourceInitialized() {
   if (text_autoCapture) text_autoCapture->fontSize = static_cast<int>(s * 30.0f);
   PreviewDetectionInitialized();
   PreciseDetectionInitialized();
-  if (PrefsDefines::getAutoCaptureMode()) OnClicked_AutoCapture();
-  else OnClicked_MenualCapture();
+  if (PrefsDefines::getAutoCaptureMode())
+    OnClicked_AutoCapture();
+  else
+    OnClicked_MenualCapture();
   SettingsWearingMask();
 }
 
@@ -155,8 +157,10 @@ void JigDetectCameraPreview::OnClicked_NoMask() {
 }
 
 void JigDetectCameraPreview::SettingsWearingMask() {
-  if (PrefsDefines::getWearingMask()) OnClicked_WearMask();
-  else OnClicked_NoMask();
+  if (PrefsDefines::getWearingMask())
+    OnClicked_WearMask();
+  else
+    OnClicked_NoMask();
 }
 
 void JigDetectCameraPreview::startDownPopup() {

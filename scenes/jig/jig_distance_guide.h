@@ -17,9 +17,9 @@ class JigDistanceGuide : public platform::Component {
   // Places and colours the lines for a distance in cm (clamped to distance_range).
   void SetDistance(float fDist);
 
-  platform::Ref<platform::SceneObject> go_guide;          // the whole guide
-  platform::Ref<platform::RectTransform> rt_image_upper;  // upper guide line
-  platform::Ref<platform::RectTransform> rt_image_bottom; // lower guide line
+  platform::Ref<platform::SceneObject> go_guide;                               // the whole guide
+  platform::Ref<platform::RectTransform> rt_image_upper;                       // upper guide line
+  platform::Ref<platform::RectTransform> rt_image_bottom;                      // lower guide line
   platform::Ref<platform::Image> image_upper, image_bottom;                    // line graphics
   platform::Ref<platform::Image> image_safeArea_upper, image_safeArea_bottom;  // safe-zone graphics
   float distance_range[2] = {30, 60};   // [min, max] distance the guide shows, cm

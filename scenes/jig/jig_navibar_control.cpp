@@ -26,15 +26,17 @@ void jigNavibarControl::SetScaleRatio(float fRatio) {
 
 float jigNavibarControl::ThumbOffset(float fValue, float w, const char* sizeLabel, const char* posLabel) {
   float v = fValue;
-  if (v < fMinValue) v = fMinValue;
-  else if (v > fMaxValue) v = fMaxValue;
+  if (v < fMinValue)
+    v = fMinValue;
+  else if (v > fMaxValue)
+    v = fMaxValue;
   const float range = fMaxValue - fMinValue;
   const float gap = w / range;
   const float pos = gap * (v - fMinValue);
   if (ResultTxt)
     ResultTxt->text = std::string(sizeLabel) + std::to_string(w) + "\nfLevel = " + std::to_string(range) +
-                      "\nfLevelGap = " + std::to_string(gap) + "\nfValue = " + std::to_string(v) + "\n" +
-                      posLabel + std::to_string(pos);
+                      "\nfLevelGap = " + std::to_string(gap) + "\nfValue = " + std::to_string(v) + "\n" + posLabel +
+                      std::to_string(pos);
   return pos - w / 2;
 }
 

@@ -16,7 +16,10 @@
 class jigNavibarControl : public platform::Component {
  public:
   // Stores the detection-area size, UI units.
-  void SetDetectArea(float fWidth, float fHeight) { fDetectAreaWidth = fWidth; fDetectAreaHeight = fHeight; }
+  void SetDetectArea(float fWidth, float fHeight) {
+    fDetectAreaWidth = fWidth;
+    fDetectAreaHeight = fHeight;
+  }
   // Scales the thumb and the icons from their start sizes by fRatio.
   void SetScaleRatio(float fRatio);
   // Places the thumb along x (or y) for a value clamped to [fMinValue, fMaxValue].
@@ -24,18 +27,24 @@ class jigNavibarControl : public platform::Component {
   void SetPositionThumbY(float fValue);
   // Shows sprite `index` of sprites_thumb on the thumb (ignored outside the array).
   void SetImageThumb(int index);
-  void SetColorThumb(const platform::Color& color) { if (image_thumb) image_thumb->color = color; }
-  void SetColorBgCenter(const platform::Color& color) { if (image_bg_center) image_bg_center->color = color; }
-  void SetVisibleThumb(bool bActive) { if (rt_thumb) rt_thumb->sceneObject().SetActive(bActive); }
+  void SetColorThumb(const platform::Color& color) {
+    if (image_thumb) image_thumb->color = color;
+  }
+  void SetColorBgCenter(const platform::Color& color) {
+    if (image_bg_center) image_bg_center->color = color;
+  }
+  void SetVisibleThumb(bool bActive) {
+    if (rt_thumb) rt_thumb->sceneObject().SetActive(bActive);
+  }
 
-  platform::Ref<platform::RectTransform> rt_navibar;      // the bar
-  platform::Ref<platform::Image> image_bg_center;         // the bar's centre background
+  platform::Ref<platform::RectTransform> rt_navibar;  // the bar
+  platform::Ref<platform::Image> image_bg_center;     // the bar's centre background
   std::vector<platform::Ref<platform::Image>> images_icon;
   platform::Ref<platform::RectTransform> rt_thumb;
   platform::Ref<platform::Image> image_thumb;
   std::vector<platform::SpritePtr> sprites_thumb;
-  float fMinValue = -10, fMaxValue = 10;  // value range
-  platform::Ref<platform::Text> ResultTxt;  // optional developer read-out
+  float fMinValue = -10, fMaxValue = 10;              // value range
+  platform::Ref<platform::Text> ResultTxt;            // optional developer read-out
   float fDetectAreaWidth = 0, fDetectAreaHeight = 0;  // detection area, UI units
   float fScaleRatio = 1;
   float fImgThumbOrgWidth = 0, fImgThumbOrgHeight = 0;  // thumb size at start

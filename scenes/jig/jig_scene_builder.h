@@ -32,21 +32,21 @@ using JigCameraSourceFactory = std::function<std::unique_ptr<platform::FrameSour
 
 // What the builder made, for callers that add the rest of the screen.
 struct JigPreviewObjects {
-    JigDetectCameraPreview* preview = nullptr;  // on the preview quad, beside the frame source
-    platform::Camera* camera = nullptr;         // main camera; follows the frame height
-    platform::SceneObject* canvas = nullptr;    // overlay canvas of the guidance
+  JigDetectCameraPreview* preview = nullptr;  // on the preview quad, beside the frame source
+  platform::Camera* camera = nullptr;         // main camera; follows the frame height
+  platform::SceneObject* canvas = nullptr;    // overlay canvas of the guidance
 };
 
 // Builds the live preview into `scene` with a source from `makeSource`.
 JigPreviewObjects BuildJigPreview(platform::Scene& scene, const JigCameraSourceFactory& makeSource);
 // What the whole jig scene holds besides the preview, for tests and hosts.
 struct JigSceneObjects {
-    JigPreviewObjects preview;
-    JigDetector* detector = nullptr;          // detection-scene controller on the main camera
-    JigDistanceResult* result = nullptr;      // result screen
-    JigUIControl* ui = nullptr;               // screen-flow controller
-    FaceDetector* face = nullptr;             // face analysis of the capture
-    platform::SceneObject* resultPanel = nullptr;  // Detect-mode panel with the value texts
+  JigPreviewObjects preview;
+  JigDetector* detector = nullptr;               // detection-scene controller on the main camera
+  JigDistanceResult* result = nullptr;           // result screen
+  JigUIControl* ui = nullptr;                    // screen-flow controller
+  FaceDetector* face = nullptr;                  // face analysis of the capture
+  platform::SceneObject* resultPanel = nullptr;  // Detect-mode panel with the value texts
 };
 
 // Builds the whole jig scene: the live preview, the screen flow, face analysis, result screen,

@@ -19,11 +19,11 @@ class Text;
 
 // What the back part made, for the scene builders and tests.
 struct MeasuringSceneObjects {
-    IrisDetector* detector = nullptr;        // on the main-camera object
-    FaceDetector* face = nullptr;            // on the face camera
-    DistanceResult* result = nullptr;        // the result overlay's screen
-    UIControl* ui = nullptr;                 // screen-flow controller
-    platform::SceneObject* resultPanel = nullptr;  // Detect-mode panel with the values
+  IrisDetector* detector = nullptr;              // on the main-camera object
+  FaceDetector* face = nullptr;                  // on the face camera
+  DistanceResult* result = nullptr;              // the result overlay's screen
+  UIControl* ui = nullptr;                       // screen-flow controller
+  platform::SceneObject* resultPanel = nullptr;  // Detect-mode panel with the values
 };
 
 // The result panel's value texts by object name ("Value_PD", "Value_RPD", "Value_LPD",
@@ -34,7 +34,7 @@ inline constexpr const char* kResultValueNames[5] = {"Value_PD", "Value_RPD", "V
 // camera, `result` (a DistanceResult or JigDistanceResult with its port) and `ui` on `canvas`.
 // `jigOffset` places the crosses' and eye markers' parents 100 units down (jig scene).
 void BuildMeasuringBackPart(platform::Scene& scene, platform::SceneObject* canvas, CameraPreview& preview,
-                            platform::Camera& mainCamera, IrisDetector& detector, DistanceResult& result,
-                            UIControl& ui, bool jigOffset, MeasuringSceneObjects& made);
+                            platform::Camera& mainCamera, IrisDetector& detector, DistanceResult& result, UIControl& ui,
+                            bool jigOffset, MeasuringSceneObjects& made);
 // Moves the main camera under a rig "MainCameraRig" at its position (local origin after).
 void MountMainCamera(platform::Scene& scene, platform::Camera& mainCamera);

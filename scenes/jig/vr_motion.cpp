@@ -5,7 +5,9 @@
 #include "platform/input/input.h"
 #include "platform/runtime/runtime.h"
 
-void vrMotion::Start() { platform::Input::SetGyroEnabled(true); }
+void vrMotion::Start() {
+  platform::Input::SetGyroEnabled(true);
+}
 
 void vrMotion::Update() {
   if (!pause) SensorStep(runtime().time().deltaTime);
@@ -21,14 +23,18 @@ void vrMotion::SensorStep(double deltaTime) {
   }
   const float z = MoveCircle ? a.x * -90.0f : 0.0f;
   if (useLimit_Vertical) {
-    if (x < limitValue_Vertical[0]) x = limitValue_Vertical[0];
-    else if (x > limitValue_Vertical[1]) x = limitValue_Vertical[1];
+    if (x < limitValue_Vertical[0])
+      x = limitValue_Vertical[0];
+    else if (x > limitValue_Vertical[1])
+      x = limitValue_Vertical[1];
   }
   if (useLimit_Horizontal) {
     float h = d + _ry;
     if (h > 180.0f) h -= 360.0f;
-    if (h < limitValue_Horizontal[0]) d = limitValue_Horizontal[0] - _ry;
-    else if (h > limitValue_Horizontal[1]) d = limitValue_Horizontal[1] - _ry;
+    if (h < limitValue_Horizontal[0])
+      d = limitValue_Horizontal[0] - _ry;
+    else if (h > limitValue_Horizontal[1])
+      d = limitValue_Horizontal[1] - _ry;
   }
   _rx = x;
   _ry += d;

@@ -11,24 +11,30 @@ class vrMotion : public platform::Component {
   // Sets pause: while true the values are not updated.
   void Pause(bool bPause) { pause = bPause; }
   // Limits of _rx and _ry, (lower, upper), degrees.
-  void SetLimitVertical(platform::Vec2 angle) { limitValue_Vertical[0] = angle.x; limitValue_Vertical[1] = angle.y; }
-  void SetLimitHorizontal(platform::Vec2 angle) { limitValue_Horizontal[0] = angle.x; limitValue_Horizontal[1] = angle.y; }
+  void SetLimitVertical(platform::Vec2 angle) {
+    limitValue_Vertical[0] = angle.x;
+    limitValue_Vertical[1] = angle.y;
+  }
+  void SetLimitHorizontal(platform::Vec2 angle) {
+    limitValue_Horizontal[0] = angle.x;
+    limitValue_Horizontal[1] = angle.y;
+  }
   // Sets _rx, _ry and _rz to 0.
   void OnClick_Reset() { _rx = _ry = _rz = 0; }
   // One sensor step with a frame time in seconds (the per-frame step uses the runtime's).
   void SensorStep(double deltaTime);
 
-  bool MoveVertical = true;      // compute _rx
-  bool MoveHorizontal = false;   // compute _ry
-  bool MoveCircle = false;       // compute _rz
-  float sensitivity = 80;        // factor of the gyroscope increment
+  bool MoveVertical = true;     // compute _rx
+  bool MoveHorizontal = false;  // compute _ry
+  bool MoveCircle = false;      // compute _rz
+  float sensitivity = 80;       // factor of the gyroscope increment
   bool useLimit_Vertical = false;
-  float limitValue_Vertical[2] = {0, 0};    // [lower, upper] of _rx, degrees
+  float limitValue_Vertical[2] = {0, 0};  // [lower, upper] of _rx, degrees
   bool useLimit_Horizontal = false;
   float limitValue_Horizontal[2] = {0, 0};  // [lower, upper] of _ry, degrees
-  float _rx = 0;  // device tilt, degrees
-  float _ry = 0;  // horizontal turn, degrees, accumulated
-  float _rz = 0;  // roll, degrees
+  float _rx = 0;                            // device tilt, degrees
+  float _ry = 0;                            // horizontal turn, degrees, accumulated
+  float _rz = 0;                            // roll, degrees
   bool pause = false;
 
   std::unique_ptr<platform::Component> Clone() const override { return CloneAs<vrMotion>(*this); }

@@ -32,8 +32,8 @@ struct PackageRead {
 };
 
 // Runs `read` on a worker thread and waits at most `bound`; false when it failed or timed out.
-bool ReadWithBound(const std::function<bool(std::string&)>& read, std::chrono::milliseconds bound,
-                   std::string& bytes, std::string& error) {
+bool ReadWithBound(const std::function<bool(std::string&)>& read, std::chrono::milliseconds bound, std::string& bytes,
+                   std::string& error) {
   auto state = std::make_shared<PackageRead>();
   try {
     std::thread([state, read] {
@@ -69,8 +69,7 @@ bool ReadWithBound(const std::function<bool(std::string&)>& read, std::chrono::m
 
 std::string ColumnText(sqlite3_stmt* stmt, int i) {
   const unsigned char* text = sqlite3_column_text(stmt, i);
-  return text ? std::string(reinterpret_cast<const char*>(text),
-                            static_cast<size_t>(sqlite3_column_bytes(stmt, i)))
+  return text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(stmt, i)))
               : std::string();
 }
 
@@ -80,13 +79,20 @@ LensInfo ReadLens(sqlite3_stmt* stmt) {
   const int columns = sqlite3_column_count(stmt);
   for (int i = 0; i < columns; ++i) {
     const std::string_view name = sqlite3_column_name(stmt, i);
-    if (name == "Id") lens.Id = sqlite3_column_int(stmt, i);
-    else if (name == "Name") lens.Name = ColumnText(stmt, i);
-    else if (name == "ImagePath") lens.ImagePath = ColumnText(stmt, i);
-    else if (name == "Brand") lens.Brand = ColumnText(stmt, i);
-    else if (name == "Color") lens.Color = ColumnText(stmt, i);
-    else if (name == "Price") lens.Price = sqlite3_column_int(stmt, i);
-    else if (name == "LensLine") lens.LensLine = ColumnText(stmt, i);
+    if (name == "Id")
+      lens.Id = sqlite3_column_int(stmt, i);
+    else if (name == "Name")
+      lens.Name = ColumnText(stmt, i);
+    else if (name == "ImagePath")
+      lens.ImagePath = ColumnText(stmt, i);
+    else if (name == "Brand")
+      lens.Brand = ColumnText(stmt, i);
+    else if (name == "Color")
+      lens.Color = ColumnText(stmt, i);
+    else if (name == "Price")
+      lens.Price = sqlite3_column_int(stmt, i);
+    else if (name == "LensLine")
+      lens.LensLine = ColumnText(stmt, i);
   }
   return lens;
 }
@@ -96,20 +102,21 @@ Country ReadCountry(sqlite3_stmt* stmt) {
   const int columns = sqlite3_column_count(stmt);
   for (int i = 0; i < columns; ++i) {
     const std::string_view name = sqlite3_column_name(stmt, i);
-    if (name == "Id") country.Id = sqlite3_column_int(stmt, i);
-    else if (name == "Name") country.Name = ColumnText(stmt, i);
+    if (name == "Id")
+      country.Id = sqlite3_column_int(stmt, i);
+    else if (name == "Name")
+      country.Name = ColumnText(stmt, i);
   }
   return country;
 }
 
 // Prepares exactly one read-only statement and binds `values` in order; nullptr with `error`
 // set when it cannot.
-sqlite3_stmt* PrepareBound(sqlite3* db, std::string_view query,
-                           const std::vector<LensQueryValue>& values, std::string& error) {
+sqlite3_stmt* PrepareBound(sqlite3* db, std::string_view query, const std::vector<LensQueryValue>& values,
+                           std::string& error) {
   sqlite3_stmt* stmt = nullptr;
   const char* tail = nullptr;
-  if (sqlite3_prepare_v2(db, query.data(), static_cast<int>(query.size()), &stmt, &tail) !=
-      SQLITE_OK) {
+  if (sqlite3_prepare_v2(db, query.data(), static_cast<int>(query.size()), &stmt, &tail) != SQLITE_OK) {
     error = sqlite3_errmsg(db);
     sqlite3_finalize(stmt);
     return nullptr;
@@ -125,8 +132,8 @@ sqlite3_stmt* PrepareBound(sqlite3* db, std::string_view query,
     return nullptr;
   }
   if (sqlite3_bind_parameter_count(stmt) != static_cast<int>(values.size())) {
-    error = "the query has " + std::to_string(sqlite3_bind_parameter_count(stmt)) +
-            " placeholders for " + std::to_string(values.size()) + " values";
+    error = "the query has " + std::to_string(sqlite3_bind_parameter_count(stmt)) + " placeholders for " +
+            std::to_string(values.size()) + " values";
     sqlite3_finalize(stmt);
     return nullptr;
   }
@@ -134,8 +141,7 @@ sqlite3_stmt* PrepareBound(sqlite3* db, std::string_view query,
     const int index = static_cast<int>(i) + 1;
     int rc = SQLITE_OK;
     if (const auto* text = std::get_if<std::string>(&values[i])) {
-      rc = sqlite3_bind_text(stmt, index, text->data(), static_cast<int>(text->size()),
-                             SQLITE_TRANSIENT);
+      rc = sqlite3_bind_text(stmt, index, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
     } else {
       rc = sqlite3_bind_int64(stmt, index, std::get<int64_t>(values[i]));
     }
@@ -169,21 +175,21 @@ DataServiceSource RuntimeSource(std::string_view name) {
     source.dataFolder = runtime->folders().data;
     // A copy of the resources: the read may outlive the wait and must not reach back into
     // the runtime.
-    source.readPackage = [resources = runtime->resources(), file = std::string(name)](
-                             std::string& bytes) { return resources.ReadBytes(file, bytes); };
+    source.readPackage = [resources = runtime->resources(), file = std::string(name)](std::string& bytes) {
+      return resources.ReadBytes(file, bytes);
+    };
   }
   return source;
 }
 
 }  // namespace
 
-DataService::DataService(std::string_view DatabaseName)
-    : DataService(DatabaseName, RuntimeSource(DatabaseName)) {}
+DataService::DataService(std::string_view DatabaseName) : DataService(DatabaseName, RuntimeSource(DatabaseName)) {}
 
 DataService::DataService(std::string_view DatabaseName, DataServiceSource source) {
   // The name is a file of the data folder and of the package: no folders, nothing absolute.
-  if (!platform::Resources::IsSafePath(DatabaseName) ||
-      DatabaseName.find('/') != std::string_view::npos || source.dataFolder.empty()) {
+  if (!platform::Resources::IsSafePath(DatabaseName) || DatabaseName.find('/') != std::string_view::npos ||
+      source.dataFolder.empty()) {
     Fail("Lens database: refused name \"" + std::string(DatabaseName) + "\" or no data folder");
     return;
   }
@@ -213,19 +219,19 @@ bool DataService::PrepareFile(const DataServiceSource& source) {
     return Fail("Lens database not copied: " + error);
   }
   // An empty or foreign file would be taken for the catalog by every later start.
-  if (bytes.size() < sizeof kSqliteHeader ||
-      std::memcmp(bytes.data(), kSqliteHeader, sizeof kSqliteHeader) != 0) {
+  if (bytes.size() < sizeof kSqliteHeader || std::memcmp(bytes.data(), kSqliteHeader, sizeof kSqliteHeader) != 0) {
     return Fail("Lens database not copied: the packaged copy is not a SQLite database");
   }
   fs::create_directories(source.dataFolder, ec);
-  if (!platform::WriteFileAtomically(databasePath_, bytes, ".part", &error)) return Fail("Lens database not copied: " + error);
+  if (!platform::WriteFileAtomically(databasePath_, bytes, ".part", &error))
+    return Fail("Lens database not copied: " + error);
   platform::LogInfo("Database written");
   return true;
 }
 
 void DataService::Open() {
-  const int rc = sqlite3_open_v2(databasePath_.c_str(), &_connection,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int rc =
+      sqlite3_open_v2(databasePath_.c_str(), &_connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
     Fail("Lens database cannot be opened: " +
          std::string(_connection ? sqlite3_errmsg(_connection) : sqlite3_errstr(rc)));
@@ -238,7 +244,8 @@ void DataService::Open() {
   // first query.
   std::string error;
   sqlite3_stmt* probe = PrepareBound(_connection, "select * from LensInfo limit 0", {}, error);
-  ready_ = probe && StepAll(_connection, probe, [](sqlite3_stmt*) {}, error);
+  ready_ = probe && StepAll(
+                        _connection, probe, [](sqlite3_stmt*) {}, error);
   if (!ready_) Fail("Lens database unusable: " + error);
 }
 
@@ -251,8 +258,8 @@ int DataService::ExcuteQuery(std::string_view query, const std::vector<LensQuery
   }
   std::string error;
   sqlite3_stmt* stmt = PrepareBound(_connection, query, values, error);
-  if (!stmt || !StepAll(_connection, stmt, [&](sqlite3_stmt* s) { rows.push_back(ReadLens(s)); },
-                        error)) {
+  if (!stmt || !StepAll(
+                   _connection, stmt, [&](sqlite3_stmt* s) { rows.push_back(ReadLens(s)); }, error)) {
     rows.clear();
     Fail("Lens database query failed: " + error);
     return -2;
@@ -261,14 +268,15 @@ int DataService::ExcuteQuery(std::string_view query, const std::vector<LensQuery
   return static_cast<int>(rows.size());
 }
 
-std::vector<LensInfo> DataService::ExcuteQuery(std::string_view query,
-                                               const std::vector<LensQueryValue>& values) {
+std::vector<LensInfo> DataService::ExcuteQuery(std::string_view query, const std::vector<LensQueryValue>& values) {
   std::vector<LensInfo> rows;
   ExcuteQuery(query, values, rows);
   return rows;
 }
 
-std::vector<LensInfo> DataService::GetTableLensInfo() { return ExcuteQuery("select * from LensInfo"); }
+std::vector<LensInfo> DataService::GetTableLensInfo() {
+  return ExcuteQuery("select * from LensInfo");
+}
 
 std::vector<Country> DataService::GetTableCountry() {
   std::vector<Country> rows;
@@ -278,8 +286,8 @@ std::vector<Country> DataService::GetTableCountry() {
   }
   std::string error;
   sqlite3_stmt* stmt = PrepareBound(_connection, "select * from Country", {}, error);
-  if (!stmt || !StepAll(_connection, stmt,
-                        [&](sqlite3_stmt* s) { rows.push_back(ReadCountry(s)); }, error)) {
+  if (!stmt || !StepAll(
+                   _connection, stmt, [&](sqlite3_stmt* s) { rows.push_back(ReadCountry(s)); }, error)) {
     rows.clear();
     Fail("Lens database query failed: " + error);
     return rows;

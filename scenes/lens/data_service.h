@@ -54,11 +54,9 @@ class DataService {
   // order, mapping columns to the record by name; rows in SQLite's order go to `rows`.
   // Returns the number of rows, -1 when no database is open, -2 on an SQL error (also a text
   // that is not exactly one read-only statement or a placeholder count that does not match).
-  int ExcuteQuery(std::string_view query, const std::vector<LensQueryValue>& values,
-                  std::vector<LensInfo>& rows);
+  int ExcuteQuery(std::string_view query, const std::vector<LensQueryValue>& values, std::vector<LensInfo>& rows);
   // The same returning the rows; empty on an error (see lastError()).
-  std::vector<LensInfo> ExcuteQuery(std::string_view query,
-                                    const std::vector<LensQueryValue>& values = {});
+  std::vector<LensInfo> ExcuteQuery(std::string_view query, const std::vector<LensQueryValue>& values = {});
 
   // Every row of table `LensInfo`, respectively `Country`; empty on an error.
   std::vector<LensInfo> GetTableLensInfo();

@@ -6,13 +6,13 @@
 #include <string>
 
 struct LensInfo {
-  int32_t Id = 0;          // row id
-  std::string Name;        // lens name shown under its thumbnail
-  std::string ImagePath;   // "<picture folder>/<picture file>" under "Textures/ContactLens/"
-  std::string Brand;       // brand name; also the name of the brand's logo picture
-  std::string Color;       // colour name ("Brown", "Blue", "Gray", "Green", "Violet", "Hazel")
-  int32_t Price = 0;       // price
-  std::string LensLine;    // line-up name within the brand
+  int32_t Id = 0;         // row id
+  std::string Name;       // lens name shown under its thumbnail
+  std::string ImagePath;  // "<picture folder>/<picture file>" under "Textures/ContactLens/"
+  std::string Brand;      // brand name; also the name of the brand's logo picture
+  std::string Color;      // colour name ("Brown", "Blue", "Gray", "Green", "Violet", "Hazel")
+  int32_t Price = 0;      // price
+  std::string LensLine;   // line-up name within the brand
 };
 
 struct Country {

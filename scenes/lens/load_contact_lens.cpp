@@ -21,10 +21,8 @@ void LoadContactLens::Start() {
   Init();
 }
 
-platform::SceneObject* LoadContactLens::MakeItem(const std::string& name,
-                                                 const std::string& textName,
-                                                 const std::string& label,
-                                                 platform::SpritePtr sprite) {
+platform::SceneObject* LoadContactLens::MakeItem(const std::string& name, const std::string& textName,
+                                                 const std::string& label, platform::SpritePtr sprite) {
   platform::SceneObject* item = runtime().CreateObject(name, &sceneObject());
   auto* rect = item->AddComponent<platform::RectTransform>();
   rect->SetAnchoredPosition({0, 0});
@@ -35,8 +33,8 @@ platform::SceneObject* LoadContactLens::MakeItem(const std::string& name,
   item->AddComponent<platform::Button>()->targetGraphic = image;
   if (!textName.empty()) {
     platform::SceneObject* textObject = runtime().CreateObject(textName, item);
-    textObject->AddComponent<platform::RectTransform>()->Set(
-        {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -120}, {150, 100});
+    textObject->AddComponent<platform::RectTransform>()->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -120},
+                                                             {150, 100});
     auto* text = textObject->AddComponent<platform::Text>();
     text->text = label;
     text->fontSize = 26;
@@ -51,9 +49,8 @@ platform::SceneObject* LoadContactLens::MakeItem(const std::string& name,
 void LoadContactLens::Init() {
   for (size_t i = 0; i < spr_Lens.size(); ++i) {
     const std::string index = std::to_string(i);
-    platform::SceneObject* item =
-        MakeItem(str_brandName + "_Lens_" + index, str_brandName + "_LensText_" + index,
-                 i < spr_Lens_name.size() ? spr_Lens_name[i] : std::string(), spr_Lens[i]);
+    platform::SceneObject* item = MakeItem(str_brandName + "_Lens_" + index, str_brandName + "_LensText_" + index,
+                                           i < spr_Lens_name.size() ? spr_Lens_name[i] : std::string(), spr_Lens[i]);
     platform::Ref<LoadContactLens> self(this);
     item->GetComponent<platform::Button>()->onClick.AddListener([self, i] {
       if (self) self->ChangeLens(static_cast<int>(i));
@@ -81,12 +78,10 @@ void LoadContactLens::ChoicedLens(int idx) {
   target->currentLensSprite = spr_Lens[idx];
 }
 
-platform::SceneObject* LoadContactLens::MakeLensItem(const std::string& LensName,
-                                                     const std::string& LensImagePath) {
+platform::SceneObject* LoadContactLens::MakeLensItem(const std::string& LensName, const std::string& LensImagePath) {
   if (!platform::Resources::IsSafePath(LensImagePath)) {
     platform::LogWarning("LoadContactLens: refused picture \"" + LensImagePath + "\"");
     return nullptr;
   }
-  return MakeItem(LensName, "", "",
-                  platform::LoadSprite(runtime().resources(), kLensFolder + LensImagePath));
+  return MakeItem(LensName, "", "", platform::LoadSprite(runtime().resources(), kLensFolder + LensImagePath));
 }

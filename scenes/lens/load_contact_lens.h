@@ -27,9 +27,9 @@ class LoadContactLens : public platform::Component {
   // that does nothing on click; nullptr when the path is refused.
   platform::SceneObject* MakeLensItem(const std::string& LensName, const std::string& LensImagePath);
 
-  platform::Ref<UIControl> targetOBJ;     // the screen-flow controller; none: picks only log
-  std::string str_brandName;              // brand, the resource sub-folder
-  platform::FontPtr fnt_text;             // font of the lens names; null: the default font
+  platform::Ref<UIControl> targetOBJ;         // the screen-flow controller; none: picks only log
+  std::string str_brandName;                  // brand, the resource sub-folder
+  platform::FontPtr fnt_text;                 // font of the lens names; null: the default font
   std::vector<platform::SpritePtr> spr_Lens;  // the brand's lens sprites, file-name order
   std::vector<std::string> spr_Lens_name;     // their names, same order
 
@@ -38,6 +38,6 @@ class LoadContactLens : public platform::Component {
 
  private:
   // An item object with image and button under this object, and its name text when `label`.
-  platform::SceneObject* MakeItem(const std::string& name, const std::string& textName,
-                                  const std::string& label, platform::SpritePtr sprite);
+  platform::SceneObject* MakeItem(const std::string& name, const std::string& textName, const std::string& label,
+                                  platform::SpritePtr sprite);
 };

@@ -32,9 +32,8 @@ void LoadContactLensBrands::Start() {
 }
 
 bool LoadContactLensBrands::Init() {
-  const fs::path folder = lensFolder.empty()
-                              ? runtime().folders().assets / "IrisDetector_UI/Resources/Textures/ContactLens/"
-                              : lensFolder;
+  const fs::path folder =
+      lensFolder.empty() ? runtime().folders().assets / "IrisDetector_UI/Resources/Textures/ContactLens/" : lensFolder;
   std::error_code ec;
   std::vector<std::string> brands;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -70,8 +69,7 @@ bool LoadContactLensBrands::Init() {
     innerRect->SetOffsetMax({-5, -5});
     inner->AddComponent<platform::Image>()->color = kTabInnerColor;
     platform::SceneObject* logo = runtime().CreateObject(brand + "_Logo", tab);
-    logo->AddComponent<platform::RectTransform>()->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                                       {0, 0}, {145, 45});
+    logo->AddComponent<platform::RectTransform>()->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {145, 45});
     auto* logoImage = logo->AddComponent<platform::Image>();
     logoImage->sprite = platform::LoadSprite(runtime().resources(), "Textures/BrandLogo/" + brand);
     logoImage->raycastTarget = false;

@@ -27,15 +27,15 @@ class LoadContactLensBrands : public platform::Component {
   // scrolled to the top. An index outside the tabs is ignored (logged).
   void ChangeBrands(int nBrand);
 
-  platform::Ref<UIControl> targetOBJ;                  // screen-flow controller for the grids
-  platform::Ref<platform::SceneObject> Parent_Btn;       // tab button container
-  platform::Ref<platform::SceneObject> Parent_Contents;  // container of the grids
-  platform::Ref<platform::ScrollRect> scrollrect;        // shows one grid
-  platform::FontPtr fnt_text;                            // font of the lens names
-  std::vector<std::string> spr_Lens_Brands;              // brand names, folder-name order
-  std::vector<platform::Ref<platform::Image>> LensBrandBTN;  // tab button images
+  platform::Ref<UIControl> targetOBJ;                                     // screen-flow controller for the grids
+  platform::Ref<platform::SceneObject> Parent_Btn;                        // tab button container
+  platform::Ref<platform::SceneObject> Parent_Contents;                   // container of the grids
+  platform::Ref<platform::ScrollRect> scrollrect;                         // shows one grid
+  platform::FontPtr fnt_text;                                             // font of the lens names
+  std::vector<std::string> spr_Lens_Brands;                               // brand names, folder-name order
+  std::vector<platform::Ref<platform::Image>> LensBrandBTN;               // tab button images
   std::vector<platform::Ref<platform::RectTransform>> LensBrandContents;  // one grid per brand
-  std::vector<platform::SpritePtr> spr_BrandLogo;        // not used
+  std::vector<platform::SpritePtr> spr_BrandLogo;                         // not used
   // The folder whose sub-folders are the brands; empty: the package folder's
   // "IrisDetector_UI/Resources/Textures/ContactLens/".
   std::filesystem::path lensFolder;

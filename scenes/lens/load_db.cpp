@@ -28,8 +28,7 @@ void LoadDB::Awake() {
   if (!ds) ds = std::make_unique<DataService>("LensList.db");
 }
 
-std::vector<LensInfo> LoadDB::Query(const std::string& where,
-                                    const std::vector<LensQueryValue>& values) {
+std::vector<LensInfo> LoadDB::Query(const std::string& where, const std::vector<LensQueryValue>& values) {
   std::vector<LensInfo> rows;
   if (!ds) {
     platform::LogError("LoadDB: the catalog is not open");
@@ -144,7 +143,9 @@ void LoadDB::Load_Step2_ColorList() {
   LoadUI_Color();
 }
 
-void LoadDB::BottomMenu_Change_Brand() { colorCondition.clear(); }
+void LoadDB::BottomMenu_Change_Brand() {
+  colorCondition.clear();
+}
 
 void LoadDB::BottomMenu_Change_Color(const std::string& colour) {
   colorCondition = colour;
@@ -168,13 +169,17 @@ void LoadDB::Lindova_Choice_Brand(const std::string& _brand) {
 
 // ---- developer aids ----
 
-void LoadDB::ToConsole(const std::string& msg) { platform::LogInfo(msg); }
+void LoadDB::ToConsole(const std::string& msg) {
+  platform::LogInfo(msg);
+}
 
 void LoadDB::ToConsole(const std::vector<LensInfo>& rows) {
   for (const LensInfo& row : rows) ToConsole(RowText(row));
 }
 
-void LoadDB::ToConsole1(const std::vector<LensInfo>& rows) { ToConsole(rows); }
+void LoadDB::ToConsole1(const std::vector<LensInfo>& rows) {
+  ToConsole(rows);
+}
 
 void LoadDB::testLoad() {
   Test = platform::LoadSprite(runtime().resources(), "Textures/ContactLens/Korva/Thumb/Thumb_Thumb_d9_4");

@@ -65,20 +65,20 @@ class LoadDB : public platform::Component {
   void CheckBrand(const std::string& brand);
   void CheckColor(const std::string& _color);
 
-  platform::Ref<platform::Text> DebugText;        // not used
-  platform::Ref<LoadDBimg> _LoadContactLens;      // grid and bottom-bar builder
-  platform::Ref<LensSortPopup> _LensSortPopup;    // filter popup
-  std::unique_ptr<DataService> ds;                // the catalog; opened in Awake
-  platform::SpritePtr Test;                       // testLoad only
-  platform::Ref<platform::Image> _image;          // testLoad only
+  platform::Ref<platform::Text> DebugText;      // not used
+  platform::Ref<LoadDBimg> _LoadContactLens;    // grid and bottom-bar builder
+  platform::Ref<LensSortPopup> _LensSortPopup;  // filter popup
+  std::unique_ptr<DataService> ds;              // the catalog; opened in Awake
+  platform::SpritePtr Test;                     // testLoad only
+  platform::Ref<platform::Image> _image;        // testLoad only
   // Distinct brands in row order; shared with the bottom bar, which reads it on a brand click.
   std::shared_ptr<std::vector<std::string>> brandList = std::make_shared<std::vector<std::string>>();
-  std::vector<std::string> colorList;             // distinct colours in row order
-  std::string brandCondition;                     // brand filter; "" none
-  std::string colorCondition;                     // colour filter; "" none
-  std::string LensLineUp;                         // line-up filter; "" none
+  std::vector<std::string> colorList;                                 // distinct colours in row order
+  std::string brandCondition;                                         // brand filter; "" none
+  std::string colorCondition;                                         // colour filter; "" none
+  std::string LensLineUp;                                             // line-up filter; "" none
   platform::Ref<platform::Text> Text_Title_Brand, Text_Title_Brand1;  // show the line-up
-  platform::Ref<platform::Image> Image_Title_Color;  // tinted with the chosen colour
+  platform::Ref<platform::Image> Image_Title_Color;                   // tinted with the chosen colour
 
  protected:
   void Awake() override;

@@ -39,10 +39,11 @@ bool LoadDBimg::SplitImagePath(const std::string& imagePath, std::string& folder
   return true;
 }
 
-void LoadDBimg::Clear() { DestroyChildren(&sceneObject()); }
+void LoadDBimg::Clear() {
+  DestroyChildren(&sceneObject());
+}
 
-platform::SceneObject* LoadDBimg::MakeLensItem(const std::string& LensName,
-                                               const std::string& LensImagePath) {
+platform::SceneObject* LoadDBimg::MakeLensItem(const std::string& LensName, const std::string& LensImagePath) {
   platform::LogInfo("LensImagePath = " + LensImagePath);
   platform::SceneObject* item = runtime().CreateObject(str_brandName + "_Lens_" + LensName, &sceneObject());
   item->SetName(LensImagePath);
@@ -54,8 +55,7 @@ platform::SceneObject* LoadDBimg::MakeLensItem(const std::string& LensName,
   auto* image = item->AddComponent<platform::Image>();
   std::string folder, file;
   if (SplitImagePath(LensImagePath, folder, file)) {
-    image->sprite = platform::LoadSprite(runtime().resources(),
-                                         kLensFolder + folder + "/Thumb/Thumb_" + file);
+    image->sprite = platform::LoadSprite(runtime().resources(), kLensFolder + folder + "/Thumb/Thumb_" + file);
   } else {
     platform::LogWarning("LoadDBimg: lens picture path without a folder: \"" + LensImagePath + "\"");
   }
@@ -67,8 +67,7 @@ platform::SceneObject* LoadDBimg::MakeLensItem(const std::string& LensName,
     if (self && itemRef) self->ChangeLens(itemRef->name());
   });
 
-  label->AddComponent<platform::RectTransform>()->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                                      {0, -120}, {150, 100});
+  label->AddComponent<platform::RectTransform>()->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -120}, {150, 100});
   auto* text = label->AddComponent<platform::Text>();
   text->text = LensName;
   text->fontSize = 26;
@@ -136,8 +135,7 @@ void LoadDBimg::Load_Bottom_Brand(std::shared_ptr<const std::vector<std::string>
     inner->transform().localScale = {1, 1, 1};
     inner->AddComponent<platform::Image>()->color = kBrandInner;
 
-    logo->AddComponent<platform::RectTransform>()->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                                       {0, 0}, {145, 45});
+    logo->AddComponent<platform::RectTransform>()->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {145, 45});
     logo->transform().localScale = {1, 1, 1};
     auto* logoImage = logo->AddComponent<platform::Image>();
     logoImage->color = platform::Color::White();

@@ -50,15 +50,15 @@ class LoadDBimg : public platform::Component {
   platform::Color GetColor(const std::string& colorName) const;
 
   platform::Ref<LoadDB> _loadDB;
-  std::string str_brandName;       // prefix of the grid items' first names
-  platform::FontPtr fnt_text;      // font of the lens names; null: the default font
-  platform::Ref<UIControl> targetOBJ;  // the screen-flow controller; none: picks only log
+  std::string str_brandName;                                        // prefix of the grid items' first names
+  platform::FontPtr fnt_text;                                       // font of the lens names; null: the default font
+  platform::Ref<UIControl> targetOBJ;                               // the screen-flow controller; none: picks only log
   std::vector<platform::Ref<platform::SceneObject>> copyObj_Color;  // the swatches made
   // Swatch template: an object with a BottomColorUI (img_Logo, _button).
   platform::Ref<platform::SceneObject> ColorTemplate;
-  platform::Ref<platform::SceneObject> go_Color;    // swatch container
-  platform::Ref<platform::SceneObject> Parent_Btn;  // brand button container
-  std::vector<platform::Ref<platform::Image>> LensBrandBTN;  // one per brand of the last bar
+  platform::Ref<platform::SceneObject> go_Color;              // swatch container
+  platform::Ref<platform::SceneObject> Parent_Btn;            // brand button container
+  std::vector<platform::Ref<platform::Image>> LensBrandBTN;   // one per brand of the last bar
   std::shared_ptr<const std::vector<std::string>> brandList;  // the list last shown (LoadDB's)
   platform::Color color_Brown{165 / 255.0f, 42 / 255.0f, 42 / 255.0f};
   platform::Color color_Blue{0, 0, 1};

@@ -34,7 +34,7 @@ class PopupColorButton : public platform::Component {
  public:
   platform::Ref<platform::Image> img_Logo;  // the colour swatch
   platform::Ref<platform::Button> _button;
-  platform::Ref<platform::Text> _text;      // the colour name
+  platform::Ref<platform::Text> _text;  // the colour name
 
   std::unique_ptr<platform::Component> Clone() const override { return CloneAs<PopupColorButton>(*this); }
   void OnCloned(const platform::CloneMap& map) override;

@@ -65,8 +65,7 @@ void IrisLens::SetLensSize(float scale) {
   if (trLens) trLens->transform().localScale = {scale, scale, 1};
 }
 
-platform::Vec2 IrisLens::CandidateOverlayPoint(const FaceDetector::Eye& eye,
-                                               const FaceDetector::Iris& iris) const {
+platform::Vec2 IrisLens::CandidateOverlayPoint(const FaceDetector::Eye& eye, const FaceDetector::Iris& iris) const {
   const cv::Point2f picture(static_cast<float>(eye.x) + iris.point.x,
                             static_cast<float>(eye.y + eye.height) - iris.point.y);
   if (!faceDetector) return {picture.x, -picture.y};
@@ -79,8 +78,7 @@ platform::Vec2 IrisLens::CandidateOverlayPoint(const FaceDetector::Eye& eye,
   return {local.x, local.y};
 }
 
-void IrisLens::SetLensSafeZone(float fLeft, float fTop, float fRight, float fBottom, float fBaseEyeX,
-                               float fBaseEyeY) {
+void IrisLens::SetLensSafeZone(float fLeft, float fTop, float fRight, float fBottom, float fBaseEyeX, float fBaseEyeY) {
   vtSafeZoneLT = {fLeft, fTop, 1};
   platform::LogDebug("vtSafeZoneLT.x = " + Num(fLeft) + ", vtSafeZoneLT.y = " + Num(fTop));
   vtSafeZoneRB = {fRight, fBottom, 0};

@@ -26,19 +26,19 @@ class IrisLens : public LensOverlay {
  public:
   static constexpr int kCandidateCount = 9;
 
-  platform::Ref<IrisDetector> irisDetector;          // the detection-scene controller; scene
-  platform::Ref<FaceDetector> faceDetector;          // the face and iris analysis; scene
-  bool left = false;                                 // true: follows leftEye (42..47), else rightEye
-  platform::Ref<platform::SceneObject> trLens;       // child carrying the quad and its renderer
-  int irisIndex = 4;                                 // chosen candidate 0..8; 4 once started
-  platform::TexturePtr txTracker;                    // tracker picture (scene asset)
-  platform::TexturePtr txWhite;                      // plain white picture: the tracker look's mask
-  bool jigMode = false;                              // scene: true in the jig scene
-  bool trackMode = true;                             // true: tracker look, false: lens look
-  float irisSizeOptimize = 1.05f;                    // lens-look scale; jig mode: lens size
-  platform::Vec3 vtSafeZoneLT;                       // jig eye zone, top-left, overlay units
-  platform::Vec3 vtSafeZoneRB;                       // jig eye zone, bottom-right, overlay units
-  platform::Vec3 vtEyePoint;                         // jig-mode eye point, overlay units
+  platform::Ref<IrisDetector> irisDetector;     // the detection-scene controller; scene
+  platform::Ref<FaceDetector> faceDetector;     // the face and iris analysis; scene
+  bool left = false;                            // true: follows leftEye (42..47), else rightEye
+  platform::Ref<platform::SceneObject> trLens;  // child carrying the quad and its renderer
+  int irisIndex = 4;                            // chosen candidate 0..8; 4 once started
+  platform::TexturePtr txTracker;               // tracker picture (scene asset)
+  platform::TexturePtr txWhite;                 // plain white picture: the tracker look's mask
+  bool jigMode = false;                         // scene: true in the jig scene
+  bool trackMode = true;                        // true: tracker look, false: lens look
+  float irisSizeOptimize = 1.05f;               // lens-look scale; jig mode: lens size
+  platform::Vec3 vtSafeZoneLT;                  // jig eye zone, top-left, overlay units
+  platform::Vec3 vtSafeZoneRB;                  // jig eye zone, bottom-right, overlay units
+  platform::Vec3 vtEyePoint;                    // jig-mode eye point, overlay units
   // The eye-mask camera whose target masks the lens look (the controller's eye mask); absent:
   // the lens look keeps the mask it has.
   platform::Ref<EyeMask> eyeMask;
@@ -55,13 +55,11 @@ class IrisLens : public LensOverlay {
   void SetLensSize(float scale);
   // Jig mode: the eye point is the mean of this side's candidate centres inside the zone
   // (overlay units, y up), or (fBaseEyeX, fBaseEyeY) when none lies in it.
-  void SetLensSafeZone(float fLeft, float fTop, float fRight, float fBottom, float fBaseEyeX,
-                       float fBaseEyeY);
+  void SetLensSafeZone(float fLeft, float fTop, float fRight, float fBottom, float fBaseEyeX, float fBaseEyeY);
   // Placement step for eye record `eye`: position of this object and scale of the quad.
   void UpdateIrisLens(const FaceDetector::Eye& eye);
   // Overlay point (y up) of a candidate centre of `eye` (y counted up from the box's lowest row).
-  platform::Vec2 CandidateOverlayPoint(const FaceDetector::Eye& eye,
-                                       const FaceDetector::Iris& iris) const;
+  platform::Vec2 CandidateOverlayPoint(const FaceDetector::Eye& eye, const FaceDetector::Iris& iris) const;
   // The quad's own material; null without `trLens` or a renderer on it.
   platform::Material* LensMaterial() const;
 

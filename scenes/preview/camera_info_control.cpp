@@ -2,19 +2,25 @@
 
 #include "platform/log/log.h"
 
-CameraInfoControl::CameraInfoControl() { Init(); }
+CameraInfoControl::CameraInfoControl() {
+  Init();
+}
 
-void CameraInfoControl::Init() { m_pluginInstance = platform::CameraInfoBinding::getInstance(); }
+void CameraInfoControl::Init() {
+  m_pluginInstance = platform::CameraInfoBinding::getInstance();
+}
 
-bool CameraInfoControl::GetCameraInfos() { return m_pluginInstance && m_pluginInstance->getCameraInfos(); }
+bool CameraInfoControl::GetCameraInfos() {
+  return m_pluginInstance && m_pluginInstance->getCameraInfos();
+}
 
 bool CameraInfoControl::ReadCamera(int index, float& fHFOV, float& fVFOV) {
   if (!m_pluginInstance || !m_pluginInstance->getDataInfoReady(index)) return false;
   const std::string color = "white";
   AppendShowMessage("PixelArraySize : " + m_pluginInstance->getPixelArraySizeToString(index), color);
   AppendShowMessage("ActiveArraySize : " + m_pluginInstance->getActiveArraySizeToString(index), color);
-  AppendShowMessage("PreCorrectionActiveArraySize : " +
-                        m_pluginInstance->getPreCorrectionActiveArraySizeToString(index), color);
+  AppendShowMessage(
+      "PreCorrectionActiveArraySize : " + m_pluginInstance->getPreCorrectionActiveArraySizeToString(index), color);
   AppendShowMessage("SensorPhysicalSize : " + m_pluginInstance->getSensorPhysicalSizeToString(index), color);
   AppendShowMessage("FocalLength : " + std::to_string(m_pluginInstance->getAvailableFocalLength(index)), color);
   fHFOV = m_pluginInstance->getHorizontalFOV(index);

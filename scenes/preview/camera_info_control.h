@@ -27,8 +27,8 @@ class CameraInfoControl {
   void AppendShowMessage(const std::string& strMsg, const std::string& strColor);
 
   platform::CameraInfoBinding* m_pluginInstance = nullptr;  // the plug-in; never owned
-  float fBackCamHFOV = 0, fBackCamVFOV = 0;    // camera 0, degrees; 0 until read
-  float fFrontCamHFOV = 0, fFrontCamVFOV = 0;  // camera 1, degrees; 0 until read
+  float fBackCamHFOV = 0, fBackCamVFOV = 0;                 // camera 0, degrees; 0 until read
+  float fFrontCamHFOV = 0, fFrontCamVFOV = 0;               // camera 1, degrees; 0 until read
 
  private:
   // Reads one camera's message lines and fields of view; false when its data is not ready.

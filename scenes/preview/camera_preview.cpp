@@ -7,7 +7,9 @@
 #include "platform/render/renderer.h"
 #include "platform/runtime/scene_object.h"
 
-CameraPreview::~CameraPreview() { Unbind(); }
+CameraPreview::~CameraPreview() {
+  Unbind();
+}
 
 void CameraPreview::Unbind() {
   if (!cameraFrameSource || !cameraFrameSource->source()) return;
@@ -35,7 +37,9 @@ void CameraPreview::Start() {
   _Start();
 }
 
-void CameraPreview::Update() { _Update(); }
+void CameraPreview::Update() {
+  _Update();
+}
 
 void CameraPreview::OnDestroy() {
   if (cameraFrameSource && cameraFrameSource->source()) cameraFrameSource->source()->Dispose();

@@ -35,11 +35,11 @@ class CameraPreview : public platform::Component {
 
   platform::TexturePtr texture;  // RGBA32 texture of the frame size; none until initialised
   platform::Ref<platform::CameraFrameSourceComponent> cameraFrameSource;  // on the same object; set at start
-  int width = 640;         // requested, then the real frame width, px
-  int height = 480;        // requested, then the real frame height, px
-  int requestedFPS = 30;   // requested frame rate, frames per second
+  int width = 640;                                                        // requested, then the real frame width, px
+  int height = 480;                                                       // requested, then the real frame height, px
+  int requestedFPS = 30;                                                  // requested frame rate, frames per second
   platform::Event<> onInitialized;  // fired once the source is initialised, before it plays
-  float scaleRatio = 1;    // frame height / 720 after initialisation; the layout scale
+  float scaleRatio = 1;             // frame height / 720 after initialisation; the layout scale
 
  protected:
   void Start() override;

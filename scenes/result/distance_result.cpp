@@ -267,10 +267,9 @@ void DistanceResult::IrisMeasurePass() {
                   "RPD %.2f / %.2f / %.2f  LPD %.2f / %.2f / %.2f\n"
                   "ROH %.2f LOH %.2f\n"
                   "eye mm %.2f PD %.2f correctValue %.2f</size></color>",
-                  K, L, Dist[3], Dist[0], mdSum, baseWidth, Dist[1], ratio, center, RPD,
-                  RPD_correct, RPD_correct + correctValue / 2, LPD, LPD_correct,
-                  LPD_correct + correctValue / 2, ROH, LOH, Dist[2], correctPD + correctValue,
-                  correctValue);
+                  K, L, Dist[3], Dist[0], mdSum, baseWidth, Dist[1], ratio, center, RPD, RPD_correct,
+                  RPD_correct + correctValue / 2, LPD, LPD_correct, LPD_correct + correctValue / 2, ROH, LOH, Dist[2],
+                  correctPD + correctValue, correctValue);
     ResultTxt[0]->text = buf;
   }
 }

@@ -67,17 +67,17 @@ class DistanceResult : public platform::Component {
   std::vector<ObjectRef> MH_Box_R, MH_Box_L;
   std::vector<ObjectRef> CylZigPointLOut, CylZigPointLIn, CylZigPointROut, CylZigPointRIn;
   std::vector<ObjectRef> CenterLine;
-  std::vector<ObjectRef> IrisPoint;  // [0] eye shown further right (subject's left), [1] other
-  std::vector<float> Dist = std::vector<float>(4, 0.f);  // working distances, overlay units
-  std::vector<TextRef> ResultTxt;  // the first receives the diagnostic text
+  std::vector<ObjectRef> IrisPoint;                        // [0] eye shown further right (subject's left), [1] other
+  std::vector<float> Dist = std::vector<float>(4, 0.f);    // working distances, overlay units
+  std::vector<TextRef> ResultTxt;                          // the first receives the diagnostic text
   platform::Ref<platform::InputField> measuringDistanceX;  // lens width X, mm
   platform::Ref<platform::InputField> measuringDistanceC;  // bridge width C, mm
   std::vector<TextRef> text_PD, text_RPD, text_LPD;
   TextRef text_Avg;
   std::vector<TextRef> text_ROH, text_LOH;
-  float mdX = 53;       // lens width, mm
-  float mdC = 18;       // bridge width, mm
-  float mdSum = 124;    // frame width used as scale, mm
+  float mdX = 53;     // lens width, mm
+  float mdC = 18;     // bridge width, mm
+  float mdSum = 124;  // frame width used as scale, mm
   float Linethickness = 0.5f;
   float FrameType_Aberration = 0;  // 0, -0.75 (metal) or -1.5 (plastic), mm
   std::string FrameType_string;    // name of the chosen frame-type toggle; "" when none

@@ -19,18 +19,30 @@ void Finetuning::Start() {
   MoveFlag = false;
 }
 
-void Finetuning::OnEnable() { ResetTarget(); }
-void Finetuning::OnDisable() { ResetTarget(); }
+void Finetuning::OnEnable() {
+  ResetTarget();
+}
+void Finetuning::OnDisable() {
+  ResetTarget();
+}
 
 void Finetuning::ResetTarget() {
   if (distanceresult) distanceresult->ResetLineColor();
   MoveObject.Reset();
 }
 
-void Finetuning::OnPointerDown_Up(const platform::PointerEventData&) { Press("OnPointerDown_Up", {0, 1, 0}); }
-void Finetuning::OnPointerDown_Down(const platform::PointerEventData&) { Press("OnPointerDown_Down", {0, -1, 0}); }
-void Finetuning::OnPointerDown_Left(const platform::PointerEventData&) { Press("OnPointerDown_Left", {-1, 0, 0}); }
-void Finetuning::OnPointerDown_Right(const platform::PointerEventData&) { Press("OnPointerDown_Right", {1, 0, 0}); }
+void Finetuning::OnPointerDown_Up(const platform::PointerEventData&) {
+  Press("OnPointerDown_Up", {0, 1, 0});
+}
+void Finetuning::OnPointerDown_Down(const platform::PointerEventData&) {
+  Press("OnPointerDown_Down", {0, -1, 0});
+}
+void Finetuning::OnPointerDown_Left(const platform::PointerEventData&) {
+  Press("OnPointerDown_Left", {-1, 0, 0});
+}
+void Finetuning::OnPointerDown_Right(const platform::PointerEventData&) {
+  Press("OnPointerDown_Right", {1, 0, 0});
+}
 
 void Finetuning::Press(const char* name, Vec3 direction) {
   platform::LogDebug(name);

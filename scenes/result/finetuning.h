@@ -34,14 +34,14 @@ class Finetuning : public platform::Component {
   void StopMoveUpdate();
 
   platform::Ref<DistanceResult> distanceresult;  // result screen whose colours are reset
-  ObjectRef MoveObject;      // the marker group to nudge; none until a marker is dragged
-  ObjectRef Stick;           // the pad's knob
-  float speed = 1;           // kept for the scene; no operation reads it
-  ObjectRef JoystickBlock;   // cover shown while there is no target
-  platform::Vec3 StickFirstPos;  // the knob's rest position, world
-  platform::Vec3 JoyVec;         // current step vector, overlay units (1 mm of the jig)
-  float Radius = 0;              // knob travel, world units
-  bool MoveFlag = false;         // an arrow is held
+  ObjectRef MoveObject;                          // the marker group to nudge; none until a marker is dragged
+  ObjectRef Stick;                               // the pad's knob
+  float speed = 1;                               // kept for the scene; no operation reads it
+  ObjectRef JoystickBlock;                       // cover shown while there is no target
+  platform::Vec3 StickFirstPos;                  // the knob's rest position, world
+  platform::Vec3 JoyVec;                         // current step vector, overlay units (1 mm of the jig)
+  float Radius = 0;                              // knob travel, world units
+  bool MoveFlag = false;                         // an arrow is held
 
  protected:
   void Start() override;

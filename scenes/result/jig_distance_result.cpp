@@ -90,7 +90,9 @@ bool JigDistanceResult::IsFittingHeightWarning(float fLOH, float fROH, float fBo
   return fLOH > limit || fROH > limit;
 }
 
-bool JigDistanceResult::IsPdWarning(float fRPD, float fLPD) { return std::fabs(fRPD - fLPD) > 3.f; }
+bool JigDistanceResult::IsPdWarning(float fRPD, float fLPD) {
+  return std::fabs(fRPD - fLPD) > 3.f;
+}
 
 float JigDistanceResult::JigLength() const {
   return std::hypot(vecJigResults[4].x - vecJigResults[0].x, vecJigResults[4].y - vecJigResults[0].y);
@@ -215,8 +217,10 @@ void JigDistanceResult::JigMeasurePass() {
   chain.Run(jig, markers);
 
   float offset = 0;
-  if (FrameType_string == "Toggle_Metal") offset = 0.5f;
-  else if (FrameType_string == "Toggle_Plastic") offset = 0.75f;
+  if (FrameType_string == "Toggle_Metal")
+    offset = 0.5f;
+  else if (FrameType_string == "Toggle_Plastic")
+    offset = 0.75f;
   ROH = ohValue.m_fRightOH + offset;
   LOH = ohValue.m_fLeftOH + offset;
   LPD = pdValue.m_fLPD;

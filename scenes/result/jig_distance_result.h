@@ -77,12 +77,12 @@ class JigDistanceResult : public DistanceResult {
   PdValueCorrector2& pdValue = chain.pd;
   // Owner of the camera model shared with the live preview; absent: the pose cannot be solved.
   platform::Ref<JigDetectCameraPreview> cameraPreview;
-  float fLensSize = 0;                   // lens overlay size, overlay units (10 mm)
-  LensSafeZone zoneLeft, zoneRight;      // eye zones: left = eye marker 0 (picture right)
+  float fLensSize = 0;               // lens overlay size, overlay units (10 mm)
+  LensSafeZone zoneLeft, zoneRight;  // eye zones: left = eye marker 0 (picture right)
   // The lens overlays of eye marker 0 (left = true) and 1; absent: the markers take the zones'
   // fallback points.
   platform::Ref<IrisLens> irisLensLeft, irisLensRight;
-  ObjectRef go_warning_text;             // may be unset
+  ObjectRef go_warning_text;  // may be unset
   ObjectRef go_warning_pd, go_warning_fh;
   std::vector<TextRef> texts_pd_unit, texts_fh_unit;
   std::vector<ObjectRef> gos_warning_common_ui, gos_warning_arabic_ui;

@@ -25,7 +25,9 @@ const T* At(const std::vector<T>& items, int idx) {
 
 }  // namespace
 
-ScreenshotSave::ScreenshotSave() { AddMessageHandler("ResetSlot", &ScreenshotSave::ResetSlot); }
+ScreenshotSave::ScreenshotSave() {
+  AddMessageHandler("ResetSlot", &ScreenshotSave::ResetSlot);
+}
 
 void ScreenshotSave::Start() {
   resHeight = std::min(platform::Screen::width(), platform::Screen::height()) / 2;
@@ -74,15 +76,18 @@ void ScreenshotSave::ResetSlot() {
   for (int i = 0; i < static_cast<int>(FavoritesImages.size()); ++i) EraseSlotImages(i);
 }
 
-void ScreenshotSave::TakeSSAndShare() { StartRoutine(CaptureShare()); }
+void ScreenshotSave::TakeSSAndShare() {
+  StartRoutine(CaptureShare());
+}
 
-void ScreenshotSave::TakeSSAndSave() { StartRoutine(CaptureSave()); }
+void ScreenshotSave::TakeSSAndSave() {
+  StartRoutine(CaptureSave());
+}
 
 platform::TexturePtr ScreenshotSave::CaptureView(platform::Camera* view) {
   const int width = platform::Screen::width(), height = platform::Screen::height();
   if (view == nullptr) return platform::Screen::ReadScreenRGB24();
-  if (!rt || rt->width() != width || rt->height() != height)
-    rt = platform::RenderTexture::Create(width, height, 24);
+  if (!rt || rt->width() != width || rt->height() != height) rt = platform::RenderTexture::Create(width, height, 24);
   view->SetTargetTexture(rt);
   view->Render();
   platform::RenderTexture* previous = platform::RenderTexture::Active();
@@ -161,9 +166,8 @@ bool ScreenshotSave::WritePngAtomically(const platform::Texture& picture, const 
   const std::vector<uint8_t> png = picture.EncodeToPNG();
   if (png.empty()) return false;  // the encoder logged it
   std::string error;
-  if (!platform::WriteFileAtomically(
-          file, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), ".partial",
-          &error)) {
+  if (!platform::WriteFileAtomically(file, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()),
+                                     ".partial", &error)) {
     platform::LogError("ScreenshotSave: " + error);
     return false;
   }

@@ -45,21 +45,21 @@ class ScreenshotSave : public platform::Component {
   std::filesystem::path SharedFilePath() const;
   std::filesystem::path SavedFilePath() const;
 
-  platform::Ref<platform::Camera> camera;       // the view captured for slots, preview and save
-  platform::Ref<platform::SceneObject> targetOBJ;  // receiver of "SetLensTexture"
-  platform::Ref<platform::Camera> Sharecamera;  // the view that goes into the shared file
-  platform::Ref<platform::Image> ShareImage;    // share preview
-  int resWidth = 0, resHeight = 0;              // nominal snapshot size, pixels; log only
-  std::string path;                             // data folder + "/ScreenShot/"; log only
-  std::vector<platform::MaterialPtr> SaveMat;   // per slot: shows the snapshot as "_MainTex"
-  std::vector<platform::Ref<platform::Image>> FavoritesImages;  // per slot: lens thumbnail; parent = slot frame
-  std::vector<platform::Ref<platform::Image>> ComparesImages;     // per slot: compare screen
+  platform::Ref<platform::Camera> camera;                          // the view captured for slots, preview and save
+  platform::Ref<platform::SceneObject> targetOBJ;                  // receiver of "SetLensTexture"
+  platform::Ref<platform::Camera> Sharecamera;                     // the view that goes into the shared file
+  platform::Ref<platform::Image> ShareImage;                       // share preview
+  int resWidth = 0, resHeight = 0;                                 // nominal snapshot size, pixels; log only
+  std::string path;                                                // data folder + "/ScreenShot/"; log only
+  std::vector<platform::MaterialPtr> SaveMat;                      // per slot: shows the snapshot as "_MainTex"
+  std::vector<platform::Ref<platform::Image>> FavoritesImages;     // per slot: lens thumbnail; parent = slot frame
+  std::vector<platform::Ref<platform::Image>> ComparesImages;      // per slot: compare screen
   std::vector<platform::Ref<platform::Image>> ComparesZoomImages;  // per slot: enlarged compare view
-  platform::RenderTexturePtr rt;                // screen-sized target, made at start
-  platform::TexturePtr screenShot;              // the last slot snapshot
-  std::vector<platform::TexturePtr> currentLensSprite;  // per slot: remembered lens texture
-  platform::Ref<platform::SceneObject> target;  // the share button; log only
-  platform::Vec3 Position{};                    // share button, viewport units; log only
+  platform::RenderTexturePtr rt;                                   // screen-sized target, made at start
+  platform::TexturePtr screenShot;                                 // the last slot snapshot
+  std::vector<platform::TexturePtr> currentLensSprite;             // per slot: remembered lens texture
+  platform::Ref<platform::SceneObject> target;                     // the share button; log only
+  platform::Vec3 Position{};                                       // share button, viewport units; log only
   float XPosition = 0, YPosition = 0;
 
  protected:

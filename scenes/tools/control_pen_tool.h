@@ -34,17 +34,17 @@ class ControlPenTool : public platform::Component {
   int getselectedColor() const { return selectedColor; }
   int getselectedSize() const { return selectedSize; }
 
-  platform::Ref<platform::Camera> m_Camera;  // pointer to world conversion
-  ObjectRef LineTemplate;                    // object with a LineRenderer; strokes are copies
-  ObjectRef LineManager;                     // parent of the strokes
-  ObjectRef OBJ_target_simualtor;            // paused while the pen is on
-  ObjectRef OBJ_target_UI;                   // paused and told of pen changes
+  platform::Ref<platform::Camera> m_Camera;              // pointer to world conversion
+  ObjectRef LineTemplate;                                // object with a LineRenderer; strokes are copies
+  ObjectRef LineManager;                                 // parent of the strokes
+  ObjectRef OBJ_target_simualtor;                        // paused while the pen is on
+  ObjectRef OBJ_target_UI;                               // paused and told of pen changes
   platform::Ref<platform::LineRenderer> m_LineRenderer;  // current stroke; none at start
-  std::vector<platform::Vec3> m_Points;      // points of the current stroke, world units
-  std::vector<ObjectRef> lineList;           // strokes since the last Clear
-  int selectedColor = 0;                     // 0 red, 1 yellow, 2 blue
-  int selectedSize = 0;                      // thickness - 1
-  float thickSizeGap = 1.0f;                 // stroke width per thickness step, world units
+  std::vector<platform::Vec3> m_Points;                  // points of the current stroke, world units
+  std::vector<ObjectRef> lineList;                       // strokes since the last Clear
+  int selectedColor = 0;                                 // 0 red, 1 yellow, 2 blue
+  int selectedSize = 0;                                  // thickness - 1
+  float thickSizeGap = 1.0f;                             // stroke width per thickness step, world units
   bool penOn = false;
 
  protected:

@@ -17,11 +17,11 @@
 class DemoCanvas : public platform::Component {
  public:
   platform::Ref<platform::SceneObject> menuBottom, menuLeft, menuRight;  // left/right: debug only
-  platform::Ref<platform::SceneObject> goIrisCandidatePanel;  // grid panel of the thumbnails
-  std::array<platform::Ref<platform::RawImage>, 9> irisImages{};  // thumbnail per candidate
-  platform::Ref<IrisLens> leftLens, rightLens;                // the two lens overlays
-  platform::Ref<IrisDetector> irisDetector;                   // found in the scene at start
-  bool forLeft = false;                                       // eye shown: true = left
+  platform::Ref<platform::SceneObject> goIrisCandidatePanel;             // grid panel of the thumbnails
+  std::array<platform::Ref<platform::RawImage>, 9> irisImages{};         // thumbnail per candidate
+  platform::Ref<IrisLens> leftLens, rightLens;                           // the two lens overlays
+  platform::Ref<IrisDetector> irisDetector;                              // found in the scene at start
+  bool forLeft = false;                                                  // eye shown: true = left
 
   // Fills thumbnail i with candidate i's eye picture (hidden when it has none) for the left or
   // right eye; shows the panel when bActive; sizes the grid cells to thumbnail 0 in canvas units.

@@ -18,7 +18,9 @@ platform::Camera* DragTest::MainCamera() const {
   return platform::Camera::main();
 }
 
-void DragTest::OnBeginDrag(const platform::PointerEventData& e) { StartRoutine(Drag(e.position)); }
+void DragTest::OnBeginDrag(const platform::PointerEventData& e) {
+  StartRoutine(Drag(e.position));
+}
 
 platform::Routine DragTest::Drag(platform::Vec2 pointer) {
   if (pinchzoom) {

@@ -24,8 +24,8 @@ class DragTest : public platform::Component, public platform::IBeginDragHandler 
  public:
   inline static const platform::Color COLOR_MOVING{255 / 255.f, 214 / 255.f, 24 / 255.f, 1};
 
-  platform::Ref<PinchZoom> pinchzoom;             // on the main-camera object beside IrisDetector
-  platform::Ref<DistanceResult> distanceresult;   // the result screen
+  platform::Ref<PinchZoom> pinchzoom;               // on the main-camera object beside IrisDetector
+  platform::Ref<DistanceResult> distanceresult;     // the result screen
   platform::Ref<platform::SceneObject> parentsOBJ;  // the marker group that is moved
   // The controller's fine-tuning pad, which takes the group as its target; absent: none.
   platform::Ref<Finetuning> findtuning;

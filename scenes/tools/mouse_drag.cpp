@@ -2,7 +2,9 @@
 
 #include "platform/log/log.h"
 
-MouseDrag::MouseDrag() { AddMessageHandler("UpdatePause", &MouseDrag::UpdatePause); }
+MouseDrag::MouseDrag() {
+  AddMessageHandler("UpdatePause", &MouseDrag::UpdatePause);
+}
 
 void MouseDrag::OnPointerDown(const platform::PointerEventData& e) {
   platform::LogDebug("Click");

@@ -25,7 +25,9 @@ void PinchZoom::ResetZoomPos() {
   mainCamera->orthographicSize = zoomMax;
 }
 
-void PinchZoom::UpdatePause(bool pause) { updatepause = pause; }
+void PinchZoom::UpdatePause(bool pause) {
+  updatepause = pause;
+}
 
 void PinchZoom::changeCameraOrthographicSize() {
   if (!mainCamera) return;

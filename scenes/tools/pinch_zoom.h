@@ -24,15 +24,15 @@ class PinchZoom : public platform::Component {
   void SetCamera(bool bCamera);
 
   platform::Ref<platform::Camera> mainCamera;  // the panned and zoomed camera
-  float orthoZoomSpeed = 0.5f;            // size change per pixel of pinch-distance change
-  float MoveSpeed = 5.0f;                 // pan factor, recomputed every frame
-  float zoomMax = 360.0f;                 // widest orthographic size, world units
-  float zoomMin = 240.0f;                 // narrowest orthographic size, world units
-  float zoomMid = 300.0f;                 // size set by SetCamera(true)
-  float result_orthographicSize = 0.0f;   // last pinch result after clamping
-  float PlanHalfWidth = 0.0f;             // half-extent of the pannable area, world units
-  platform::Vec3 startPos, endPos;        // previous / current pan position, screen pixels
-  bool updatepause = true;                // paused until a picture is captured
+  float orthoZoomSpeed = 0.5f;                 // size change per pixel of pinch-distance change
+  float MoveSpeed = 5.0f;                      // pan factor, recomputed every frame
+  float zoomMax = 360.0f;                      // widest orthographic size, world units
+  float zoomMin = 240.0f;                      // narrowest orthographic size, world units
+  float zoomMid = 300.0f;                      // size set by SetCamera(true)
+  float result_orthographicSize = 0.0f;        // last pinch result after clamping
+  float PlanHalfWidth = 0.0f;                  // half-extent of the pannable area, world units
+  platform::Vec3 startPos, endPos;             // previous / current pan position, screen pixels
+  bool updatepause = true;                     // paused until a picture is captured
 
   std::unique_ptr<platform::Component> Clone() const override { return CloneAs<PinchZoom>(*this); }
 

@@ -12,14 +12,20 @@ using MODE = UIControl::MODE;
 void SetActive(const platform::Ref<platform::SceneObject>& object, bool active) {
   if (object) object->SetActive(active);
 }
-int Value(MODE mode) { return static_cast<int>(mode); }
-bool InTutorial(MODE mode) { return Value(mode) >= Value(MODE::Tutorial_Step0) && Value(mode) <= Value(MODE::Tutorial_Step13); }
+int Value(MODE mode) {
+  return static_cast<int>(mode);
+}
+bool InTutorial(MODE mode) {
+  return Value(mode) >= Value(MODE::Tutorial_Step0) && Value(mode) <= Value(MODE::Tutorial_Step13);
+}
 
 // Switches toggle k of the group on and the others off (k < 0: all off), check marks alike.
 void ChooseToggle(platform::ToggleGroup& group, int k) {
   const auto& toggles = group.toggles();
-  if (k >= 0 && k < static_cast<int>(toggles.size()) && toggles[static_cast<size_t>(k)]) toggles[static_cast<size_t>(k)]->SetIsOn(true);
-  else group.SetAllTogglesOff();
+  if (k >= 0 && k < static_cast<int>(toggles.size()) && toggles[static_cast<size_t>(k)])
+    toggles[static_cast<size_t>(k)]->SetIsOn(true);
+  else
+    group.SetAllTogglesOff();
   for (size_t j = 0; j < toggles.size(); ++j) {
     if (!toggles[j]) continue;
     const bool chosen = static_cast<int>(j) == k;
@@ -43,7 +49,9 @@ void JigTutorial::OnDestroy() {
   if (ui_control && ui_control->tutorial == &flow_) ui_control->tutorial = nullptr;
 }
 
-MODE JigTutorial::currentMode() const { return ui_control ? ui_control->currentMode : MODE::Capture; }
+MODE JigTutorial::currentMode() const {
+  return ui_control ? ui_control->currentMode : MODE::Capture;
+}
 
 void JigTutorial::Enter(MODE mode) {
   if (ui_control) ui_control->ChangeMode(mode);
@@ -51,20 +59,32 @@ void JigTutorial::Enter(MODE mode) {
 
 const std::array<JigTutorial::ObjectRef, 2>* JigTutorial::Page(MODE mode) const {
   switch (mode) {
-    case MODE::Tutorial_Step1: return &gos_tutorial_step1;
-    case MODE::Tutorial_Step2: return &gos_tutorial_step2;
-    case MODE::Tutorial_Step3: return &gos_tutorial_step3;
-    case MODE::Tutorial_Step4: return &gos_tutorial_step4;
-    case MODE::Tutorial_Step6B: return &gos_tutorial_step6;
-    case MODE::Tutorial_Step7: return &gos_tutorial_step7;
-    case MODE::Tutorial_Step8: return &gos_tutorial_step8;
-    default: return nullptr;
+    case MODE::Tutorial_Step1:
+      return &gos_tutorial_step1;
+    case MODE::Tutorial_Step2:
+      return &gos_tutorial_step2;
+    case MODE::Tutorial_Step3:
+      return &gos_tutorial_step3;
+    case MODE::Tutorial_Step4:
+      return &gos_tutorial_step4;
+    case MODE::Tutorial_Step6B:
+      return &gos_tutorial_step6;
+    case MODE::Tutorial_Step7:
+      return &gos_tutorial_step7;
+    case MODE::Tutorial_Step8:
+      return &gos_tutorial_step8;
+    default:
+      return nullptr;
   }
 }
 
-bool JigTutorial::IsTutorialMode() const { return Value(currentMode()) > 4; }
+bool JigTutorial::IsTutorialMode() const {
+  return Value(currentMode()) > 4;
+}
 
-bool JigTutorial::IsTutorialDone() const { return IsTutorialDone(currentMode()); }
+bool JigTutorial::IsTutorialDone() const {
+  return IsTutorialDone(currentMode());
+}
 
 bool JigTutorial::IsTutorialDone(MODE emMode) const {
   if (Value(currentMode()) < Value(MODE::Tutorial_Step0)) return false;
@@ -93,7 +113,8 @@ void JigTutorial::_CheckTutorialStep(MODE emMode, bool bDone) {
     SetActive((*page)[1], false);
   }
   switch (emMode) {
-    case MODE::Tutorial_Step0: return;  // entered from the menu and by back only
+    case MODE::Tutorial_Step0:
+      return;  // entered from the menu and by back only
     case MODE::Tutorial_Step2:
       iTimerSecNumber = TIMER_SEC_NUMBER_MAX;
       if (text_tutorial_step2_Timer) text_tutorial_step2_Timer->text = std::to_string(iTimerSecNumber);

@@ -96,7 +96,10 @@ class JigTutorial : public platform::Component {
     void CheckTutorialStep(int mode, bool bDone, bool bForce) override {
       owner_.CheckTutorialStep(static_cast<MODE>(mode), bDone, bForce);
     }
-    void _CheckTutorialStep(int mode, bool bDone) override { owner_._CheckTutorialStep(static_cast<MODE>(mode), bDone); }
+    void _CheckTutorialStep(int mode, bool bDone) override {
+      owner_._CheckTutorialStep(static_cast<MODE>(mode), bDone);
+    }
+
    private:
     JigTutorial& owner_;
   };

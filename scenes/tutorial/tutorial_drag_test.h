@@ -22,7 +22,7 @@ class TutorialDragTest : public platform::Component,
   // Selects parentsOBJ in the exercise.
   void OnClicked_OBJ();
 
-  platform::Ref<TutorialFineTuning> targetObj;       // the exercise
-  platform::Ref<platform::SceneObject> parentsOBJ;   // the object moved
-  platform::Ref<platform::SceneObject> childOBJ;     // its guide
+  platform::Ref<TutorialFineTuning> targetObj;      // the exercise
+  platform::Ref<platform::SceneObject> parentsOBJ;  // the object moved
+  platform::Ref<platform::SceneObject> childOBJ;    // its guide
 };

@@ -32,7 +32,9 @@ void TutorialFineTuning::OnDisable() {
   ResetMoveObject();
 }
 
-bool TutorialFineTuning::StepDone() const { return ui_control && ui_control->IsTutorialDone(); }
+bool TutorialFineTuning::StepDone() const {
+  return ui_control && ui_control->IsTutorialDone();
+}
 
 void TutorialFineTuning::InitUserObjPosition() {
   if (userObjPosTaken_) return;
@@ -84,10 +86,18 @@ void TutorialFineTuning::CheckTutorialDone() {
   ResetMoveObject();
 }
 
-void TutorialFineTuning::OnPointerDown_Up(const platform::PointerEventData&) { Press({0, 1, 0}); }
-void TutorialFineTuning::OnPointerDown_Down(const platform::PointerEventData&) { Press({0, -1, 0}); }
-void TutorialFineTuning::OnPointerDown_Left(const platform::PointerEventData&) { Press({-1, 0, 0}); }
-void TutorialFineTuning::OnPointerDown_Right(const platform::PointerEventData&) { Press({1, 0, 0}); }
+void TutorialFineTuning::OnPointerDown_Up(const platform::PointerEventData&) {
+  Press({0, 1, 0});
+}
+void TutorialFineTuning::OnPointerDown_Down(const platform::PointerEventData&) {
+  Press({0, -1, 0});
+}
+void TutorialFineTuning::OnPointerDown_Left(const platform::PointerEventData&) {
+  Press({-1, 0, 0});
+}
+void TutorialFineTuning::OnPointerDown_Right(const platform::PointerEventData&) {
+  Press({1, 0, 0});
+}
 
 void TutorialFineTuning::Press(Vec3 direction) {
   if (StepDone()) return;

@@ -42,6 +42,10 @@ void ButtonIPointer::OnPointerUp(const platform::PointerEventData&) {
   SetSelected(false);
 }
 
-void ButtonIPointer::OnPointerEnter(const platform::PointerEventData&) { SetSelected(bPointerDown); }
+void ButtonIPointer::OnPointerEnter(const platform::PointerEventData&) {
+  SetSelected(bPointerDown);
+}
 
-void ButtonIPointer::OnPointerExit(const platform::PointerEventData&) { SetSelected(false); }
+void ButtonIPointer::OnPointerExit(const platform::PointerEventData&) {
+  SetSelected(false);
+}

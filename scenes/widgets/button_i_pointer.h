@@ -35,7 +35,7 @@ class ButtonIPointer : public platform::Component,
 
   platform::Ref<platform::Text> text;
   platform::Ref<platform::Image> image, imageBg;
-  std::vector<platform::Color> colors_image, colors_text;   // by state; empty: unchanged
-  std::vector<platform::SpritePtr> sprites, spritesBg;      // by state; empty: unchanged
+  std::vector<platform::Color> colors_image, colors_text;  // by state; empty: unchanged
+  std::vector<platform::SpritePtr> sprites, spritesBg;     // by state; empty: unchanged
   bool bPointerDown = false;
 };

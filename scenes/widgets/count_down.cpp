@@ -46,4 +46,6 @@ void CountDown::HideflashImage() {
   finishFlash();
 }
 
-void CountDown::finishFlash() { sceneObject().SetActive(false); }
+void CountDown::finishFlash() {
+  sceneObject().SetActive(false);
+}

@@ -23,10 +23,10 @@ class CountDown : public platform::Component {
   // Deactivates this object, which captures.
   void finishFlash();
 
-  platform::Ref<UIControl> uicontol;       // captures at the end
-  float setTime = 4.0f;                    // countdown length, seconds
-  float timeLeft = 0.0f;                   // seconds left
-  platform::Ref<platform::Text> text;      // the shown number
+  platform::Ref<UIControl> uicontol;          // captures at the end
+  float setTime = 4.0f;                       // countdown length, seconds
+  float timeLeft = 0.0f;                      // seconds left
+  platform::Ref<platform::Text> text;         // the shown number
   platform::Ref<platform::Image> falshImage;  // full-screen flash
 
  protected:

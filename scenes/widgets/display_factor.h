@@ -21,8 +21,8 @@ class DisplayFactorCustom : public platform::Component {
   // Scale factor = screen height / fCustomHeight; takes this object's scaler when none is set.
   void DisplayScaleFactor();
 
-  float fCustomHeight = 2340.0f;   // design screen height, pixels
-  bool bApplyUpdate = false;       // follow the screen height every frame
+  float fCustomHeight = 2340.0f;  // design screen height, pixels
+  bool bApplyUpdate = false;      // follow the screen height every frame
   platform::Ref<platform::CanvasScaler> _canvasScaler;
 
  protected:

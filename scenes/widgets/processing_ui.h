@@ -13,8 +13,8 @@ class ProcessingUI : public platform::Component {
   void StopProcessRoutine();
 
   platform::Ref<platform::SceneObject> transform_process;  // the turning picture
-  float rotateScale_perFrame = 0.0f;                        // degrees per step
-  platform::RoutineHandle processRoutine;                   // empty when none
+  float rotateScale_perFrame = 0.0f;                       // degrees per step
+  platform::RoutineHandle processRoutine;                  // empty when none
 
  protected:
   void OnEnable() override { StartProcessRoutine(); }

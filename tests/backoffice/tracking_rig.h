@@ -18,33 +18,32 @@ inline const std::string kId = "shop-7";
 inline const std::string kLicense = "1234567890123456789";
 
 struct TrackingRig {
-    platform::MemoryPreferenceStore prefs;
-    platform::HeadlessHost host;
+  platform::MemoryPreferenceStore prefs;
+  platform::HeadlessHost host;
 
-    explicit TrackingRig(platform::DateTime start = platform::DateTime::Make(2016, 7, 10, 12, 0, 0))
-        : host(&prefs, start) {
-        host.SetFrameStep(1.0);
-        host.RunFrames(1);
-    }
-    platform::Runtime& rt() { return host.runtime(); }
-    platform::DateTime now() { return host.clock().LocalNow(); }
+  explicit TrackingRig(platform::DateTime start = platform::DateTime::Make(2016, 7, 10, 12, 0, 0))
+      : host(&prefs, start) {
+    host.SetFrameStep(1.0);
+    host.RunFrames(1);
+  }
+  platform::Runtime& rt() { return host.runtime(); }
+  platform::DateTime now() { return host.clock().LocalNow(); }
 
-    // Runs frames without moving simulated time until cond holds; false after `timeout` of
-    // real time.
-    bool Pump(const std::function<bool()>& cond,
-              std::chrono::milliseconds timeout = std::chrono::milliseconds(8000)) {
-        const auto until = std::chrono::steady_clock::now() + timeout;
-        while (!cond()) {
-            if (std::chrono::steady_clock::now() > until) return false;
-            rt().RunFrame();
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
-        }
-        return true;
+  // Runs frames without moving simulated time until cond holds; false after `timeout` of
+  // real time.
+  bool Pump(const std::function<bool()>& cond, std::chrono::milliseconds timeout = std::chrono::milliseconds(8000)) {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (!cond()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      rt().RunFrame();
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
-    // Moves simulated time on by whole seconds, one frame each.
-    void Advance(int seconds) { host.RunFrames(seconds); }
-    // Sets the device clock (the ticks do not move), then runs one frame without moving time.
-    void SetClock(const platform::DateTime& t) { host.clock().SetLocalNow(t); }
+    return true;
+  }
+  // Moves simulated time on by whole seconds, one frame each.
+  void Advance(int seconds) { host.RunFrames(seconds); }
+  // Sets the device clock (the ticks do not move), then runs one frame without moving time.
+  void SetClock(const platform::DateTime& t) { host.clock().SetLocalNow(t); }
 };
 
 }  // namespace testrig

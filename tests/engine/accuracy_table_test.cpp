@@ -61,16 +61,24 @@ bool Measure(double distance, double turn, double inclination, double roll, bool
   }
   if (capture.Measure(m) != 4) return false;
   const MeasurementChain& c = capture.chain;
-  row = {distance, turn, inclination, roll, converge,
+  row = {distance,
+         turn,
+         inclination,
+         roll,
+         converge,
          c.pose.m_fMmDistanceToTheSubject - t.distance_mm,
          turn != 0 ? c.pose.m_fRA / t.turn_deg : NAN,
          c.pose.m_fIA - t.inclination_deg,
-         c.pd.m_fPD - t.pd_total_mm, c.pd.m_fRPD - t.pd_right_mm, c.pd.m_fLPD - t.pd_left_mm,
-         c.oh.m_fRightOH - t.fh_right_mm, c.oh.m_fLeftOH - t.fh_left_mm,
+         c.pd.m_fPD - t.pd_total_mm,
+         c.pd.m_fRPD - t.pd_right_mm,
+         c.pd.m_fLPD - t.pd_left_mm,
+         c.oh.m_fRightOH - t.fh_right_mm,
+         c.oh.m_fLeftOH - t.fh_left_mm,
          (c.box.SideBoxA(0) + c.box.SideBoxA(1)) / 2 - (t.box_a_right_mm + t.box_a_left_mm) / 2,
          (c.box.SideBoxB(0) + c.box.SideBoxB(1)) / 2 - (t.box_b_right_mm + t.box_b_left_mm) / 2,
          c.box.m_fDBL - t.dbl_mm,
-         c.oh.m_fRightOH - SightHeight(t, s, 0), c.oh.m_fLeftOH - SightHeight(t, s, 1)};
+         c.oh.m_fRightOH - SightHeight(t, s, 0),
+         c.oh.m_fLeftOH - SightHeight(t, s, 1)};
   return true;
 }
 
@@ -80,9 +88,9 @@ TEST(Accuracy, AgainstThePhysicalTruthOfRenderedScenes) {
     bool converge;
   };
   const Scene scenes[] = {
-      {430, 0, 0, 0, true},  {400, 0, 0, 0, true},  {450, 0, 0, 0, true},   {430, 3, 0, 0, true},
-      {430, -3, 0, 0, true}, {430, 0, 5, 0, true},  {430, 0, 10, 0, true},  {400, 3, 10, 4, true},
-      {450, -3, 5, -4, true}, {430, 0, 0, 8, true}, {430, 0, 0, 0, false},  {430, 0, 10, 0, false},
+      {430, 0, 0, 0, true},   {400, 0, 0, 0, true}, {450, 0, 0, 0, true},  {430, 3, 0, 0, true},
+      {430, -3, 0, 0, true},  {430, 0, 5, 0, true}, {430, 0, 10, 0, true}, {400, 3, 10, 4, true},
+      {450, -3, 5, -4, true}, {430, 0, 0, 8, true}, {430, 0, 0, 0, false}, {430, 0, 10, 0, false},
   };
   std::vector<Row> rows;
   for (const Scene& s : scenes) {
@@ -90,13 +98,18 @@ TEST(Accuracy, AgainstThePhysicalTruthOfRenderedScenes) {
     ASSERT_TRUE(Measure(s.distance, s.turn, s.inclination, s.roll, s.converge, r)) << s.distance << " " << s.turn;
     rows.push_back(r);
   }
-  std::printf("| dist mm | turn | incl | roll | eyes | d dist | turn ratio | d incl | d PD | d PD R | d PD L | d FH R | d FH L | sight R | sight L | d A | d B | d DBL |\n");
+  std::printf(
+      "| dist mm | turn | incl | roll | eyes | d dist | turn ratio | d incl | d PD | d PD R | d PD L | d FH R | d FH L "
+      "| sight R | sight L | d A | d B | d DBL |\n");
   std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
   for (const Row& r : rows) {
     const std::string ratio = std::isnan(r.turn_ratio) ? "-" : std::to_string(r.turn_ratio).substr(0, 4);
-    std::printf("| %.0f | %+.0f | %.0f | %+.0f | %s | %+.2f | %s | %+.2f | %+.2f | %+.2f | %+.2f | %+.2f | %+.2f | %+.2f | %+.2f | %+.2f | %+.2f | %+.2f |\n",
-                r.distance, r.turn, r.inclination, r.roll, r.converge ? "near" : "far", r.d_distance, ratio.c_str(),
-                r.d_inclination, r.d_pd, r.d_rpd, r.d_lpd, r.d_fhr, r.d_fhl, r.d_sight_r, r.d_sight_l, r.d_boxa, r.d_boxb, r.d_dbl);
+    std::printf(
+        "| %.0f | %+.0f | %.0f | %+.0f | %s | %+.2f | %s | %+.2f | %+.2f | %+.2f | %+.2f | %+.2f | %+.2f | %+.2f | "
+        "%+.2f | %+.2f | %+.2f | %+.2f |\n",
+        r.distance, r.turn, r.inclination, r.roll, r.converge ? "near" : "far", r.d_distance, ratio.c_str(),
+        r.d_inclination, r.d_pd, r.d_rpd, r.d_lpd, r.d_fhr, r.d_fhl, r.d_sight_r, r.d_sight_l, r.d_boxa, r.d_boxb,
+        r.d_dbl);
   }
   // The systematic deviations, pinned loosely so a change of method shows here first.
   for (const Row& r : rows) {
@@ -104,9 +117,9 @@ TEST(Accuracy, AgainstThePhysicalTruthOfRenderedScenes) {
     if (r.converge) {
       EXPECT_NEAR(r.d_pd, -0.7, 0.3);  // the eye model reads the total PD somewhat low
     }
-    EXPECT_GT(r.d_fhr, 0.0);                 // the line of sight meets the lens below the
-    EXPECT_GT(r.d_fhl, 0.0);                 //   pupil's own height: fitting heights read high
-    EXPECT_NEAR(r.d_sight_r, 0, 0.7);        // ... and follow the line of sight through the lens
+    EXPECT_GT(r.d_fhr, 0.0);           // the line of sight meets the lens below the
+    EXPECT_GT(r.d_fhl, 0.0);           //   pupil's own height: fitting heights read high
+    EXPECT_NEAR(r.d_sight_r, 0, 0.7);  // ... and follow the line of sight through the lens
     EXPECT_NEAR(r.d_sight_l, 0, 0.7);
   }
 }

@@ -33,11 +33,11 @@ struct Pictures {
   }
   // One line on every edge of both lenses, inside the areas of LevelMarks.
   void AllEdges() {
-    Row(125, 320, 370);  // mark-4 lens top
-    Row(220, 320, 370);  // bottom
+    Row(125, 320, 370);     // mark-4 lens top
+    Row(220, 320, 370);     // bottom
     Column(270, 130, 180);  // inner
     Column(420, 130, 180);  // outer
-    Row(124, 130, 180);  // mark-0 lens top
+    Row(124, 130, 180);     // mark-0 lens top
     Row(221, 130, 180);
     Column(228, 130, 180);
     Column(80, 130, 180);
@@ -85,7 +85,7 @@ TEST(SimpleBoxingDetection, RefusesInputsItCannotSearchSafely) {
   MyImageEx empty, grey32, small;
   grey32.create(640, 480, 32);
   small.create(320, 480, 8);
-  Pictures narrow(430, 480);  // the mark-4 outer window reaches column 434
+  Pictures narrow(430, 480);                       // the mark-4 outer window reaches column 434
   const tagRulerExInfo offLeft = LevelMarks(-90);  // the mark-0 outer area starts left of column 0
   struct Case {
     const char* what;
@@ -244,14 +244,12 @@ TEST(BoxingManager, SnapsACornerToTheNearestLineWithinTheLimit) {
     bool result;
     double outX, outY;
   } cases[] = {
-      {0, 48, 103, 10, false, 48, 103},   // no such corner
-      {5, 48, 103, 10, false, 48, 103},
-      {3, 48, 103, 10, false, 48, 103},   // the other lens has no lines
-      {1, 48, 103, 10, true, 50, 100},    // both snap
-      {1, 48, 103, 1, true, 48, 103},     // nearer than the limit: nothing moves
-      {1, 48, 105, 10, true, 50, 100},    // equally near: the better-ranked line wins
-      {1, 48, 108, 2, true, 50, 110},
-      {2, 48, 103, 10, true, 48, 103},    // bottom and inner edges have no lines
+      {0, 48, 103, 10, false, 48, 103},                                    // no such corner
+      {5, 48, 103, 10, false, 48, 103}, {3, 48, 103, 10, false, 48, 103},  // the other lens has no lines
+      {1, 48, 103, 10, true, 50, 100},                                     // both snap
+      {1, 48, 103, 1, true, 48, 103},                                      // nearer than the limit: nothing moves
+      {1, 48, 105, 10, true, 50, 100},                                     // equally near: the better-ranked line wins
+      {1, 48, 108, 2, true, 50, 110},   {2, 48, 103, 10, true, 48, 103},   // bottom and inner edges have no lines
   };
   for (const Case& c : cases) {
     double x = c.x, y = c.y;
@@ -352,7 +350,8 @@ TEST(BoxingSelector, GradesByRankFitAndPairing) {
     tagSideBoxing span;
     span.nSpace = f.space;
     span.nLength = f.length;
-    EXPECT_NEAR(BoxingSelector::ComputeDefaultGrade(&span, expected, true), f.grade, 1e-9) << f.space << " " << f.length;
+    EXPECT_NEAR(BoxingSelector::ComputeDefaultGrade(&span, expected, true), f.grade, 1e-9)
+        << f.space << " " << f.length;
   }
   EXPECT_EQ(BoxingSelector::ComputeDefaultGrade(nullptr, expected, true), 0);
 }

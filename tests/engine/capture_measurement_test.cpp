@@ -133,7 +133,8 @@ TEST(CaptureMeasurement, CameraModelFollowsTheFrameSize) {
     ASSERT_TRUE(capture.Init(size.width, size.height, 60.f));
     ASSERT_GT(capture.CaptureFrame(rgba), 0) << size.width;
     ASSERT_EQ(capture.Measure(TrueMarkers(t)), 4);
-    EXPECT_EQ(capture.camera().cameraPixels(), cv::Point2f(static_cast<float>(size.width), static_cast<float>(size.height)));
+    EXPECT_EQ(capture.camera().cameraPixels(),
+              cv::Point2f(static_cast<float>(size.width), static_cast<float>(size.height)));
     EXPECT_NEAR(capture.chain.pose.m_fMmDistanceToTheSubject, 430, 2.0) << size.width;
     EXPECT_NEAR(capture.chain.pd.m_fPD, app.pd, 0.5) << size.width;
     EXPECT_NEAR(capture.chain.oh.m_fRightOH, app.roh, 0.5) << size.width;

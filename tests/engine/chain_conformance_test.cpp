@@ -105,7 +105,8 @@ RefResult Reference(const RefCamera& cam, const std::array<cv::Point2f, 5>& jig,
     const V2 mid{(ui[n].x + uo[n].x) / 2, (ui[n].y + uo[n].y) / 2};
     ain[n] = box3(n, {mid.x + (ui[n].x - mid.x) * 1.01, mid.y}, 0.5);
     const V3 aout = box3(n, {mid.x + (uo[n].x - mid.x) * 1.01, mid.y}, 2);
-    r.a[n] = std::sqrt(std::pow(aout.x - ain[n].x, 2) + std::pow(aout.y - ain[n].y, 2) + std::pow(aout.z - ain[n].z, 2));
+    r.a[n] =
+        std::sqrt(std::pow(aout.x - ain[n].x, 2) + std::pow(aout.y - ain[n].y, 2) + std::pow(aout.z - ain[n].z, 2));
   }
   r.dbl = std::hypot(ain[1].x - ain[0].x, ain[1].z - ain[0].z);
   auto place = [&](V2 p, double z0) {
@@ -138,10 +139,9 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {1080, 1920, 60, 430, 0, 0, 0, 5},     {1080, 1920, 60, 400, 0, 5, 2, 5},
-    {1080, 1920, 60, 450, 3, 10, -3, 5},   {1080, 1920, 60, 420, -6, 2, 1, 0},
-    {1080, 1920, 68, 600, 1.5, -4, -1, 8}, {720, 1280, 60, 430, 2, 3, 3, 5},
-    {1920, 1080, 70, 500, -2, 8, -2, 5},   {1080, 1920, 55, 350, 10, 15, 4, 3},
+    {1080, 1920, 60, 430, 0, 0, 0, 5},   {1080, 1920, 60, 400, 0, 5, 2, 5},     {1080, 1920, 60, 450, 3, 10, -3, 5},
+    {1080, 1920, 60, 420, -6, 2, 1, 0},  {1080, 1920, 68, 600, 1.5, -4, -1, 8}, {720, 1280, 60, 430, 2, 3, 3, 5},
+    {1920, 1080, 70, 500, -2, 8, -2, 5}, {1080, 1920, 55, 350, 10, 15, 4, 3},
 };
 
 TEST(MeasurementChain, MatchesDoublePrecisionEvaluationOfTheSameFormulas) {

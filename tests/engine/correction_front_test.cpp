@@ -17,7 +17,8 @@ constexpr double kPeaks[5] = {0.3523, 0.4007, 0.4651, 0.5524, 0.6812};
 // Linear from a (entry 0) through m (entry 10) to b (entry 20).
 std::vector<double> ThreePoint(double a, double m, double b) {
   std::vector<double> s(21);
-  for (int i = 0; i < 21; ++i) s[static_cast<size_t>(i)] = i <= 10 ? a + (m - a) * i / 10.0 : m + (b - m) * (i - 10) / 10.0;
+  for (int i = 0; i < 21; ++i)
+    s[static_cast<size_t>(i)] = i <= 10 ? a + (m - a) * i / 10.0 : m + (b - m) * (i - 10) / 10.0;
   return s;
 }
 

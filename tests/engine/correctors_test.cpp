@@ -110,14 +110,15 @@ TEST(PdValueCorrector2, CalibrationWeightTable) {
     float pd, dist, weight;
   };
   const Case cases[] = {
-      {63, 425, 0.0653625f},   // rate 1.002075 between rows and columns
-      {64, 450, 0.048f},       // on a table entry
-      {50, 600, -0.14f},       // clamped to 56 and the 550 mm row, computed from 56
-      {80, 300, 0.828f},       // clamped to 72 and the 350 mm row
+      {63, 425, 0.0653625f},  // rate 1.002075 between rows and columns
+      {64, 450, 0.048f},      // on a table entry
+      {50, 600, -0.14f},      // clamped to 56 and the 550 mm row, computed from 56
+      {80, 300, 0.828f},      // clamped to 72 and the 350 mm row
       {56, 550, -0.14f},
   };
   for (const Case& c : cases)
-    EXPECT_NEAR(PdValueCorrector2::GetDistAndPDWeightWithMesurio(c.pd, c.dist), c.weight, 2e-5) << c.pd << " " << c.dist;
+    EXPECT_NEAR(PdValueCorrector2::GetDistAndPDWeightWithMesurio(c.pd, c.dist), c.weight, 2e-5)
+        << c.pd << " " << c.dist;
   EXPECT_TRUE(std::isnan(PdValueCorrector2::GetDistAndPDWeightWithMesurio(kNaN, 430)));
   EXPECT_TRUE(std::isnan(PdValueCorrector2::GetDistAndPDWeightWithMesurio(62, kNaN)));
   EXPECT_NEAR(PdValueCorrector2::GetDistAndPDWeight(64, 500), (64 * 1.004f - 64) / 2, 2e-5);

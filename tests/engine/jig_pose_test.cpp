@@ -78,8 +78,8 @@ TEST(SimpleAngleCheck2, RollIsMeasuredAndTheMarksLevelled) {
 
 TEST(SimpleAngleCheck2, RefusesWithoutUsableCameraModel) {
   SimpleAngleCheck2 pose;
-  pose.m_vt2JigPoints = {cv::Point2f(390, 960), cv::Point2f(490, 960), cv::Point2f(540, 960),
-                         cv::Point2f(590, 960), cv::Point2f(690, 960)};
+  pose.m_vt2JigPoints = {cv::Point2f(390, 960), cv::Point2f(490, 960), cv::Point2f(540, 960), cv::Point2f(590, 960),
+                         cv::Point2f(690, 960)};
   EXPECT_FALSE(pose.Compute());  // no model linked
   CameraAngleManager not_ready;
   pose.m_angleManager = &not_ready;

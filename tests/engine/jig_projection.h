@@ -15,7 +15,7 @@ namespace jigtest {
 struct Pose {
   double width = 1080, height = 1920, fov_long_deg = 60;
   double distance = 430, roll = 0, inclination = 0, turn = 0;  // mm, degrees
-  double pd_right = 31.5, pd_left = 32, drop = 22;              // pupils, head frame mm
+  double pd_right = 31.5, pd_left = 32, drop = 22;             // pupils, head frame mm
   double box_a = 52, box_b = 36, dbl = 18, fh_right = 20, fh_left = 20.5;
   bool mirror = false;  // mirror the picture left-right (x -> width - x), sides swapped
 };

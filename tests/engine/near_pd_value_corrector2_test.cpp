@@ -20,7 +20,7 @@ TEST(NearPdValueCorrector2, OlderWeightUsesTheTableEndsButTheGivenPd) {
       {64.f, 400.f, (64.f * 1.008f - 64.f) / 2},  // column 2, row 0
       {64.f, 600.f, 0.f},                         // rate 1 at 600 mm
       {80.f, 800.f, (80.f * 1.004f - 80.f) / 2},  // last column and row, computed with 80
-      {58.f, 450.f, (58.f * 0.999f - 58.f) / 2},   // halfway in both directions
+      {58.f, 450.f, (58.f * 0.999f - 58.f) / 2},  // halfway in both directions
   };
   for (const Case& c : cases)
     EXPECT_NEAR(NearPdValueCorrector2::GetDistAndNearPDWeight(c.pd, c.dist), c.expected, 1e-5) << c.pd << " " << c.dist;

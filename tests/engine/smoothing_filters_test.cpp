@@ -125,7 +125,7 @@ TEST(SmoothingFilters, StatusChangesAfterTwoDisagreeingMedians) {
 
   // Medians 1 then 2 after NONE: the output takes the later one.
   Smooth3Status t(10);
-  t.PushBad();   // median 1
+  t.PushBad();  // median 1
   EXPECT_TRUE(t.isNone());
   t.PushGood();  // window 1, 2: median 2
   EXPECT_TRUE(t.isGood());

@@ -20,128 +20,120 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
+  int status = -1;
+  std::string out;
+  std::string err;
 };
 
 class DetectCommand : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        dir_ = fs::temp_directory_path() / ("kestralon_detect_test_" + std::to_string(getpid()));
-        fs::create_directories(dir_);
-        fixtures::JigScene scene;
-        scene.blur_sigma = 0.8;
-        scene.noise_sigma = 3.0;
-        cv::Mat rgba;
-        ASSERT_TRUE(fixtures::RenderJigScene(scene, rgba, truth_));
-        ASSERT_TRUE(fixtures::WriteRgbaPng(Path("jig.png"), rgba));
-        const cv::Mat blank(1920, 1080, CV_8UC4, cv::Scalar(128, 128, 128, 255));
-        ASSERT_TRUE(fixtures::WriteRgbaPng(Path("blank.png"), blank));
-        std::ofstream(Path("not_a_picture.png")) << "this is text, not a PNG\n";
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = fs::temp_directory_path() / ("kestralon_detect_test_" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+    fixtures::JigScene scene;
+    scene.blur_sigma = 0.8;
+    scene.noise_sigma = 3.0;
+    cv::Mat rgba;
+    ASSERT_TRUE(fixtures::RenderJigScene(scene, rgba, truth_));
+    ASSERT_TRUE(fixtures::WriteRgbaPng(Path("jig.png"), rgba));
+    const cv::Mat blank(1920, 1080, CV_8UC4, cv::Scalar(128, 128, 128, 255));
+    ASSERT_TRUE(fixtures::WriteRgbaPng(Path("blank.png"), blank));
+    std::ofstream(Path("not_a_picture.png")) << "this is text, not a PNG\n";
+  }
+  static void TearDownTestSuite() { fs::remove_all(dir_); }
+
+  static std::string Path(const std::string& name) { return (dir_ / name).string(); }
+
+  static Outcome Run(const std::string& args) {
+    const std::string errPath = Path("stderr.txt");
+    const std::string cmd = std::string(KESTRALON_BINARY) + " detect " + args + " 2>'" + errPath + "'";
+    Outcome o;
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (pipe == nullptr) return o;
+    char buf[4096];
+    size_t n = 0;
+    while ((n = fread(buf, 1, sizeof(buf), pipe)) > 0) o.out.append(buf, n);
+    const int raw = pclose(pipe);
+    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::ifstream err(errPath);
+    std::stringstream ss;
+    ss << err.rdbuf();
+    o.err = ss.str();
+    return o;
+  }
+
+  static void ExpectMarksNearTruth(const nlohmann::json& marks, double tolerance) {
+    for (int k = 0; k < fixtures::kMarkCount; ++k) {
+      const nlohmann::json& p = marks.at(fixtures::kMarkNames[k]);
+      const cv::Point2d at(p.at(0).get<double>(), p.at(1).get<double>());
+      EXPECT_LE(cv::norm(at - truth_.marks[k]), tolerance) << fixtures::kMarkNames[k];
     }
-    static void TearDownTestSuite() { fs::remove_all(dir_); }
+  }
 
-    static std::string Path(const std::string& name) { return (dir_ / name).string(); }
-
-    static Outcome Run(const std::string& args)
-    {
-        const std::string errPath = Path("stderr.txt");
-        const std::string cmd = std::string(KESTRALON_BINARY) + " detect " + args + " 2>'" + errPath + "'";
-        Outcome o;
-        FILE* pipe = popen(cmd.c_str(), "r");
-        if (pipe == nullptr) return o;
-        char buf[4096];
-        size_t n = 0;
-        while ((n = fread(buf, 1, sizeof(buf), pipe)) > 0) o.out.append(buf, n);
-        const int raw = pclose(pipe);
-        o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        std::ifstream err(errPath);
-        std::stringstream ss;
-        ss << err.rdbuf();
-        o.err = ss.str();
-        return o;
-    }
-
-    static void ExpectMarksNearTruth(const nlohmann::json& marks, double tolerance)
-    {
-        for (int k = 0; k < fixtures::kMarkCount; ++k) {
-            const nlohmann::json& p = marks.at(fixtures::kMarkNames[k]);
-            const cv::Point2d at(p.at(0).get<double>(), p.at(1).get<double>());
-            EXPECT_LE(cv::norm(at - truth_.marks[k]), tolerance) << fixtures::kMarkNames[k];
-        }
-    }
-
-    static inline fs::path dir_;
-    static inline fixtures::JigTruth truth_;
+  static inline fs::path dir_;
+  static inline fixtures::JigTruth truth_;
 };
 
-TEST_F(DetectCommand, PreviewFindsTheJigAndEvaluatesIt)
-{
-    const Outcome o = Run("--image '" + Path("jig.png") + "'");
-    ASSERT_EQ(o.status, 0) << o.err;
+TEST_F(DetectCommand, PreviewFindsTheJigAndEvaluatesIt) {
+  const Outcome o = Run("--image '" + Path("jig.png") + "'");
+  ASSERT_EQ(o.status, 0) << o.err;
+  const nlohmann::json j = nlohmann::json::parse(o.out);
+  EXPECT_EQ(j.at("found"), true);
+  EXPECT_EQ(j.at("detector"), "preview");
+  EXPECT_EQ(j.at("width"), 1080);
+  EXPECT_EQ(j.at("height"), 1920);
+  ExpectMarksNearTruth(j.at("marks"), 5.0);
+  for (const char* key : {"distance", "roll", "tilt", "turn"}) EXPECT_TRUE(j.at(key).is_number()) << key;
+  EXPECT_NEAR(j.at("roll").get<double>(), 0.0, 1.0);
+  EXPECT_TRUE(j.at("status") == "good" || j.at("status") == "inaccuracy" || j.at("status") == "bad");
+}
+
+TEST_F(DetectCommand, PreciseFindsTheMarksWithinAPixelAndAHalf) {
+  const Outcome o = Run("--image '" + Path("jig.png") + "' --precise");
+  ASSERT_EQ(o.status, 0) << o.err;
+  const nlohmann::json j = nlohmann::json::parse(o.out);
+  EXPECT_EQ(j.at("found"), true);
+  EXPECT_EQ(j.at("detector"), "precise");
+  ExpectMarksNearTruth(j.at("marks"), 1.5);
+}
+
+TEST_F(DetectCommand, RepeatRunsTheDetectionFrameAfterFrame) {
+  const Outcome o = Run("--image '" + Path("jig.png") + "' --repeat 4");
+  ASSERT_EQ(o.status, 0) << o.err;
+  const nlohmann::json j = nlohmann::json::parse(o.out);
+  EXPECT_EQ(j.at("runs"), 4);
+  EXPECT_EQ(j.at("found_runs"), 4);
+  EXPECT_EQ(j.at("held"), false);
+}
+
+TEST_F(DetectCommand, NoJigIsFoundFalseAndExitOne) {
+  for (const char* extra : {"", " --precise"}) {
+    const Outcome o = Run("--image '" + Path("blank.png") + "'" + extra);
+    EXPECT_EQ(o.status, 1) << extra << o.err;
     const nlohmann::json j = nlohmann::json::parse(o.out);
-    EXPECT_EQ(j.at("found"), true);
-    EXPECT_EQ(j.at("detector"), "preview");
-    EXPECT_EQ(j.at("width"), 1080);
-    EXPECT_EQ(j.at("height"), 1920);
-    ExpectMarksNearTruth(j.at("marks"), 5.0);
-    for (const char* key : {"distance", "roll", "tilt", "turn"}) EXPECT_TRUE(j.at(key).is_number()) << key;
-    EXPECT_NEAR(j.at("roll").get<double>(), 0.0, 1.0);
-    EXPECT_TRUE(j.at("status") == "good" || j.at("status") == "inaccuracy" || j.at("status") == "bad");
+    EXPECT_EQ(j.at("found"), false) << extra;
+    EXPECT_FALSE(j.contains("marks")) << extra;
+  }
 }
 
-TEST_F(DetectCommand, PreciseFindsTheMarksWithinAPixelAndAHalf)
-{
-    const Outcome o = Run("--image '" + Path("jig.png") + "' --precise");
-    ASSERT_EQ(o.status, 0) << o.err;
-    const nlohmann::json j = nlohmann::json::parse(o.out);
-    EXPECT_EQ(j.at("found"), true);
-    EXPECT_EQ(j.at("detector"), "precise");
-    ExpectMarksNearTruth(j.at("marks"), 1.5);
-}
-
-TEST_F(DetectCommand, RepeatRunsTheDetectionFrameAfterFrame)
-{
-    const Outcome o = Run("--image '" + Path("jig.png") + "' --repeat 4");
-    ASSERT_EQ(o.status, 0) << o.err;
-    const nlohmann::json j = nlohmann::json::parse(o.out);
-    EXPECT_EQ(j.at("runs"), 4);
-    EXPECT_EQ(j.at("found_runs"), 4);
-    EXPECT_EQ(j.at("held"), false);
-}
-
-TEST_F(DetectCommand, NoJigIsFoundFalseAndExitOne)
-{
-    for (const char* extra : {"", " --precise"}) {
-        const Outcome o = Run("--image '" + Path("blank.png") + "'" + extra);
-        EXPECT_EQ(o.status, 1) << extra << o.err;
-        const nlohmann::json j = nlohmann::json::parse(o.out);
-        EXPECT_EQ(j.at("found"), false) << extra;
-        EXPECT_FALSE(j.contains("marks")) << extra;
-    }
-}
-
-TEST_F(DetectCommand, UnreadablePictureOrBadUsageIsExitTwo)
-{
-    const struct {
-        std::string args;
-        const char* stderrHas;
-    } cases[] = {
-        {"--image '" + Path("missing.png") + "'", "cannot read picture"},
-        {"--image '" + Path("not_a_picture.png") + "'", "cannot read picture"},
-        {"", "--image PATH is required"},
-        {"--image '" + Path("jig.png") + "' --repeat 0", "--repeat"},
-        {"--image '" + Path("jig.png") + "' --repeat many", "--repeat"},
-        {"--image '" + Path("jig.png") + "' --fast", "unexpected argument"},
-    };
-    for (const auto& c : cases) {
-        const Outcome o = Run(c.args);
-        EXPECT_EQ(o.status, 2) << c.args;
-        EXPECT_TRUE(o.out.empty()) << c.args;
-        EXPECT_NE(o.err.find(c.stderrHas), std::string::npos) << c.args << ": " << o.err;
-    }
+TEST_F(DetectCommand, UnreadablePictureOrBadUsageIsExitTwo) {
+  const struct {
+    std::string args;
+    const char* stderrHas;
+  } cases[] = {
+      {"--image '" + Path("missing.png") + "'", "cannot read picture"},
+      {"--image '" + Path("not_a_picture.png") + "'", "cannot read picture"},
+      {"", "--image PATH is required"},
+      {"--image '" + Path("jig.png") + "' --repeat 0", "--repeat"},
+      {"--image '" + Path("jig.png") + "' --repeat many", "--repeat"},
+      {"--image '" + Path("jig.png") + "' --fast", "unexpected argument"},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = Run(c.args);
+    EXPECT_EQ(o.status, 2) << c.args;
+    EXPECT_TRUE(o.out.empty()) << c.args;
+    EXPECT_NE(o.err.find(c.stderrHas), std::string::npos) << c.args << ": " << o.err;
+  }
 }
 
 }  // namespace

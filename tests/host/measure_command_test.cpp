@@ -36,12 +36,11 @@ RunResult Measure(const std::string& arguments) {
   return r;
 }
 
-const char* const kValueKeys[] = {"distance_mm", "roll_deg", "inclination_deg", "turn_deg", "pd_right_mm",
-                                  "pd_left_mm", "pd_total_mm", "fh_right_mm", "fh_left_mm", "box_a_right_mm",
-                                  "box_a_left_mm", "box_b_right_mm", "box_b_left_mm", "dbl_mm"};
+const char* const kValueKeys[] = {"distance_mm",   "roll_deg",       "inclination_deg", "turn_deg",   "pd_right_mm",
+                                  "pd_left_mm",    "pd_total_mm",    "fh_right_mm",     "fh_left_mm", "box_a_right_mm",
+                                  "box_a_left_mm", "box_b_right_mm", "box_b_left_mm",   "dbl_mm"};
 const char* const kEyeValueKeys[] = {"pd_right_mm", "pd_left_mm", "pd_total_mm", "fh_right_mm", "fh_left_mm"};
-const char* const kBoxValueKeys[] = {"box_a_right_mm", "box_a_left_mm", "box_b_right_mm", "box_b_left_mm",
-                                     "dbl_mm"};
+const char* const kBoxValueKeys[] = {"box_a_right_mm", "box_a_left_mm", "box_b_right_mm", "box_b_left_mm", "dbl_mm"};
 
 class MeasureCommand : public ::testing::Test {
  protected:

@@ -29,11 +29,11 @@ class AppScenesCommand : public ::testing::Test {
 
   // Runs the program with HOME, the XDG folders and the assets of the source tree.
   int Run(const std::string& prefix, const std::string& args) {
-    const std::string env = "HOME='" + dir_.string() + "' XDG_DATA_HOME='" + dir_.string() +
-                            "/data' XDG_CACHE_HOME='" + dir_.string() + "/cache' XDG_CONFIG_HOME='" +
-                            dir_.string() + "/config' KESTRALON_ASSETS='" KESTRALON_SOURCE_DIR "/assets' ";
-    const std::string cmd = env + prefix + " '" + KESTRALON_BINARY + "' " + args + " >'" +
-                            (dir_ / "out.txt").string() + "' 2>&1";
+    const std::string env = "HOME='" + dir_.string() + "' XDG_DATA_HOME='" + dir_.string() + "/data' XDG_CACHE_HOME='" +
+                            dir_.string() + "/cache' XDG_CONFIG_HOME='" + dir_.string() +
+                            "/config' KESTRALON_ASSETS='" KESTRALON_SOURCE_DIR "/assets' ";
+    const std::string cmd =
+        env + prefix + " '" + KESTRALON_BINARY + "' " + args + " >'" + (dir_ / "out.txt").string() + "' 2>&1";
     const int rc = std::system(cmd.c_str());
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   }
@@ -80,8 +80,8 @@ TEST_F(AppScenesCommand, RunsTheJigSceneOnRenderedAndFolderCameras) {
   for (const std::string& camera : {std::string("--camera-synthetic"), "--camera-folder '" + pictures.string() + "'"}) {
     SCOPED_TRACE(camera);
     const fs::path shot = dir_ / "jig.png";
-    ASSERT_EQ(Run("", "run --scene JigDetector_Android --frames 20 " + camera + " --screenshot '" + shot.string() + "'"),
-              0)
+    ASSERT_EQ(
+        Run("", "run --scene JigDetector_Android --frames 20 " + camera + " --screenshot '" + shot.string() + "'"), 0)
         << Output();
     const cv::Mat png = cv::imread(shot.string(), cv::IMREAD_COLOR);
     ASSERT_FALSE(png.empty());

@@ -22,8 +22,11 @@ TEST(RunMeasuringScene, JigSceneCapturesByItselfAndTheScreenshotShowsTheResultSc
   const std::string env = "HOME='" + dir.string() + "' XDG_DATA_HOME='" + dir.string() + "/data' XDG_CACHE_HOME='" +
                           dir.string() + "/cache' XDG_CONFIG_HOME='" + dir.string() +
                           "/config' KESTRALON_ASSETS='" KESTRALON_SOURCE_DIR "/assets' ";
-  const std::string cmd = env + "'" KESTRALON_BINARY "' run --scene JigDetector_Android --frames 250 --camera-synthetic "
-                          "--auto-capture --screenshot '" + shot.string() + "' >'" + (dir / "out.txt").string() + "' 2>&1";
+  const std::string cmd = env +
+                          "'" KESTRALON_BINARY
+                          "' run --scene JigDetector_Android --frames 250 --camera-synthetic "
+                          "--auto-capture --screenshot '" +
+                          shot.string() + "' >'" + (dir / "out.txt").string() + "' 2>&1";
   const int rc = std::system(cmd.c_str());
   std::stringstream out;
   out << std::ifstream(dir / "out.txt").rdbuf();

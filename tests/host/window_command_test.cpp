@@ -23,11 +23,10 @@ class WindowCommand : public ::testing::Test {
 
   // Runs the program with HOME and the XDG folders inside the test's folder.
   int Run(const std::string& prefix, const std::string& args) {
-    const std::string env = "HOME='" + dir_.string() + "' XDG_DATA_HOME='" + dir_.string() +
-                            "/data' XDG_CACHE_HOME='" + dir_.string() +
-                            "/cache' XDG_CONFIG_HOME='" + dir_.string() + "/config' ";
-    const std::string cmd = env + prefix + " '" + KESTRALON_BINARY + "' window " + args + " >'" +
-                            (dir_ / "out.txt").string() + "' 2>&1";
+    const std::string env = "HOME='" + dir_.string() + "' XDG_DATA_HOME='" + dir_.string() + "/data' XDG_CACHE_HOME='" +
+                            dir_.string() + "/cache' XDG_CONFIG_HOME='" + dir_.string() + "/config' ";
+    const std::string cmd =
+        env + prefix + " '" + KESTRALON_BINARY + "' window " + args + " >'" + (dir_ / "out.txt").string() + "' 2>&1";
     const int rc = std::system(cmd.c_str());
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   }
@@ -43,9 +42,8 @@ TEST_F(WindowCommand, RefusesBadArgumentsAndUnknownScenes) {
 TEST_F(WindowCommand, RunsTheDemoInAWindowAndWritesTheScreenshot) {
   if (access("/usr/bin/xvfb-run", X_OK) != 0) GTEST_SKIP() << "xvfb-run is not installed";
   const fs::path shot = dir_ / "shot.png";
-  ASSERT_EQ(Run("xvfb-run -a -s '-screen 0 640x800x24'",
-                "--frames 3 --scale 0.25 --screenshot '" + shot.string() + "'"),
-            0);
+  ASSERT_EQ(
+      Run("xvfb-run -a -s '-screen 0 640x800x24'", "--frames 3 --scale 0.25 --screenshot '" + shot.string() + "'"), 0);
   const cv::Mat png = cv::imread(shot.string(), cv::IMREAD_COLOR);
   ASSERT_FALSE(png.empty());
   EXPECT_EQ(png.cols, 270);

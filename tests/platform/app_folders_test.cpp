@@ -81,11 +81,16 @@ TEST(Resources, RefusesPathsThatLeaveTheAssetsFolder) {
   struct Case {
     const char* path;
     bool safe;
-  } cases[] = {{"Textures/ContactLens/Blue", true}, {"LensList.db", true},
-               {"a/..b/c", true},                   {"", false},
-               {"/etc/passwd", false},              {"../secret", false},
-               {"Textures/../../x", false},         {"Textures/..", false},
-               {"Textures\\BrandLogo", false},      {"C:/x", false}};
+  } cases[] = {{"Textures/ContactLens/Blue", true},
+               {"LensList.db", true},
+               {"a/..b/c", true},
+               {"", false},
+               {"/etc/passwd", false},
+               {"../secret", false},
+               {"Textures/../../x", false},
+               {"Textures/..", false},
+               {"Textures\\BrandLogo", false},
+               {"C:/x", false}};
   for (const Case& c : cases) EXPECT_EQ(Resources::IsSafePath(c.path), c.safe) << c.path;
 }
 

@@ -9,8 +9,8 @@ using platform::DateTime;
 TEST(DateTime, DaysInMonthFollowsTheGregorianCalendar) {
   struct Case {
     int year, month, days;
-  } cases[] = {{2016, 2, 29}, {2015, 2, 28}, {2000, 2, 29}, {1900, 2, 28}, {2026, 1, 31},
-               {2026, 4, 30}, {2026, 12, 31}, {2026, 0, 0},   {2026, 13, 0}};
+  } cases[] = {{2016, 2, 29}, {2015, 2, 28},  {2000, 2, 29}, {1900, 2, 28}, {2026, 1, 31},
+               {2026, 4, 30}, {2026, 12, 31}, {2026, 0, 0},  {2026, 13, 0}};
   for (const Case& c : cases) {
     EXPECT_EQ(DateTime::DaysInMonth(c.year, c.month), c.days) << c.year << "-" << c.month;
   }
@@ -21,8 +21,7 @@ TEST(DateTime, ArithmeticCrossesDayMonthAndYearBoundaries) {
   EXPECT_EQ(t.AddSeconds(10), DateTime::Make(2016, 1, 1, 0, 0, 5, 250000));
   EXPECT_EQ(t.AddSeconds(10).Midnight(), DateTime::Make(2016, 1, 1));
   EXPECT_EQ(DateTime::Make(2016, 2, 28, 12).AddDays(1), DateTime::Make(2016, 2, 29, 12));
-  EXPECT_EQ(DateTime::Make(2016, 3, 1).AddMicroseconds(-1),
-            DateTime::Make(2016, 2, 29, 23, 59, 59, 999999));
+  EXPECT_EQ(DateTime::Make(2016, 3, 1).AddMicroseconds(-1), DateTime::Make(2016, 2, 29, 23, 59, 59, 999999));
   EXPECT_EQ(DateTime::MicrosecondsBetween(t, DateTime::Make(2016, 1, 1)), 4750000);
   EXPECT_DOUBLE_EQ(DateTime::SecondsBetween(DateTime::Make(2016, 1, 1), t), -4.75);
   EXPECT_LT(t, t.AddMicroseconds(1));

@@ -70,11 +70,10 @@ TEST(FrameLoop, RunsEveryPhaseInTheDocumentedOrder) {
   host.RunFrames(1);  // frame 1 starts the routines and schedules the delayed call
   order.clear();
   host.RunFrames(1);  // frame 2, 0.02 s later: one fixed step
-  const std::vector<std::string> expected = {
-      "hook: camera frames",  "input of frame 2",    "FixedUpdate",
-      "routine: fixed step",  "hook: pointer events", "Update",
-      "routine: next frame",  "delayed call",        "LateUpdate",
-      "hook: render",         "routine: end of frame", "hook: present"};
+  const std::vector<std::string> expected = {"hook: camera frames", "input of frame 2",      "FixedUpdate",
+                                             "routine: fixed step", "hook: pointer events",  "Update",
+                                             "routine: next frame", "delayed call",          "LateUpdate",
+                                             "hook: render",        "routine: end of frame", "hook: present"};
   EXPECT_EQ(order, expected);
 
   // A hook may remove itself while the hooks run.

@@ -13,192 +13,191 @@ using namespace std::chrono_literals;
 
 // A real HTTP server on 127.0.0.1 with a free port, serving the routes a test registers.
 class LoopbackServer {
-public:
-    httplib::Server server;
+ public:
+  httplib::Server server;
 
-    void Start() {
-        port_ = server.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::sleep_for(1ms);
-    }
-    ~LoopbackServer() {
-        server.stop();
-        if (thread_.joinable()) thread_.join();
-    }
-    std::string Url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
+  void Start() {
+    port_ = server.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(1ms);
+  }
+  ~LoopbackServer() {
+    server.stop();
+    if (thread_.joinable()) thread_.join();
+  }
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
 
-private:
-    int port_ = 0;
-    std::thread thread_;
+ private:
+  int port_ = 0;
+  std::thread thread_;
 };
 
 // Waits as a routine would, polling the done flag; false when it never finished.
 bool WaitDone(const platform::HttpRequest& request, std::chrono::milliseconds limit = 10s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!request.IsDone()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!request.IsDone()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(2ms);
+  }
+  return true;
 }
 
 TEST(EncodeForm, PercentEncodesEverythingOutsideTheUnreservedSet) {
-    EXPECT_EQ(platform::EncodeForm({{"xml", "<a b=\"1\">&+é</a>"}, {"k~_.-", ""}}),
-              "xml=%3Ca%20b%3D%221%22%3E%26%2B%C3%A9%3C%2Fa%3E&k~_.-=");
-    EXPECT_EQ(platform::EncodeForm({}), "");
+  EXPECT_EQ(platform::EncodeForm({{"xml", "<a b=\"1\">&+é</a>"}, {"k~_.-", ""}}),
+            "xml=%3Ca%20b%3D%221%22%3E%26%2B%C3%A9%3C%2Fa%3E&k~_.-=");
+  EXPECT_EQ(platform::EncodeForm({}), "");
 }
 
 TEST(CurlHttpClient, PostsTheFormAndYieldsTheReplyText) {
-    LoopbackServer loopback;
-    std::string seen_xml, seen_user, seen_type;
-    loopback.server.Post("/api/tracking/data", [&](const httplib::Request& req, httplib::Response& res) {
-        seen_xml = req.get_param_value("xml");
-        seen_user = req.get_param_value("user");
-        seen_type = req.get_header_value("Content-Type");
-        res.set_content(R"({"code":"0","status":"OK"})", "application/json");
-    });
-    loopback.Start();
+  LoopbackServer loopback;
+  std::string seen_xml, seen_user, seen_type;
+  loopback.server.Post("/api/tracking/data", [&](const httplib::Request& req, httplib::Response& res) {
+    seen_xml = req.get_param_value("xml");
+    seen_user = req.get_param_value("user");
+    seen_type = req.get_header_value("Content-Type");
+    res.set_content(R"({"code":"0","status":"OK"})", "application/json");
+  });
+  loopback.Start();
 
-    auto client = platform::CreateCurlHttpClient();
-    const std::string xml = "<TrackingData unit=\"Minute\">&amp; 한국어 + = ?</TrackingData>";
-    auto request = client->PostForm(loopback.Url("/api/tracking/data"),
-                                    {{"xml", xml}, {"user", "QUELMAR_KR"}});
-    ASSERT_TRUE(WaitDone(*request));
-    EXPECT_TRUE(request->Succeeded()) << request->Error();
-    EXPECT_EQ(request->StatusCode(), 200);
-    EXPECT_EQ(request->Text(), R"({"code":"0","status":"OK"})");
-    EXPECT_EQ(seen_xml, xml);
-    EXPECT_EQ(seen_user, "QUELMAR_KR");
-    EXPECT_EQ(seen_type, "application/x-www-form-urlencoded");
+  auto client = platform::CreateCurlHttpClient();
+  const std::string xml = "<TrackingData unit=\"Minute\">&amp; 한국어 + = ?</TrackingData>";
+  auto request = client->PostForm(loopback.Url("/api/tracking/data"), {{"xml", xml}, {"user", "QUELMAR_KR"}});
+  ASSERT_TRUE(WaitDone(*request));
+  EXPECT_TRUE(request->Succeeded()) << request->Error();
+  EXPECT_EQ(request->StatusCode(), 200);
+  EXPECT_EQ(request->Text(), R"({"code":"0","status":"OK"})");
+  EXPECT_EQ(seen_xml, xml);
+  EXPECT_EQ(seen_user, "QUELMAR_KR");
+  EXPECT_EQ(seen_type, "application/x-www-form-urlencoded");
 }
 
 TEST(CurlHttpClient, ReportsNon2xxAndRedirectsAsErrorsKeepingTheBody) {
-    LoopbackServer loopback;
-    loopback.server.Post("/fail", [](const httplib::Request&, httplib::Response& res) {
-        res.status = 500;
-        res.set_content("server broke", "text/plain");
-    });
-    loopback.server.Post("/moved", [](const httplib::Request&, httplib::Response& res) {
-        res.set_redirect("/elsewhere", 302);
-    });
-    loopback.server.Post("/elsewhere", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("followed", "text/plain");
-    });
-    loopback.Start();
+  LoopbackServer loopback;
+  loopback.server.Post("/fail", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 500;
+    res.set_content("server broke", "text/plain");
+  });
+  loopback.server.Post("/moved",
+                       [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/elsewhere", 302); });
+  loopback.server.Post(
+      "/elsewhere", [](const httplib::Request&, httplib::Response& res) { res.set_content("followed", "text/plain"); });
+  loopback.Start();
 
-    auto client = platform::CreateCurlHttpClient();
-    struct Case { const char* path; long status; const char* error; };
-    for (const Case& c : {Case{"/fail", 500, "HTTP status 500"}, Case{"/moved", 302, "HTTP status 302"}}) {
-        auto request = client->PostForm(loopback.Url(c.path), {{"a", "1"}});
-        ASSERT_TRUE(WaitDone(*request)) << c.path;
-        EXPECT_FALSE(request->Succeeded()) << c.path;
-        EXPECT_EQ(request->StatusCode(), c.status) << c.path;
-        EXPECT_EQ(request->Error(), c.error) << c.path;
-        EXPECT_NE(request->Text(), "followed") << c.path;
-    }
+  auto client = platform::CreateCurlHttpClient();
+  struct Case {
+    const char* path;
+    long status;
+    const char* error;
+  };
+  for (const Case& c : {Case{"/fail", 500, "HTTP status 500"}, Case{"/moved", 302, "HTTP status 302"}}) {
+    auto request = client->PostForm(loopback.Url(c.path), {{"a", "1"}});
+    ASSERT_TRUE(WaitDone(*request)) << c.path;
+    EXPECT_FALSE(request->Succeeded()) << c.path;
+    EXPECT_EQ(request->StatusCode(), c.status) << c.path;
+    EXPECT_EQ(request->Error(), c.error) << c.path;
+    EXPECT_NE(request->Text(), "followed") << c.path;
+  }
 }
 
 TEST(CurlHttpClient, FailsAReplyOverTheSizeCap) {
-    LoopbackServer loopback;
-    loopback.server.Post("/big", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content(std::string(64 * 1024, 'x'), "text/plain");
-    });
-    loopback.server.Post("/fits", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content(std::string(1000, 'y'), "text/plain");
-    });
-    loopback.Start();
+  LoopbackServer loopback;
+  loopback.server.Post("/big", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string(64 * 1024, 'x'), "text/plain");
+  });
+  loopback.server.Post("/fits", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string(1000, 'y'), "text/plain");
+  });
+  loopback.Start();
 
-    platform::HttpClientOptions options;
-    options.max_reply_bytes = 1000;
-    auto client = platform::CreateCurlHttpClient(options);
-    auto big = client->PostForm(loopback.Url("/big"), {});
-    auto fits = client->PostForm(loopback.Url("/fits"), {});
-    ASSERT_TRUE(WaitDone(*big));
-    ASSERT_TRUE(WaitDone(*fits));
-    EXPECT_FALSE(big->Succeeded());
-    EXPECT_EQ(big->Error(), "reply larger than 1000 bytes");
-    EXPECT_TRUE(fits->Succeeded()) << fits->Error();
-    EXPECT_EQ(fits->Text().size(), 1000u);
+  platform::HttpClientOptions options;
+  options.max_reply_bytes = 1000;
+  auto client = platform::CreateCurlHttpClient(options);
+  auto big = client->PostForm(loopback.Url("/big"), {});
+  auto fits = client->PostForm(loopback.Url("/fits"), {});
+  ASSERT_TRUE(WaitDone(*big));
+  ASSERT_TRUE(WaitDone(*fits));
+  EXPECT_FALSE(big->Succeeded());
+  EXPECT_EQ(big->Error(), "reply larger than 1000 bytes");
+  EXPECT_TRUE(fits->Succeeded()) << fits->Error();
+  EXPECT_EQ(fits->Text().size(), 1000u);
 }
 
 TEST(CurlHttpClient, GivesUpAfterTheTotalTimeLimit) {
-    LoopbackServer loopback;
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    loopback.server.Post("/slow", [released](const httplib::Request&, httplib::Response& res) {
-        released.wait_for(5s);
-        res.set_content("late", "text/plain");
-    });
-    loopback.Start();
+  LoopbackServer loopback;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  loopback.server.Post("/slow", [released](const httplib::Request&, httplib::Response& res) {
+    released.wait_for(5s);
+    res.set_content("late", "text/plain");
+  });
+  loopback.Start();
 
-    platform::HttpClientOptions options;
-    options.total_timeout_ms = 200;
-    auto client = platform::CreateCurlHttpClient(options);
-    auto request = client->PostForm(loopback.Url("/slow"), {{"a", "1"}});
-    ASSERT_TRUE(WaitDone(*request, 3s));
-    EXPECT_FALSE(request->Succeeded());
-    EXPECT_NE(request->Error().find("imed out"), std::string::npos) << request->Error();
-    EXPECT_EQ(request->StatusCode(), 0);
-    release.set_value();
+  platform::HttpClientOptions options;
+  options.total_timeout_ms = 200;
+  auto client = platform::CreateCurlHttpClient(options);
+  auto request = client->PostForm(loopback.Url("/slow"), {{"a", "1"}});
+  ASSERT_TRUE(WaitDone(*request, 3s));
+  EXPECT_FALSE(request->Succeeded());
+  EXPECT_NE(request->Error().find("imed out"), std::string::npos) << request->Error();
+  EXPECT_EQ(request->StatusCode(), 0);
+  release.set_value();
 }
 
 TEST(CurlHttpClient, ReportsARefusedConnection) {
-    int port = 0;
-    {
-        LoopbackServer closed;  // takes a free port, then lets it go
-        closed.Start();
-        port = std::stoi(closed.Url("").substr(std::string("http://127.0.0.1:").size()));
-    }
-    auto client = platform::CreateCurlHttpClient();
-    auto request = client->PostForm("http://127.0.0.1:" + std::to_string(port) + "/x", {});
-    ASSERT_TRUE(WaitDone(*request));
-    EXPECT_FALSE(request->Succeeded());
-    EXPECT_FALSE(request->Error().empty());
-    EXPECT_EQ(request->StatusCode(), 0);
+  int port = 0;
+  {
+    LoopbackServer closed;  // takes a free port, then lets it go
+    closed.Start();
+    port = std::stoi(closed.Url("").substr(std::string("http://127.0.0.1:").size()));
+  }
+  auto client = platform::CreateCurlHttpClient();
+  auto request = client->PostForm("http://127.0.0.1:" + std::to_string(port) + "/x", {});
+  ASSERT_TRUE(WaitDone(*request));
+  EXPECT_FALSE(request->Succeeded());
+  EXPECT_FALSE(request->Error().empty());
+  EXPECT_EQ(request->StatusCode(), 0);
 }
 
 TEST(CurlHttpClient, DoesNotBlockTheCallerWhileTheServerIsBusy) {
-    LoopbackServer loopback;
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    loopback.server.Post("/hold", [released](const httplib::Request&, httplib::Response& res) {
-        released.wait_for(5s);
-        res.set_content("done", "text/plain");
-    });
-    loopback.Start();
+  LoopbackServer loopback;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  loopback.server.Post("/hold", [released](const httplib::Request&, httplib::Response& res) {
+    released.wait_for(5s);
+    res.set_content("done", "text/plain");
+  });
+  loopback.Start();
 
-    auto client = platform::CreateCurlHttpClient();
-    auto request = client->PostForm(loopback.Url("/hold"), {});
-    std::this_thread::sleep_for(50ms);
-    EXPECT_FALSE(request->IsDone());
-    EXPECT_EQ(request->Text(), "");
-    release.set_value();
-    ASSERT_TRUE(WaitDone(*request));
-    EXPECT_EQ(request->Text(), "done");
+  auto client = platform::CreateCurlHttpClient();
+  auto request = client->PostForm(loopback.Url("/hold"), {});
+  std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(request->IsDone());
+  EXPECT_EQ(request->Text(), "");
+  release.set_value();
+  ASSERT_TRUE(WaitDone(*request));
+  EXPECT_EQ(request->Text(), "done");
 }
 
 TEST(CurlHttpClient, RefusesOtherSchemesAtOnceAndCancelsOnDestruction) {
-    auto client = platform::CreateCurlHttpClient();
-    auto file = client->PostForm("file:///etc/passwd", {});
-    ASSERT_TRUE(file->IsDone());
-    EXPECT_FALSE(file->Succeeded());
+  auto client = platform::CreateCurlHttpClient();
+  auto file = client->PostForm("file:///etc/passwd", {});
+  ASSERT_TRUE(file->IsDone());
+  EXPECT_FALSE(file->Succeeded());
 
-    LoopbackServer loopback;
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    loopback.server.Post("/hold", [released](const httplib::Request&, httplib::Response& res) {
-        released.wait_for(5s);
-        res.set_content("done", "text/plain");
-    });
-    loopback.Start();
-    auto held = client->PostForm(loopback.Url("/hold"), {});
-    std::this_thread::sleep_for(50ms);
-    client.reset();
-    ASSERT_TRUE(held->IsDone());
-    EXPECT_EQ(held->Error(), "request cancelled");
-    release.set_value();
+  LoopbackServer loopback;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  loopback.server.Post("/hold", [released](const httplib::Request&, httplib::Response& res) {
+    released.wait_for(5s);
+    res.set_content("done", "text/plain");
+  });
+  loopback.Start();
+  auto held = client->PostForm(loopback.Url("/hold"), {});
+  std::this_thread::sleep_for(50ms);
+  client.reset();
+  ASSERT_TRUE(held->IsDone());
+  EXPECT_EQ(held->Error(), "request cancelled");
+  release.set_value();
 }
 
 }  // namespace

@@ -24,110 +24,110 @@ const char kTable[] =
     "GREETING\tHi again\tSalut\tx\r\n";
 
 TEST(LocalizationTable, LoadsCellsUnescapedAndReportsMissingKeysAbsent) {
-    LocalizationTable table;
-    ASSERT_EQ(table.LoadText(kTable), 4);
-    EXPECT_EQ(table.Languages(), (std::vector<std::string>{"EN", "FR", "ARABIC"}));
-    ASSERT_NE(table.Find("GREETING"), nullptr);
-    EXPECT_EQ(*table.Find("GREETING"), "Hello\nthere") << "first row of a repeated key, unescaped";
-    EXPECT_EQ(*table.Find("PATH"), "C:\\data\tx");
-    EXPECT_EQ(table.Find("MISSING"), nullptr);
-    EXPECT_FALSE(table.HasKey(""));
+  LocalizationTable table;
+  ASSERT_EQ(table.LoadText(kTable), 4);
+  EXPECT_EQ(table.Languages(), (std::vector<std::string>{"EN", "FR", "ARABIC"}));
+  ASSERT_NE(table.Find("GREETING"), nullptr);
+  EXPECT_EQ(*table.Find("GREETING"), "Hello\nthere") << "first row of a repeated key, unescaped";
+  EXPECT_EQ(*table.Find("PATH"), "C:\\data\tx");
+  EXPECT_EQ(table.Find("MISSING"), nullptr);
+  EXPECT_FALSE(table.HasKey(""));
 
-    EXPECT_TRUE(table.SetLanguage("fr"));
-    EXPECT_EQ(*table.Find("GREETING"), "Bonjour");
-    EXPECT_EQ(*table.Find("ONLY_EN"), "English only") << "an empty cell shows the fallback";
-    EXPECT_EQ(*table.Find("SHORT"), "Short row") << "cells missing at the end of a row";
+  EXPECT_TRUE(table.SetLanguage("fr"));
+  EXPECT_EQ(*table.Find("GREETING"), "Bonjour");
+  EXPECT_EQ(*table.Find("ONLY_EN"), "English only") << "an empty cell shows the fallback";
+  EXPECT_EQ(*table.Find("SHORT"), "Short row") << "cells missing at the end of a row";
 
-    EXPECT_FALSE(table.SetLanguage("KR")) << "no such column";
-    EXPECT_EQ(table.Language(), "KR");
-    EXPECT_EQ(*table.Find("GREETING"), "Hello\nthere");
+  EXPECT_FALSE(table.SetLanguage("KR")) << "no such column";
+  EXPECT_EQ(table.Language(), "KR");
+  EXPECT_EQ(*table.Find("GREETING"), "Hello\nthere");
 
-    table.SetFallbackLanguage("");
-    table.SetLanguage("ARABIC");
-    EXPECT_EQ(*table.Find("GREETING"), "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7");
-    EXPECT_EQ(table.Find("ONLY_EN"), nullptr) << "without a fallback an empty cell is absent";
+  table.SetFallbackLanguage("");
+  table.SetLanguage("ARABIC");
+  EXPECT_EQ(*table.Find("GREETING"), "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7");
+  EXPECT_EQ(table.Find("ONLY_EN"), nullptr) << "without a fallback an empty cell is absent";
 }
 
 TEST(LocalizationTable, RefusesBadInputAndKeepsThePreviousTable) {
-    LocalizationTable table;
-    ASSERT_EQ(table.LoadText("KEY\tEN\nA\tone\n"), 1);
-    EXPECT_EQ(table.LoadText("KEY\tEN\nB\t\xC3\x28\n"), LocalizationTable::kBadEncoding);
-    EXPECT_EQ(table.LoadText("# only a comment\n"), LocalizationTable::kNoLanguages);
-    EXPECT_EQ(table.LoadText("KEY\n"), LocalizationTable::kNoLanguages);
-    EXPECT_EQ(table.LoadFile("/nonexistent/strings.tsv"), LocalizationTable::kUnreadable);
-    ASSERT_NE(table.Find("A"), nullptr);
-    EXPECT_EQ(*table.Find("A"), "one");
-    EXPECT_EQ(table.LoadText("KEY\tEN\n"), 0);
+  LocalizationTable table;
+  ASSERT_EQ(table.LoadText("KEY\tEN\nA\tone\n"), 1);
+  EXPECT_EQ(table.LoadText("KEY\tEN\nB\t\xC3\x28\n"), LocalizationTable::kBadEncoding);
+  EXPECT_EQ(table.LoadText("# only a comment\n"), LocalizationTable::kNoLanguages);
+  EXPECT_EQ(table.LoadText("KEY\n"), LocalizationTable::kNoLanguages);
+  EXPECT_EQ(table.LoadFile("/nonexistent/strings.tsv"), LocalizationTable::kUnreadable);
+  ASSERT_NE(table.Find("A"), nullptr);
+  EXPECT_EQ(*table.Find("A"), "one");
+  EXPECT_EQ(table.LoadText("KEY\tEN\n"), 0);
 }
 
 TEST(LocalizationTable, ShippedTableHoldsTheKeysUsedFromCodeInEveryLanguage) {
-    LocalizationTable table;
-    ASSERT_GT(table.LoadFile(std::string(KESTRALON_SOURCE_DIR) + "/assets/localization/strings.tsv"), 0);
-    table.SetFallbackLanguage("");
-    for (const char* code : {"EN", "ARABIC", "BE_FR", "BE_NL", "CA_EN", "CA_FR", "CH_DE", "CH_FR",
-                             "CH_IT", "ES_CT", "MA_AR", "MA_EN", "MA_FR", "UK"}) {
-        EXPECT_TRUE(table.SetLanguage(code)) << code;
-        for (const char* key : {"DESC_SCREENSHOT_SAVED", "DESC_PREVIEW_MOVE_FAR",
-                                "DESC_PREVIEW_MOVE_CLOSER", "DESC_PREVIEW_GOOD"}) {
-            EXPECT_NE(table.Find(key), nullptr) << code << " " << key;
-        }
+  LocalizationTable table;
+  ASSERT_GT(table.LoadFile(std::string(KESTRALON_SOURCE_DIR) + "/assets/localization/strings.tsv"), 0);
+  table.SetFallbackLanguage("");
+  for (const char* code : {"EN", "ARABIC", "BE_FR", "BE_NL", "CA_EN", "CA_FR", "CH_DE", "CH_FR", "CH_IT", "ES_CT",
+                           "MA_AR", "MA_EN", "MA_FR", "UK"}) {
+    EXPECT_TRUE(table.SetLanguage(code)) << code;
+    for (const char* key :
+         {"DESC_SCREENSHOT_SAVED", "DESC_PREVIEW_MOVE_FAR", "DESC_PREVIEW_MOVE_CLOSER", "DESC_PREVIEW_GOOD"}) {
+      EXPECT_NE(table.Find(key), nullptr) << code << " " << key;
     }
-    table.SetLanguage("EN");
-    EXPECT_EQ(*table.Find("DESC_PREVIEW_MOVE_CLOSER"), "Move a little closer");
+  }
+  table.SetLanguage("EN");
+  EXPECT_EQ(*table.Find("DESC_PREVIEW_MOVE_CLOSER"), "Move a little closer");
 }
 
 std::u32string Decode(const std::string& utf8) {
-    std::u32string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const unsigned char c = static_cast<unsigned char>(utf8[i]);
-        int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
-        char32_t code = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
-        for (int k = 1; k <= extra; ++k) code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-        out.push_back(code);
-        i += static_cast<std::size_t>(extra) + 1;
-    }
-    return out;
+  std::u32string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+    char32_t code = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
+    for (int k = 1; k <= extra; ++k) code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    out.push_back(code);
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return out;
 }
 
 std::string Encode(const std::u32string& text) {
-    std::string out;
-    for (char32_t c : text) {
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
+  std::string out;
+  for (char32_t c : text) {
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
     }
-    return out;
+  }
+  return out;
 }
 
 TEST(ArabicShaper, JoinsLettersFormsLamAlefAndKeepsDigitsAndLatinInPlace) {
-    // Logical "السلام عليكم PD 45", drawn right to left; the visual order (left to right as
-    // drawn) puts "45" and "PD" first, each run in its own reading order.
-    const std::u32string salam = U"\u0627\u0644\u0633\u0644\u0627\u0645";     // السلام
-    const std::u32string alaykum = U"\u0639\u0644\u064A\u0643\u0645";         // عليكم
-    const std::u32string visual = U"45 PD " + std::u32string(alaykum.rbegin(), alaykum.rend()) +
-                                  U" " + std::u32string(salam.rbegin(), salam.rend());
-    // Meem final, kaf medial, yeh medial, lam medial, ain initial; meem isolated, lam-alef final
-    // ligature, seen medial, lam initial, alef isolated.
-    const std::u32string expected = U"45 PD \uFEE2\uFEDC\uFEF4\uFEE0\uFECB \uFEE1\uFEFC\uFEB4\uFEDF\uFE8D";
-    EXPECT_EQ(Decode(ArabicShaper::Shape(Encode(visual))), expected);
+  // Logical "السلام عليكم PD 45", drawn right to left; the visual order (left to right as
+  // drawn) puts "45" and "PD" first, each run in its own reading order.
+  const std::u32string salam = U"\u0627\u0644\u0633\u0644\u0627\u0645";  // السلام
+  const std::u32string alaykum = U"\u0639\u0644\u064A\u0643\u0645";      // عليكم
+  const std::u32string visual = U"45 PD " + std::u32string(alaykum.rbegin(), alaykum.rend()) + U" " +
+                                std::u32string(salam.rbegin(), salam.rend());
+  // Meem final, kaf medial, yeh medial, lam medial, ain initial; meem isolated, lam-alef final
+  // ligature, seen medial, lam initial, alef isolated.
+  const std::u32string expected = U"45 PD \uFEE2\uFEDC\uFEF4\uFEE0\uFECB \uFEE1\uFEFC\uFEB4\uFEDF\uFE8D";
+  EXPECT_EQ(Decode(ArabicShaper::Shape(Encode(visual))), expected);
 }
 
 TEST(ArabicShaper, LeavesOtherTextAlone) {
-    EXPECT_EQ(ArabicShaper::Shape(""), "");
-    EXPECT_EQ(ArabicShaper::Shape("Move closer 40-45 cm"), "Move closer 40-45 cm");
-    EXPECT_EQ(ArabicShaper::Shape("line one\nline two"), "line one\nline two");
-    EXPECT_EQ(ArabicShaper::Shape("bad \xC3\x28 utf8"), "bad \xC3\x28 utf8");
-    // Each line shapes on its own; a letter never joins across the line break.
-    const std::string two_lines = Encode(U"\u0644\u0627\n\u0628");  // visual: alef lam / beh
-    EXPECT_EQ(Decode(ArabicShaper::Shape(two_lines)), U"\uFEDD\uFE8D\n\uFE8F")
-        << "read right to left this is alef then lam: two isolated letters, no ligature";
+  EXPECT_EQ(ArabicShaper::Shape(""), "");
+  EXPECT_EQ(ArabicShaper::Shape("Move closer 40-45 cm"), "Move closer 40-45 cm");
+  EXPECT_EQ(ArabicShaper::Shape("line one\nline two"), "line one\nline two");
+  EXPECT_EQ(ArabicShaper::Shape("bad \xC3\x28 utf8"), "bad \xC3\x28 utf8");
+  // Each line shapes on its own; a letter never joins across the line break.
+  const std::string two_lines = Encode(U"\u0644\u0627\n\u0628");  // visual: alef lam / beh
+  EXPECT_EQ(Decode(ArabicShaper::Shape(two_lines)), U"\uFEDD\uFE8D\n\uFE8F")
+      << "read right to left this is alef then lam: two isolated letters, no ligature";
 }
 
 }  // namespace

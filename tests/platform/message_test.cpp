@@ -59,8 +59,8 @@ TEST(Message, DeliversEachArgumentKindByName) {
   EXPECT_EQ(target->SendMessage("VolumeEvent", "Up"), 1);
   EXPECT_EQ(target->SendMessage("SetCamera", MessageArg(target->ref())), 1);
   EXPECT_EQ(target->SendMessage("SetLensTexture", MessageArg(lens)), 1);
-  EXPECT_EQ(r->got, (std::vector<std::string>{"ResetSlot", "collider on", "candidate 3", "size 540",
-                                              "volume Up", "Main Camera"}));
+  EXPECT_EQ(r->got, (std::vector<std::string>{"ResetSlot", "collider on", "candidate 3", "size 540", "volume Up",
+                                              "Main Camera"}));
   EXPECT_EQ(r->texture, lens);
   EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 
@@ -124,7 +124,7 @@ TEST(Event, ListenersMayChangeAndTheEventMayGoWhileItFires) {
   platform::Event<int>::ListenerId second = 0;
   event->AddListener([&](int v) {
     calls.push_back("first " + std::to_string(v));
-    event->RemoveListener(second);                              // not called this time
+    event->RemoveListener(second);                               // not called this time
     event->AddListener([&](int) { calls.push_back("added"); });  // from the next time on
   });
   second = event->AddListener([&](int) { calls.push_back("second"); });

@@ -20,8 +20,7 @@ using platform::FilePreferenceStore;
 namespace {
 
 fs::path FreshFolder(const std::string& name) {
-  const fs::path folder = fs::temp_directory_path() /
-                          ("kestralon_prefs_" + name + "_" + std::to_string(::getpid()));
+  const fs::path folder = fs::temp_directory_path() / ("kestralon_prefs_" + name + "_" + std::to_string(::getpid()));
   fs::remove_all(folder);
   fs::create_directories(folder);
   return folder;

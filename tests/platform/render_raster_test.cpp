@@ -17,7 +17,9 @@
 namespace platform {
 namespace {
 
-Color32 At(const Texture& t, int x, int y) { return t.GetPixel32(x, y); }
+Color32 At(const Texture& t, int x, int y) {
+  return t.GetPixel32(x, y);
+}
 
 TEST(TextureRows, RowZeroIsTheBottomOfThePictureAndPngIsUpright) {
   auto tex = Texture::Create(3, 2);

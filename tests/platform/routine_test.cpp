@@ -109,7 +109,7 @@ TEST(Routine, StoppingFromInsideItsOwnStepEndsIt) {
   Countdown* c = host.runtime().CreateObject("Preview")->AddComponent<Countdown>();
   c->cancelAtStep = 4;
   c->handle = c->StartRoutine(c->Run());
-  host.RunFrames(100);  // 2 s
+  host.RunFrames(100);         // 2 s
   EXPECT_EQ(c->stepsLeft, 4);  // the step ran on to its end, then no more
   EXPECT_EQ(c->fired, 0);
   EXPECT_FALSE(c->IsRunning(c->handle));
@@ -157,8 +157,7 @@ TEST(Routine, EachConditionWaitResumesAfterItsEvent) {
   shared->done = true;
   rt.SetFocus(true);
   host.RunFrames(1);
-  EXPECT_EQ(order, (std::vector<std::string>{"until", "while", "request", "shared request",
-                                             "focus again"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"until", "while", "request", "shared request", "focus again"}));
 }
 
 TEST(Routine, AnAwaitedChildRunsOnTheSameComponent) {

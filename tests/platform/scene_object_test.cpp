@@ -68,7 +68,7 @@ TEST_F(SceneObjectTest, FindsByNameAndPathIncludingInactiveObjects) {
   EXPECT_EQ(runtime.Find("Panel/Button"), button);
   EXPECT_EQ(runtime.Find("/Canvas/Panel/Button"), button);
   EXPECT_EQ(canvas->FindChild("Panel/Button"), button);
-  EXPECT_EQ(runtime.Find("Button"), button);  // depth-first: under Panel first
+  EXPECT_EQ(runtime.Find("Button"), button);          // depth-first: under Panel first
   EXPECT_EQ(runtime.Find("/Panel/Button"), nullptr);  // Panel is not a root
   EXPECT_EQ(canvas->FindChild("Panel/Nothing"), nullptr);
   EXPECT_EQ(button->path(), "Canvas/Panel/Button");
@@ -188,8 +188,7 @@ TEST_F(SceneObjectTest, InstantiateCopiesTheTreeAndMapsInnerReferences) {
   EXPECT_EQ(copiedLogo->GetComponent<Recorder>()->partner.get(), outside);
   EXPECT_EQ(copy->GetComponent<Plain>(), nullptr);
   EXPECT_EQ(recorder->partner.get(), logo);  // the template is untouched
-  EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"Red.Awake", "Red.OnEnable", "Logo.Awake",
-                                                     "Logo.OnEnable"}));
+  EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"Red.Awake", "Red.OnEnable", "Logo.Awake", "Logo.OnEnable"}));
 }
 
 TEST_F(SceneObjectTest, InstantiateIntoTheOriginalsOwnTreeCopiesItOnce) {
@@ -198,8 +197,8 @@ TEST_F(SceneObjectTest, InstantiateIntoTheOriginalsOwnTreeCopiesItOnce) {
   SceneObject* copy = runtime.Instantiate(*list, list);
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->parent(), list);
-  EXPECT_EQ(list->childCount(), 2u);           // Row and the copy
-  EXPECT_EQ(copy->childCount(), 1u);           // the copy's Row only
+  EXPECT_EQ(list->childCount(), 2u);  // Row and the copy
+  EXPECT_EQ(copy->childCount(), 1u);  // the copy's Row only
   EXPECT_EQ(list->GetComponentsInChildren<Recorder>().size(), 2u);
 }
 

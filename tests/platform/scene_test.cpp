@@ -55,12 +55,9 @@ void RegisterScenes(platform::SceneRegistry& scenes) {
     scene.CreateObject("Splash")->AddComponent<Marker>();
     scene.CreateObject("Flow")->AddComponent<Switcher>();
   });
-  scenes.Register("JigDetector_Android", [](Scene& scene) {
-    scene.CreateObject("JigPreview")->AddComponent<Marker>();
-  });
-  scenes.Register("Detector_Android", [](Scene& scene) {
-    scene.CreateObject("IrisPreview")->AddComponent<Marker>();
-  });
+  scenes.Register("JigDetector_Android",
+                  [](Scene& scene) { scene.CreateObject("JigPreview")->AddComponent<Marker>(); });
+  scenes.Register("Detector_Android", [](Scene& scene) { scene.CreateObject("IrisPreview")->AddComponent<Marker>(); });
 }
 
 }  // namespace
@@ -121,8 +118,7 @@ TEST(Scene, UnknownNamesAreRefusedAndChangeNothing) {
   EXPECT_EQ(rt.activeScene().name(), "StartUp");
   EXPECT_EQ(log.Count(platform::LogLevel::Error), 2u);
   EXPECT_FALSE(rt.scenes().Register("", [](Scene&) {}));
-  EXPECT_EQ(rt.scenes().Names(),
-            (std::vector<std::string>{"Detector_Android", "JigDetector_Android", "StartUp"}));
+  EXPECT_EQ(rt.scenes().Names(), (std::vector<std::string>{"Detector_Android", "JigDetector_Android", "StartUp"}));
 }
 
 TEST(Scene, CurrentIsTheNewestLiveRuntime) {

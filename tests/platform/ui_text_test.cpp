@@ -51,11 +51,9 @@ TEST_F(TextTest, NineAlignmentsPlaceTheTextInTheirCorner) {
     int row;
   };
   const Case cases[] = {
-      {TextAnchor::UpperLeft, 0, 2},    {TextAnchor::UpperCenter, 1, 2},
-      {TextAnchor::UpperRight, 2, 2},   {TextAnchor::MiddleLeft, 0, 1},
-      {TextAnchor::MiddleCenter, 1, 1}, {TextAnchor::MiddleRight, 2, 1},
-      {TextAnchor::LowerLeft, 0, 0},    {TextAnchor::LowerCenter, 1, 0},
-      {TextAnchor::LowerRight, 2, 0},
+      {TextAnchor::UpperLeft, 0, 2},  {TextAnchor::UpperCenter, 1, 2},  {TextAnchor::UpperRight, 2, 2},
+      {TextAnchor::MiddleLeft, 0, 1}, {TextAnchor::MiddleCenter, 1, 1}, {TextAnchor::MiddleRight, 2, 1},
+      {TextAnchor::LowerLeft, 0, 0},  {TextAnchor::LowerCenter, 1, 0},  {TextAnchor::LowerRight, 2, 0},
   };
   for (const Case& c : cases) {
     auto target = Texture::Create(300, 300);

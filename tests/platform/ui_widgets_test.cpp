@@ -126,8 +126,7 @@ TEST_F(UiTest, SlicedImageKeepsItsBordersAndStretchesTheMiddle) {
   auto sprite = Sprite::Create(tex);
   sprite->borderLeft = sprite->borderRight = sprite->borderBottom = sprite->borderTop = 30;
   // 600 x 200 units = 300 x 100 pixels from (120, 430); borders 30 units = 15 pixels.
-  Image* image =
-      Element(canvasObj_, "panel", {0.5f, 0.5f}, {0, 0}, {600, 200})->GetComponent<Image>();
+  Image* image = Element(canvasObj_, "panel", {0.5f, 0.5f}, {0, 0}, {600, 200})->GetComponent<Image>();
   image->sprite = sprite;
   image->type = Image::Type::Sliced;
   host_.RunFrames(1);
@@ -175,9 +174,8 @@ TEST_F(UiTest, PointerEventsComeInOrderWithTheDragDelta) {
   host_.RunFrames(1);
   in.TouchUp(0, 300, 470);
   host_.RunFrames(1);
-  const std::vector<std::string> want = {"pad:Enter", "pad:Down",    "pad:BeginDrag",
-                                         "pad:Drag",  "pad:Drag",    "pad:Up",
-                                         "pad:Click", "pad:EndDrag", "pad:Exit"};
+  const std::vector<std::string> want = {"pad:Enter", "pad:Down",  "pad:BeginDrag", "pad:Drag", "pad:Drag",
+                                         "pad:Up",    "pad:Click", "pad:EndDrag",   "pad:Exit"};
   EXPECT_EQ(log_, want);
   EXPECT_FLOAT_EQ(rec->lastDelta.x, 10);
   EXPECT_FLOAT_EQ(rec->lastDelta.y, 0);
@@ -232,8 +230,7 @@ TEST_F(UiTest, ToggleGroupSendsTheOthersOffBeforeTheNewOn) {
     toggle->graphic = check->GetComponent<Image>();
     toggle->SetIsOnWithoutNotify(i == 0);
     toggle->SetGroup(group);
-    toggle->onValueChanged.AddListener(
-        [this, name](bool on) { log_.push_back(name + (on ? ":on" : ":off")); });
+    toggle->onValueChanged.AddListener([this, name](bool on) { log_.push_back(name + (on ? ":on" : ":off")); });
     toggles.push_back(toggle);
     checks.push_back(check->GetComponent<Image>());
   }
@@ -302,9 +299,8 @@ TEST_F(UiTest, CollidersTakePressDragReleaseUnlessOffOrCoveredByUi) {
   host_.RunFrames(1);
   in.TouchUp(0, 115, 480);
   host_.RunFrames(1);
-  const std::vector<std::string> want = {"handle:Enter",   "handle:Down", "handle:BeginDrag",
-                                         "handle:Drag",    "handle:Up",   "handle:Click",
-                                         "handle:EndDrag", "handle:Exit"};
+  const std::vector<std::string> want = {"handle:Enter", "handle:Down",  "handle:BeginDrag", "handle:Drag",
+                                         "handle:Up",    "handle:Click", "handle:EndDrag",   "handle:Exit"};
   EXPECT_EQ(log_, want);
   EXPECT_FALSE(services_->events().IsPointerOverGameObject(0));
   log_.clear();
@@ -446,14 +442,13 @@ TEST_F(UiTest, CameraCanvasDrawsThroughItsCameraIntoItsTarget) {
 
 TEST_F(UiTest, BuiltWidgetsComeWithWorkingParts) {
   Scene& scene = host_.runtime().activeScene();
-  Button* button = UiBuild::MakeButton(scene, canvasObj_, "Ok", "OK", {0.5f, 0.5f}, {0, 300},
-                                       {300, 120}, Color::Green());
+  Button* button =
+      UiBuild::MakeButton(scene, canvasObj_, "Ok", "OK", {0.5f, 0.5f}, {0, 300}, {300, 120}, Color::Green());
   int clicks = 0;
   button->onClick.AddListener([&] { ++clicks; });
-  Toggle* toggle =
-      UiBuild::MakeToggle(scene, canvasObj_, "Metal", "Metal", {0.5f, 0.5f}, {0, 0}, {400, 100});
-  InputField* field = UiBuild::MakeInputField(scene, canvasObj_, "Name", "Customer name",
-                                              {0.5f, 0.5f}, {0, -300}, {600, 100});
+  Toggle* toggle = UiBuild::MakeToggle(scene, canvasObj_, "Metal", "Metal", {0.5f, 0.5f}, {0, 0}, {400, 100});
+  InputField* field =
+      UiBuild::MakeInputField(scene, canvasObj_, "Name", "Customer name", {0.5f, 0.5f}, {0, -300}, {600, 100});
   SceneObject* inset = UiBuild::MakeStretched(scene, canvasObj_, "Inset", {5, 5}, {5, 5});
   host_.RunFrames(1);
   Tap(270, 480 + 150);  // the button: 300 units above the centre at scale 0.5
@@ -470,8 +465,7 @@ TEST_F(UiTest, BuiltWidgetsComeWithWorkingParts) {
 
 TEST_F(UiTest, TextElementReportsItsPreferredSizeAndDraws) {
   SceneObject* t = host_.runtime().CreateObject("label", canvasObj_);
-  t->AddComponent<RectTransform>()->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
-                                        {600, 200});
+  t->AddComponent<RectTransform>()->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 200});
   auto* text = t->AddComponent<Text>();
   text->text = "Hello\nWorld";
   text->fontSize = 60;
@@ -480,8 +474,7 @@ TEST_F(UiTest, TextElementReportsItsPreferredSizeAndDraws) {
   TextSettings s;
   s.fontSize = 60;
   EXPECT_FLOAT_EQ(text->preferredWidth(), TextLayoutEngine::PreferredWidth("World", s));
-  EXPECT_FLOAT_EQ(text->preferredHeight(),
-                  2 * Font::Default()->GetMetrics(60, FontStyle::Normal).lineHeight);
+  EXPECT_FLOAT_EQ(text->preferredHeight(), 2 * Font::Default()->GetMetrics(60, FontStyle::Normal).lineHeight);
   host_.RunFrames(1);
   int lit = 0;
   for (int y = 430; y < 530; ++y)

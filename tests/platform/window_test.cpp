@@ -48,8 +48,7 @@ class XvfbServer {
     int fds[2];
     if (pipe(fds) != 0) return false;
     const std::string fd = std::to_string(fds[1]);
-    const std::string args[] = {binary, "-displayfd", fd,          "-screen",
-                                "0",    "640x800x24", "-nolisten", "tcp"};
+    const std::string args[] = {binary, "-displayfd", fd, "-screen", "0", "640x800x24", "-nolisten", "tcp"};
     char* argv[9];
     for (int i = 0; i < 8; ++i) argv[i] = const_cast<char*>(args[i].c_str());
     argv[8] = nullptr;

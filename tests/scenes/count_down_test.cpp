@@ -39,7 +39,7 @@ struct CountDownRig {
 };
 
 TEST(CountDown, ShowsFourToOneThenFlashesAndCaptures) {
-  CountDownRig rig(0.25);  // quarter-second frames keep every time left exact
+  CountDownRig rig(0.25);                        // quarter-second frames keep every time left exact
   rig.countDown->sceneObject().SetActive(true);  // the first step runs at once
   std::vector<std::string> shown{rig.countDown->text->text};
   while (!rig.flash->activeSelf() && rig.host.framesRun() < 40) {
@@ -48,8 +48,7 @@ TEST(CountDown, ShowsFourToOneThenFlashesAndCaptures) {
     shown.push_back(rig.countDown->text->text);
   }
   // Left: 3.75 3.5 3.25 3 2.75 2.5 2.25 2 1.75 1.5 1.25 1 0.75 0.5, then the flash at 0.25.
-  const std::vector<std::string> expected{"4", "4", "3", "3", "3", "2", "2", "2", "2",
-                                          "2", "1", "1", "",  "",  ""};
+  const std::vector<std::string> expected{"4", "4", "3", "3", "3", "2", "2", "2", "2", "2", "1", "1", "", "", ""};
   EXPECT_EQ(shown, expected);
   EXPECT_FLOAT_EQ(rig.countDown->timeLeft, 0.25f);
   EXPECT_TRUE(rig.Counting()) << "the flash shows for a moment first";

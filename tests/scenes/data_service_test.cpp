@@ -26,9 +26,8 @@ const fs::path kAssets = fs::path(KESTRALON_SOURCE_DIR) / "assets";
 class DataServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("lensdb-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = fs::temp_directory_path() / ("lensdb-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     data_ = root_ / "data";
   }
@@ -208,7 +207,8 @@ TEST_F(DataServiceTest, FiltersMatchTheirValuesLiterallyAsBoundParameters) {
       {"select * from LensInfo WHERE LensLine = ?", {std::string("Daily")}, {1, 3, 5}},
       {"select * from LensInfo WHERE Brand = ? AND LensLine = ?", {std::string("Acme"), std::string("Daily")}, {1}},
       {"select * from LensInfo WHERE Brand = ? AND Color = ? AND LensLine = ?",
-       {std::string("Bex"), std::string("Blue"), std::string("Daily")}, {3}},
+       {std::string("Bex"), std::string("Blue"), std::string("Daily")},
+       {3}},
       {"select * from LensInfo WHERE Price <= ?", {int64_t{12000}}, {1, 4, 5}},
       // Quotes and SQL text in a value are data.
       {"select * from LensInfo WHERE Brand = ?", {std::string("O'Neil")}, {4}},
@@ -226,7 +226,8 @@ TEST_F(DataServiceTest, FiltersMatchTheirValuesLiterallyAsBoundParameters) {
   EXPECT_EQ(service.GetTableLensInfo().size(), 5u) << "the table is still whole";
 
   // Columns are mapped by name, whatever their order in the table.
-  const std::vector<LensInfo> quoted = service.ExcuteQuery("select * from LensInfo WHERE Brand = ?", {std::string("O'Neil")});
+  const std::vector<LensInfo> quoted =
+      service.ExcuteQuery("select * from LensInfo WHERE Brand = ?", {std::string("O'Neil")});
   ASSERT_EQ(quoted.size(), 1u);
   EXPECT_EQ(quoted[0].Id, 4);
   EXPECT_EQ(quoted[0].Name, "Q1");

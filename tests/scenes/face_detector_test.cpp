@@ -47,7 +47,9 @@ cv::Mat Uniform(int width, int height, int value) {
   return cv::Mat(height, width, CV_8UC4, cv::Scalar(value, value, value, 255));
 }
 
-float Distance(cv::Point2f a, cv::Point2f b) { return std::hypot(a.x - b.x, a.y - b.y); }
+float Distance(cv::Point2f a, cv::Point2f b) {
+  return std::hypot(a.x - b.x, a.y - b.y);
+}
 
 // The detection-scene controller as the face detector sees it.
 class TestController : public platform::Component, public FaceDetectionController {
@@ -136,8 +138,8 @@ TEST(FaceDetector, FindsTheFaceTheEyesAndBothIrisesOnThePortrait) {
     EXPECT_EQ(c.eye->mat.cols, c.eye->width);
   }
   // The search radius follows the landmarks: landmarks 42 and 36 are about 40 px apart here.
-  const int radius = static_cast<int>(Distance(rig.face->leftEye.points[0], rig.face->rightEye.points[0]) *
-                                      0.015625f * 13.0f * 0.5f);
+  const int radius =
+      static_cast<int>(Distance(rig.face->leftEye.points[0], rig.face->rightEye.points[0]) * 0.015625f * 13.0f * 0.5f);
   EXPECT_EQ(rig.face->leftEye.houghCircleRadius, radius);
   EXPECT_EQ(rig.face->rightEye.houghCircleRadius, radius);
 
@@ -235,7 +237,8 @@ TEST(FaceDetector, PicturesWithoutAFaceEndTheCaptureAtOnce) {
       {"blank white", Uniform(512, 512, 255)},
       {"uniform grey", Uniform(512, 512, 128)},
       {"black", Uniform(512, 512, 0)},
-      {"noise", [] {
+      {"noise",
+       [] {
          cv::Mat noise(512, 512, CV_8UC4);
          cv::randu(noise, cv::Scalar::all(0), cv::Scalar::all(256));
          return noise;
@@ -330,8 +333,12 @@ TEST(FaceDetectorSteps, EyeBoxFromTheSixLandmarksMustLieStrictlyInside) {
   // Rows of the texture run bottom-up; mark the box's lowest row to see it is the picture's first.
   face.texture->Fill({50, 50, 50, 255});
   FaceDetector::Eye eye;
-  eye.points = {cv::Point2f(400.7f, 500.2f), {420.3f, 490.9f}, {440.0f, 489.5f},
-                {460.9f, 501.0f}, {440.2f, 510.8f}, {420.6f, 511.4f}};
+  eye.points = {cv::Point2f(400.7f, 500.2f),
+                {420.3f, 490.9f},
+                {440.0f, 489.5f},
+                {460.9f, 501.0f},
+                {440.2f, 510.8f},
+                {420.6f, 511.4f}};
   for (int x = 390; x < 470; ++x) face.texture->SetPixel32(x, 1000 - 1 - (479 + 42 - 1), {255, 255, 255, 255});
   ASSERT_TRUE(face.GenerateEyesArea(eye));
   EXPECT_EQ(eye.x, 390);
@@ -348,10 +355,10 @@ TEST(FaceDetectorSteps, EyeBoxFromTheSixLandmarksMustLieStrictlyInside) {
     bool accepted;
   };
   const Shift shifts[] = {
-      {"x at 0", -390.0f, 0, false},          // x = 0
+      {"x at 0", -390.0f, 0, false},  // x = 0
       {"x at 1", -389.0f, 0, true},
-      {"y at 0", 0, -479.0f, false},          // y = 0
-      {"right edge at width", 530.0f, 0, false},   // x + width = 1000
+      {"y at 0", 0, -479.0f, false},              // y = 0
+      {"right edge at width", 530.0f, 0, false},  // x + width = 1000
       {"right edge inside", 529.0f, 0, true},
       {"bottom edge at height", 0, 479.0f, false},  // y + height = 1000
   };
@@ -373,10 +380,8 @@ TEST(FaceDetectorSteps, RecommendsTheUpperMiddleRadiusAmongFoundCircles) {
     int recommendation;  // -1: refused, old value kept
   };
   const Case cases[] = {
-      {{0, 12, 14, 13, 0, 0, 15, 0, 0}, 2},
-      {{0, 0, 0, 0, 0, 0, 0, 0, 0}, -1},
-      {{0, 0, 0, 0, 9, 0, 0, 0, 0}, 4},
-      {{5, 5, 5, 0, 0, 0, 0, 0, 0}, 1},  // equal sizes keep candidate order
+      {{0, 12, 14, 13, 0, 0, 15, 0, 0}, 2}, {{0, 0, 0, 0, 0, 0, 0, 0, 0}, -1},
+      {{0, 0, 0, 0, 9, 0, 0, 0, 0}, 4},     {{5, 5, 5, 0, 0, 0, 0, 0, 0}, 1},  // equal sizes keep candidate order
       {{9, 8, 7, 6, 5, 4, 3, 2, 1}, 4},
   };
   for (const Case& c : cases) {
@@ -523,8 +528,7 @@ TEST(FaceLandmarkDetector, ModelIsFoundInTheAssetsThenByTheEnvironmentThenInstal
   EXPECT_EQ(FaceLandmarkDetector::ResolveModelPath(assets, "sp_human_face_68.dat"),
             (root / "sp_human_face_68.dat").string());
   ::setenv(FaceLandmarkDetector::kModelEnvironmentVariable, (root / "missing.dat").c_str(), 1);
-  EXPECT_EQ(FaceLandmarkDetector::ResolveModelPath(assets, "../escape.dat"),
-            FaceLandmarkDetector::kInstalledModelPath);
+  EXPECT_EQ(FaceLandmarkDetector::ResolveModelPath(assets, "../escape.dat"), FaceLandmarkDetector::kInstalledModelPath);
 
   if (saved) {
     ::setenv(FaceLandmarkDetector::kModelEnvironmentVariable, savedValue.c_str(), 1);

@@ -31,7 +31,8 @@ struct PadRig {
     marker->SetLocalPosition({100, 50, 0});
     ring = rt.CreateObject("Ring", marker);
     locked = rt.CreateObject("Pupil(Lock)", marker);
-    for (auto* o : {marker, ring, locked}) o->AddComponent<platform::SpriteRenderer>()->material()->SetMainColor({0, 0, 1, 0.5f});
+    for (auto* o : {marker, ring, locked})
+      o->AddComponent<platform::SpriteRenderer>()->material()->SetMainColor({0, 0, 1, 0.5f});
     result->IrisPoint = {marker};
     platform::SceneObject* padObject = rt.CreateObject("Pad");
     padObject->AddComponent<platform::RectTransform>()->SetSizeDelta({200, 200});
@@ -62,7 +63,7 @@ TEST(Finetuning, ATapMovesOneTenthOfAMillimetreOnTheJigScale) {
                         {&Finetuning::OnPointerDown_Left, -0.5f, 0},
                         {&Finetuning::OnPointerDown_Right, 0.5f, 0}};
   for (const Case& c : cases) {
-    PadRig rig;  // 540 px jig: 5 px per mm
+    PadRig rig;            // 540 px jig: 5 px per mm
     rig.Hold(c.arrow, 5);  // 0.1 s: shorter than the hold delay
     EXPECT_FLOAT_EQ(rig.X(), 100 + c.dx);
     EXPECT_FLOAT_EQ(rig.Y(), 50 + c.dy);
@@ -95,7 +96,8 @@ TEST(Finetuning, HighlightsTheGroupButLockedParts) {
   rig.Hold(&Finetuning::OnPointerDown_Up, 1);
   const platform::Color y = Finetuning::COLOR_MOVING;
   EXPECT_EQ(rig.ring->GetComponent<platform::Renderer>()->material()->color(), (platform::Color{y.r, y.g, y.b, 0.5f}));
-  EXPECT_EQ(rig.marker->GetComponent<platform::Renderer>()->material()->color(), (platform::Color{y.r, y.g, y.b, 0.5f}));
+  EXPECT_EQ(rig.marker->GetComponent<platform::Renderer>()->material()->color(),
+            (platform::Color{y.r, y.g, y.b, 0.5f}));
   EXPECT_EQ(rig.locked->GetComponent<platform::Renderer>()->material()->color(), (platform::Color{0, 0, 1, 0.5f}));
   // Hiding the pad restores the normal colours and forgets the target.
   rig.pad->sceneObject().SetActive(false);

@@ -15,7 +15,9 @@ namespace {
 
 using platform::Color;
 
-bool SameColor(const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+bool SameColor(const Color& a, const Color& b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
 
 TEST(CameraPreview, TakesTheRealFrameSizeAndFollowsACameraSwitch) {
   platform::HeadlessHost host;
@@ -65,7 +67,9 @@ TEST(CameraPreview, TakesTheRealFrameSizeAndFollowsACameraSwitch) {
 TEST(JigDistanceGuide, PlacesAndColoursTheLinesAlongTheScale) {
   platform::HeadlessHost host;
   auto* guide = host.runtime().CreateObject("Guide")->AddComponent<JigDistanceGuide>();
-  auto line = [&](const char* name) { return host.runtime().CreateObject(name)->AddComponent<platform::RectTransform>(); };
+  auto line = [&](const char* name) {
+    return host.runtime().CreateObject(name)->AddComponent<platform::RectTransform>();
+  };
   auto image = [&](const char* name) { return host.runtime().CreateObject(name)->AddComponent<platform::Image>(); };
   guide->go_guide = host.runtime().CreateObject("GuideRoot");
   guide->rt_image_upper = line("Upper");
@@ -85,13 +89,14 @@ TEST(JigDistanceGuide, PlacesAndColoursTheLinesAlongTheScale) {
     float cm, y;
     bool safe;
   };
-  const Case cases[] = {{20, 100, false}, {30, 100, false}, {35, 150, false}, {40, 120, true},
+  const Case cases[] = {{20, 100, false}, {30, 100, false},   {35, 150, false}, {40, 120, true},
                         {45, 120, true},  {52.5f, 90, false}, {60, 140, false}, {70, 140, false}};
   for (const Case& c : cases) {
     guide->SetDistance(c.cm);
     EXPECT_FLOAT_EQ(guide->rt_image_upper->sceneObject().localPosition().y, c.y) << c.cm;
     EXPECT_FLOAT_EQ(guide->rt_image_bottom->sceneObject().localPosition().y, -c.y) << c.cm;
-    EXPECT_TRUE(SameColor(guide->image_safeArea_upper->color, c.safe ? guide->color_zone_safe : guide->color_zone_normal));
+    EXPECT_TRUE(
+        SameColor(guide->image_safeArea_upper->color, c.safe ? guide->color_zone_safe : guide->color_zone_normal));
     EXPECT_TRUE(SameColor(guide->image_upper->color, c.safe ? guide->color_line_safe : guide->color_line_normal));
   }
   guide->SetDistance(42);

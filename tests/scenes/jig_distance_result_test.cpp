@@ -153,13 +153,11 @@ TEST(JigDistanceResult, WarningRuleTable) {
   };
   const Case cases[] = {
       {23.0f, 20.0f, 30, 31, 32, false, false},  // limit 23: equal is fine
-      {20.0f, 23.1f, 30, 31, 32, true, false},
-      {23.1f, 20.0f, 30, 31, 32, true, false},
+      {20.0f, 23.1f, 30, 31, 32, true, false},          {23.1f, 20.0f, 30, 31, 32, true, false},
       {20.0f, 20.0f, 30, 30, 33, false, false},  // 3 mm apart is fine
-      {20.0f, 20.0f, 30, 33.1f, 30, false, true},
-      {20.0f, 20.0f, 30, 30, 33.1f, false, true},
+      {20.0f, 20.0f, 30, 33.1f, 30, false, true},       {20.0f, 20.0f, 30, 30, 33.1f, false, true},
       {std::nanf(""), 20.0f, 30, 31, 32, false, false},  // a NaN height raises nothing
-      {17.0f, 17.0f, 0, 31, 32, true, false},   // no box: limit 8
+      {17.0f, 17.0f, 0, 31, 32, true, false},            // no box: limit 8
   };
   for (const Case& c : cases) {
     EXPECT_EQ(JigDistanceResult::IsFittingHeightWarning(c.loh, c.roh, c.boxB), c.fh) << c.loh << " " << c.roh;
@@ -192,9 +190,9 @@ TEST(JigDistanceResult, WithoutAJigEveryValueIsEmptyAndTheCrossesHidden) {
   t.r->SetJigResults(false);
   EXPECT_FALSE(t.r->go_jigResults->activeSelf());
   t.r->JigMeasurePass();
-  for (const platform::Text* text : {t.r->text_PD[0].get(), t.r->text_RPD[1].get(), t.r->text_LPD[0].get(),
-                                     t.r->text_ROH[0].get(), t.r->text_LOH[1].get(), t.r->text_Avg.get(),
-                                     t.r->text_boxb.get()}) {
+  for (const platform::Text* text :
+       {t.r->text_PD[0].get(), t.r->text_RPD[1].get(), t.r->text_LPD[0].get(), t.r->text_ROH[0].get(),
+        t.r->text_LOH[1].get(), t.r->text_Avg.get(), t.r->text_boxb.get()}) {
     EXPECT_EQ(text->text, "--.-") << text->sceneObject().name();
   }
 }

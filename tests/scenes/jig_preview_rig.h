@@ -23,11 +23,12 @@
 
 class JigPreviewRig {
  public:
-  int kWidth = 1080, kHeight = 1920;  // frame size of the rendered frames; set before Frame/Show
+  int kWidth = 1080, kHeight = 1920;    // frame size of the rendered frames; set before Frame/Show
   static constexpr double kFov = 67.0;  // long side: the preview's 392 px = 40 cm rule holds
 
   JigPreviewRig() {
-    const auto settings = std::filesystem::temp_directory_path() / ("kestralon_jig_preview_camera_" + std::to_string(::getpid()) + ".json");
+    const auto settings = std::filesystem::temp_directory_path() /
+                          ("kestralon_jig_preview_camera_" + std::to_string(::getpid()) + ".json");
     std::ofstream(settings) << R"({"cameras": [{"index": 0, "horizontal_fov_deg": 67.0, "vertical_fov_deg": 40.0}]})";
     platform::CameraInfoBinding::SetSettingsFile(settings.string());
   }

@@ -25,8 +25,8 @@ namespace {
 class JigSceneBuilderTest : public ::testing::Test {
  protected:
   JigSceneBuilderTest() : services(host.runtime()) {
-    const auto settings = std::filesystem::temp_directory_path() /
-                          ("kestralon_jig_scene_camera_" + std::to_string(::getpid()) + ".json");
+    const auto settings =
+        std::filesystem::temp_directory_path() / ("kestralon_jig_scene_camera_" + std::to_string(::getpid()) + ".json");
     std::ofstream(settings) << R"({"cameras": [{"index": 0, "horizontal_fov_deg": 60.0}]})";
     platform::CameraInfoBinding::SetSettingsFile(settings.string());
     host.UseAssets(KESTRALON_SOURCE_DIR "/assets");
@@ -44,10 +44,12 @@ class JigSceneBuilderTest : public ::testing::Test {
       platform::FrameSourceSettings settings;
       settings.pacing = platform::FramePacing::EveryPoll;
       return platform::CreateSyntheticFrameSource(
-          settings, [this](int, double, cv::Mat& rgba) {
+          settings,
+          [this](int, double, cv::Mat& rgba) {
             frame.copyTo(rgba);
             return true;
-          }, {}, clock);
+          },
+          {}, clock);
     });
   }
   JigDetectCameraPreview* Preview() { return host.runtime().FindComponent<JigDetectCameraPreview>(); }
@@ -66,7 +68,8 @@ TEST_F(JigSceneBuilderTest, PreviewFindsTheJigAndOffersTheCaptureAtAGoodDistance
   EXPECT_NEAR(Preview()->lastDistanceCm(), 42.5f, 1.0f);
   EXPECT_TRUE(host.runtime().Find("Canvas/Panel_Capture/BottomBar/CaptureButton")->activeSelf());
   EXPECT_FALSE(host.runtime().Find("Canvas/Panel_Capture/BottomBar/DisableButton")->activeSelf());
-  EXPECT_EQ(host.runtime().Find("Canvas/Panel_Capture/TopBar/TextStatus")->GetComponent<platform::Text>()->text, "Good position");
+  EXPECT_EQ(host.runtime().Find("Canvas/Panel_Capture/TopBar/TextStatus")->GetComponent<platform::Text>()->text,
+            "Good position");
 
   // The camera shows the whole frame height; the centre mark sits on the jig's centre.
   platform::SceneObject* camera = host.runtime().Find("Main Camera");
@@ -83,7 +86,9 @@ TEST_F(JigSceneBuilderTest, TooCloseAsksToMoveFartherAndOffersNoCapture) {
   host.RunFrames(20);
   EXPECT_FALSE(Preview()->isPositionGood());
   EXPECT_FALSE(host.runtime().Find("Canvas/Panel_Capture/BottomBar/CaptureButton")->activeSelf());
-  EXPECT_EQ(host.runtime().Find("Canvas/Panel_Capture/TopBar/TextDistStatus")->GetComponent<platform::Text>()->text.empty(), false);
+  EXPECT_EQ(
+      host.runtime().Find("Canvas/Panel_Capture/TopBar/TextDistStatus")->GetComponent<platform::Text>()->text.empty(),
+      false);
 }
 
 TEST_F(JigSceneBuilderTest, EachLoadMakesANewSourceAndNoSourceStillBuilds) {

@@ -72,10 +72,12 @@ class MeasuringScene : public ::testing::Test {
       platform::FrameSourceSettings settings;
       settings.pacing = platform::FramePacing::EveryPoll;
       return platform::CreateSyntheticFrameSource(
-          settings, [](int, double, cv::Mat& rgba) {
+          settings,
+          [](int, double, cv::Mat& rgba) {
             Customer().frame.copyTo(rgba);
             return true;
-          }, {}, clock);
+          },
+          {}, clock);
     };
   }
   std::string Value(int index) {
@@ -97,9 +99,8 @@ TEST_F(MeasuringScene, JigSceneCapturesByItselfPassesTheCheckShowsTheValuesAndRe
   ASSERT_TRUE(Customer().ok);
   PrefsDefines::setAutoCaptureMode(true);
   JigSceneObjects made;
-  ASSERT_TRUE(host.runtime().scenes().Register("EndToEndJig", [&](platform::Scene& scene) {
-    made = BuildJigScene(scene, Source());
-  }));
+  ASSERT_TRUE(host.runtime().scenes().Register("EndToEndJig",
+                                               [&](platform::Scene& scene) { made = BuildJigScene(scene, Source()); }));
   ASSERT_TRUE(host.LoadScene("EndToEndJig"));
   JigUIControl& ui = *made.ui;
   EXPECT_TRUE(host.runtime().Find("BackOfficeTrackingManager") != nullptr) << "tracking starts at the load";
@@ -131,11 +132,13 @@ TEST_F(MeasuringScene, JigSceneCapturesByItselfPassesTheCheckShowsTheValuesAndRe
   // wide of the truth (each eye marker within 12 px, 3.5 mm, of its pupil).
   EXPECT_NEAR(Number(Value(0)), truth.pd_total_mm, 7.0);
   const float pxPerMm = std::hypot(made.result->vecJigResults[4].x - made.result->vecJigResults[0].x,
-                                   made.result->vecJigResults[4].y - made.result->vecJigResults[0].y) / 108;
+                                   made.result->vecJigResults[4].y - made.result->vecJigResults[0].y) /
+                        108;
   const JigDistanceResult::LensSafeZone* zones[2] = {&made.result->zoneLeft, &made.result->zoneRight};
   for (int i = 0; i < 2; ++i) {
     const platform::Vec3 eye = made.result->IrisPoint[i]->localPosition();
-    EXPECT_FALSE(eye.x == zones[i]->fallback.x && eye.y == zones[i]->fallback.y) << "marker " << i << " on the fallback";
+    EXPECT_FALSE(eye.x == zones[i]->fallback.x && eye.y == zones[i]->fallback.y)
+        << "marker " << i << " on the fallback";
     const platform::Vec3 w = made.result->IrisPoint[i]->worldPosition();
     const cv::Point2d pupil = truth.eyes[1 - i];  // eye marker 0 is the subject's left eye
     EXPECT_LT(std::hypot(w.x + truth.width / 2.f - pupil.x, truth.height / 2.f - w.y - pupil.y), 5 * pxPerMm)

@@ -36,8 +36,7 @@ class LensTextureProbe : public platform::Component {
   std::vector<platform::TexturePtr> received;
 };
 
-inline platform::SceneObject* Element(platform::Runtime& rt, const std::string& name,
-                                      platform::SceneObject* parent) {
+inline platform::SceneObject* Element(platform::Runtime& rt, const std::string& name, platform::SceneObject* parent) {
   platform::SceneObject* o = rt.CreateObject(name, parent);
   o->AddComponent<platform::RectTransform>();
   return o;
@@ -143,8 +142,8 @@ struct LensBrowserRig {
   platform::SceneObject *grid = nullptr, *brandBar = nullptr, *colorBar = nullptr;
   platform::Image* titleColor = nullptr;
   platform::Text *title = nullptr, *title1 = nullptr;
-  platform::SceneObject *popupObject = nullptr, *brandPage = nullptr, *colorPage = nullptr,
-                        *diameterPage = nullptr, *popupBrands = nullptr, *popupColors = nullptr;
+  platform::SceneObject *popupObject = nullptr, *brandPage = nullptr, *colorPage = nullptr, *diameterPage = nullptr,
+                        *popupBrands = nullptr, *popupColors = nullptr;
   platform::SpritePtr radioOff, radioOn;
   LoadDB* db = nullptr;
   LoadDBimg* img = nullptr;

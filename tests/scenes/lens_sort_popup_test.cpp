@@ -55,8 +55,7 @@ TEST(LensSortPopup, BrandThenColourThenDiameterNarrowTheGridOnClosing) {
   EXPECT_EQ(hazel->_text->text, "Hazel");
   const platform::Color popupHazel = hazel->img_Logo->color;
   EXPECT_EQ(popupHazel.r + popupHazel.g + popupHazel.b, 0.0f) << "the popup has no Hazel colour";
-  EXPECT_GT(rig.colorBar->child(2)->GetComponent<BottomColorUI>()->img_Logo->color.r, 0.8f)
-      << "the bottom bar has";
+  EXPECT_GT(rig.colorBar->child(2)->GetComponent<BottomColorUI>()->img_Logo->color.r, 0.8f) << "the bottom bar has";
   EXPECT_EQ(rig.popupColors->child(1)->GetComponent<PopupColorButton>()->img_Logo->color.r, 128 / 255.0f);
 
   popup.OnClick_Next();  // no colour yet
@@ -132,9 +131,7 @@ TEST(LensPanelActive, SlidesBetweenTheRestPositionsAroundTheMidpoint) {
   auto* slide = panel->AddComponent<LensPanelActive>();
   slide->PanelActive();  // no panel wired
   slide->panel = rect;
-  const struct {
-    float y, expected;
-  } cases[] = {{0, -650}, {-324, -650}, {-325, 0}, {-650, 0}};
+  const struct { float y, expected; } cases[] = {{0, -650}, {-324, -650}, {-325, 0}, {-650, 0}};
   for (const auto& c : cases) {
     rect->SetAnchoredPosition({0, c.y});
     slide->PanelActive();

@@ -63,7 +63,9 @@ struct BrowserRig {
   LoadContactLensBrands* brands = nullptr;
 };
 
-float TabAlpha(const LoadContactLensBrands& brands, size_t i) { return brands.LensBrandBTN[i]->color.a; }
+float TabAlpha(const LoadContactLensBrands& brands, size_t i) {
+  return brands.LensBrandBTN[i]->color.a;
+}
 
 TEST(LoadContactLensBrands, MakesOneTabAndGridPerBrandFolderAndSwitchesBetweenThem) {
   BrowserRig rig(kAssets / "Textures/ContactLens");

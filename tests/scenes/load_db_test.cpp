@@ -88,11 +88,8 @@ TEST(LoadDB, BrandColourAndLineUpNarrowTheGridStepByStep) {
   EXPECT_EQ(rig.img->LensBrandBTN[0]->color.a, 1.0f);
   EXPECT_EQ(korvaButton->child(0)->GetComponent<platform::Image>()->color.a, 1.0f);
   EXPECT_EQ(rig.img->LensBrandBTN[1]->color.a, 0.0f);
-  EXPECT_EQ(LensBrowserRig::Children(rig.colorBar),
-            (Names{"Brown", "Gray", "Blue", "Hazel", "Green", "Violet"}));
-  auto swatchColour = [&](size_t i) {
-    return rig.colorBar->child(i)->GetComponent<BottomColorUI>()->img_Logo->color;
-  };
+  EXPECT_EQ(LensBrowserRig::Children(rig.colorBar), (Names{"Brown", "Gray", "Blue", "Hazel", "Green", "Violet"}));
+  auto swatchColour = [&](size_t i) { return rig.colorBar->child(i)->GetComponent<BottomColorUI>()->img_Logo->color; };
   const platform::Color hazel = swatchColour(3);
   EXPECT_NEAR(hazel.r * 255, 218, 1e-3);
   EXPECT_NEAR(hazel.g * 255, 145, 1e-3);

@@ -85,7 +85,8 @@ struct DragRig {
     group->SetLocalPosition({100, 50, 0});
     ring = rt.CreateObject("Ring", group);
     locked = rt.CreateObject("Pupil(Lock)", group);
-    for (auto* o : {group, ring, locked}) o->AddComponent<platform::SpriteRenderer>()->material()->SetMainColor({0, 0, 1, 0.5f});
+    for (auto* o : {group, ring, locked})
+      o->AddComponent<platform::SpriteRenderer>()->material()->SetMainColor({0, 0, 1, 0.5f});
     result->IrisPoint = {group};
     platform::SceneObject* handle = rt.CreateObject("Handle", group);
     handle->AddComponent<platform::BoxCollider>()->size = {40, 40, 1};
@@ -181,8 +182,8 @@ TEST(MouseDrag, ATapOnAnEyeMarkerSendsItsMessagesInOrder) {
     EXPECT_EQ(tap->mousePos, (Vec3{240, 460, 10}));
     rig.in.TouchUp(0, 240, 460);
     rig.host.RunFrames(1);
-    EXPECT_EQ(probe->log, "MoveMainCamera(" + side + ");UpdatePause(false);ShowIrisCandidateFor" +
-                              (left ? "Left;" : "Right;"));
+    EXPECT_EQ(probe->log,
+              "MoveMainCamera(" + side + ");UpdatePause(false);ShowIrisCandidateFor" + (left ? "Left;" : "Right;"));
   }
 }
 
@@ -303,7 +304,8 @@ TEST(DemoCanvas, PickingAnotherCandidateMovesThatEyesMarker) {
     if (!has) continue;
     ++shown;
     if (firstShown < 0) firstShown = static_cast<int>(i);
-    if (static_cast<int>(i) != rig.lens[0]->irisIndex && eye.iris[i].point != eye.iris[4].point) otherShown = static_cast<int>(i);
+    if (static_cast<int>(i) != rig.lens[0]->irisIndex && eye.iris[i].point != eye.iris[4].point)
+      otherShown = static_cast<int>(i);
     const platform::TexturePtr& t = rig.picker->irisImages[i]->texture;
     ASSERT_TRUE(t);
     EXPECT_EQ(t->width(), eye.iris[i].mat.cols);
@@ -354,7 +356,7 @@ TEST(Movehandler, HandlePartsFollowTheLensScale) {
   layout->Cube = cube;
   layout->Cylinder = cylinder;
   host.RunFrames(1);
-  EXPECT_FLOAT_EQ(cube->localPosition().y, 3);        // 0.75 x 4
+  EXPECT_FLOAT_EQ(cube->localPosition().y, 3);               // 0.75 x 4
   EXPECT_EQ(cube->transform().localScale, (Vec3{3, 2, 5}));  // y 0.5 x 4
   EXPECT_EQ(cylinder->localPosition(), (Vec3{7, 3 + 1 + 0.3f, 8}));
   EXPECT_EQ(handle->transform().localScale, (Vec3{0.5f, 0.5f, 0.5f}));

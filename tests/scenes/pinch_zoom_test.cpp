@@ -82,9 +82,7 @@ TEST(PinchZoom, PanFactorFollowsTheSizeWithinItsClamp) {
       {240, 360, 240, 0.5f},   // 0.8 before clamping
       {240, 360, 360, 0.5f},   // 1.2
       {240, 640, 240, 0.24f},  // after sizing the camera to a 640 view
-      {240, 640, 400, 0.4f},
-      {240, 640, 600, 0.5f},
-      {240, 640, 50, 0.1f},
+      {240, 640, 400, 0.4f},  {240, 640, 600, 0.5f}, {240, 640, 50, 0.1f},
   };
   for (const Case& c : cases) {
     ZoomRig rig;

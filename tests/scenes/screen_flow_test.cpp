@@ -66,7 +66,10 @@ class RecordingJigResult : public JigResultScreen {
     width = w;
     height = h;
   }
-  void SetJigResultValue(int index, platform::Vec2 v) override { marks.at(static_cast<size_t>(index)) = v; ++markWrites; }
+  void SetJigResultValue(int index, platform::Vec2 v) override {
+    marks.at(static_cast<size_t>(index)) = v;
+    ++markWrites;
+  }
   void SetJigResults(bool bResult) override { jig = bResult; }
   void SetFfaResultValue(int, platform::Vec2) override {}
   void SetActiveDetectObjects(bool bActive) override { detectObjects = bActive; }
@@ -212,18 +215,15 @@ TEST_F(JigFlow, CheckOfTheCaptureByFaceJigAndWearingMask) {
     Mode mode;
     const char* panel;  // nullptr: none
   } cases[] = {
-      {true, true, false, Mode::Detect, nullptr},
-      {false, true, false, Mode::Check, "mask"},
-      {false, true, true, Mode::Detect, nullptr},
-      {true, false, false, Mode::Check, "light"},
-      {true, false, true, Mode::Check, "light"},
-      {false, false, false, Mode::Check, "light"},
+      {true, true, false, Mode::Detect, nullptr},  {false, true, false, Mode::Check, "mask"},
+      {false, true, true, Mode::Detect, nullptr},  {true, false, false, Mode::Check, "light"},
+      {true, false, true, Mode::Check, "light"},   {false, false, false, Mode::Check, "light"},
       {false, false, true, Mode::Detect, nullptr},
   };
   rig.host.RunFrames(2);
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string("face ") + (c.face ? "yes" : "no") + ", jig " + (c.jigInFrame ? "yes" : "no") +
-                 ", mask " + (c.wearingMask ? "on" : "off"));
+    SCOPED_TRACE(std::string("face ") + (c.face ? "yes" : "no") + ", jig " + (c.jigInFrame ? "yes" : "no") + ", mask " +
+                 (c.wearingMask ? "on" : "off"));
     PrefsDefines::SetWearingMask(c.wearingMask);
     rig.Show(c.jigInFrame ? 430 : 0);
     rig.host.RunFrames(4);
@@ -236,8 +236,10 @@ TEST_F(JigFlow, CheckOfTheCaptureByFaceJigAndWearingMask) {
     EXPECT_EQ(Shown(ui->go_panelCheckMask), c.panel != nullptr && std::string(c.panel) == "mask");
     EXPECT_EQ(Shown(ui->go_panelCheckLight), c.panel != nullptr && std::string(c.panel) == "light");
     // Every outcome leads back to a live capture.
-    if (c.panel != nullptr && std::string(c.panel) == "light") ui->OnClicked_Check_Light_Ok();
-    else ui->CameraRetake();
+    if (c.panel != nullptr && std::string(c.panel) == "light")
+      ui->OnClicked_Check_Light_Ok();
+    else
+      ui->CameraRetake();
     EXPECT_EQ(ui->currentMode, Mode::Capture);
     EXPECT_TRUE(PreviewLive());
     EXPECT_FALSE(Shown(ui->go_panelCheckMask) || Shown(ui->go_panelCheckLight));
@@ -448,7 +450,9 @@ TEST(ScreenFlow, ChoosingTheStoredAppModeNeitherChangesTheImagesNorLoadsAScene) 
   ui->go_panelSettings = rt.CreateObject("Settings");
   ui->go_panelSettings->SetActive(false);
   for (auto* sprites : {&ui->sprites_iris_mode, &ui->sprites_jig_mode})
-    for (auto& sprite : *sprites) sprite = platform::Sprite::Create(std::make_shared<platform::Texture>(1, 1, platform::TextureFormat::RGBA32, false));
+    for (auto& sprite : *sprites)
+      sprite =
+          platform::Sprite::Create(std::make_shared<platform::Texture>(1, 1, platform::TextureFormat::RGBA32, false));
   ASSERT_TRUE(SingletonSettings::getInstance().isJigAppMode());
   ui->OnClicked_Settings();
   EXPECT_TRUE(ui->go_panelSettings->activeSelf());
@@ -548,10 +552,11 @@ TEST(ScreenFlow, DayAndNightSetTheLensOpacityOfBothOverlays) {
 }
 
 TEST(ScreenFlow, LensPicturesAreNumberedOneToTenAndEverythingElseIsTheDefault) {
-  const std::pair<int, const char*> cases[] = {
-      {0, "Textures/ContactLens/lens_00"}, {11, "Textures/ContactLens/lens_00"},
-      {-3, "Textures/ContactLens/lens_00"}, {1, "Textures/ContactLens/lens_01"},
-      {10, "Textures/ContactLens/lens_10"}};
+  const std::pair<int, const char*> cases[] = {{0, "Textures/ContactLens/lens_00"},
+                                               {11, "Textures/ContactLens/lens_00"},
+                                               {-3, "Textures/ContactLens/lens_00"},
+                                               {1, "Textures/ContactLens/lens_01"},
+                                               {10, "Textures/ContactLens/lens_10"}};
   for (const auto& [index, path] : cases) EXPECT_EQ(IrisDetector::LensResourcePath(index), path) << index;
 }
 
@@ -702,7 +707,8 @@ TEST(ScreenFlow, NoticeContinuesPageByPageAndClosesAfterTheLast) {
     ui->images_page[i] = rt.CreateObject("Dot")->AddComponent<platform::Image>();
   }
   for (auto& sprite : ui->sprites_page)
-    sprite = platform::Sprite::Create(std::make_shared<platform::Texture>(1, 1, platform::TextureFormat::RGBA32, false));
+    sprite =
+        platform::Sprite::Create(std::make_shared<platform::Texture>(1, 1, platform::TextureFormat::RGBA32, false));
   ui->OnClicked_MainNotice_Page(0);
   auto pages = [&] {
     std::string s;

@@ -105,10 +105,14 @@ struct SlotScene {
   }
 };
 
-platform::SpritePtr NewLens() { return platform::Sprite::Create(platform::Texture::Create(8, 8)); }
+platform::SpritePtr NewLens() {
+  return platform::Sprite::Create(platform::Texture::Create(8, 8));
+}
 
 // The name the snapshot is first written under before it replaces the file.
-fs::path data_blocker(const fs::path& file) { return fs::path(file.string() + ".partial"); }
+fs::path data_blocker(const fs::path& file) {
+  return fs::path(file.string() + ".partial");
+}
 
 bool SameColour(platform::Color32 pixel, platform::Color colour) {
   const platform::Color32 want = platform::ToColor32(colour);

@@ -26,7 +26,9 @@
 
 namespace {
 
-platform::SpritePtr NewSprite() { return platform::Sprite::Create(platform::Texture::Create(4, 4)); }
+platform::SpritePtr NewSprite() {
+  return platform::Sprite::Create(platform::Texture::Create(4, 4));
+}
 
 // Restores the default screen after a test that changes it.
 struct ScreenGuard {
@@ -69,8 +71,8 @@ TEST(AndroidKeyManager, VolumeKeysCaptureUnlessTheCaptureButtonShows) {
     std::string arg;
     bool buttonShown, captures;
   };
-  const Case cases[] = {{"Up", false, true}, {"Down", false, true}, {"Up", true, false},
-                        {"up", false, false}, {"", false, false}};
+  const Case cases[] = {
+      {"Up", false, true}, {"Down", false, true}, {"Up", true, false}, {"up", false, false}, {"", false, false}};
   for (const Case& c : cases) {
     platform::HeadlessHost host;
     auto& rt = host.runtime();

@@ -33,7 +33,9 @@ using ObjectRef = platform::Ref<SceneObject>;
 
 constexpr int kFramesPerSecond = 50;  // the host's default 0.02 s frame step
 
-int V(Mode m) { return static_cast<int>(m); }
+int V(Mode m) {
+  return static_cast<int>(m);
+}
 
 // The controller with one panel per mode and the tutorial with its task pages, exercises and form.
 struct TutorialRig {
@@ -41,7 +43,8 @@ struct TutorialRig {
     platform::Runtime& rt = host.runtime();
     SceneObject* uiObject = rt.CreateObject("UIControl");
     ui = uiObject->AddComponent<JigUIControl>();
-    for (int i = 0; i <= V(Mode::Tutorial_Step13); ++i) ui->Go_Steps.push_back(rt.CreateObject("Step" + std::to_string(i)));
+    for (int i = 0; i <= V(Mode::Tutorial_Step13); ++i)
+      ui->Go_Steps.push_back(rt.CreateObject("Step" + std::to_string(i)));
     tutorial = uiObject->AddComponent<JigTutorial>();
     tutorial->ui_control = ui;
     for (auto* pages : {&tutorial->gos_tutorial_step1, &tutorial->gos_tutorial_step2, &tutorial->gos_tutorial_step3,

@@ -14,14 +14,16 @@ using fixtures::kMarkCount;
 
 constexpr double kPi = 3.14159265358979323846;
 
-double Dist(const cv::Point2d& a, const cv::Point2d& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double Dist(const cv::Point2d& a, const cv::Point2d& b) {
+  return std::hypot(a.x - b.x, a.y - b.y);
+}
 
 TEST(JigSceneProjection, LevelJigMatchesAHandPinholeProjection) {
   struct Case {
     int width, height;
     double fov, distance;
-  } cases[] = {{1080, 1920, 60, 430}, {1080, 1920, 60, 400}, {1080, 1920, 70, 450},
-               {1280, 720, 60, 430}, {720, 1280, 55, 600}};
+  } cases[] = {
+      {1080, 1920, 60, 430}, {1080, 1920, 60, 400}, {1080, 1920, 70, 450}, {1280, 720, 60, 430}, {720, 1280, 55, 600}};
   const double along[kMarkCount] = {-54, -18, 0, 18, 54};
   for (const Case& c : cases) {
     JigScene scene;
@@ -77,8 +79,8 @@ TEST(JigSceneProjection, PoseSignsFollowTheSolverConventions) {
   turned.turn_deg = 4;
   JigTruth t;
   ASSERT_TRUE(fixtures::ComputeJigTruth(turned, t));
-  EXPECT_LT(t.marks_mm[4].z, t.marks_mm[0].z);     // positive turn: the Right mark nearer
-  EXPECT_LT(t.marks[2].x, 540.0);                  // and the Center mark left of the bar centre
+  EXPECT_LT(t.marks_mm[4].z, t.marks_mm[0].z);  // positive turn: the Right mark nearer
+  EXPECT_LT(t.marks[2].x, 540.0);               // and the Center mark left of the bar centre
   EXPECT_NEAR(std::asin((t.marks_mm[2].x - t.bar_center_mm.x) / 23.0) * 180 / kPi, -4, 1e-9);
 
   JigScene inclined;
@@ -147,7 +149,7 @@ TEST(JigSceneHead, EyesAndBoxCornersFollowTheHeadModel) {
   EXPECT_NEAR(t.supports_mm[0].x - c.x, -47, 1e-9);
   EXPECT_NEAR(t.supports_mm[1].z - c.z, 10, 1e-9);
   EXPECT_NEAR(t.lower_inner_mm[1].x - t.lower_inner_mm[0].x, 17, 1e-9);  // DBL
-  EXPECT_NEAR(t.lower_inner_mm[1].z - c.z, 10, 1e-9);  // frame plane 10 mm behind the bar
+  EXPECT_NEAR(t.lower_inner_mm[1].z - c.z, 10, 1e-9);                    // frame plane 10 mm behind the bar
   EXPECT_NEAR(t.upper_outer_mm[1].x - t.lower_inner_mm[1].x, 50, 1e-9);  // box A
   EXPECT_NEAR(t.lower_inner_mm[0].y - t.upper_outer_mm[0].y, 34, 1e-9);  // box B
   EXPECT_NEAR(t.lower_inner_mm[0].y - t.pupils_mm[0].y, 18, 1e-9);       // fitting heights
@@ -164,8 +166,7 @@ TEST(JigSceneHead, EyesAndBoxCornersFollowTheHeadModel) {
   scene.ffa_deg = 5;
   ASSERT_TRUE(fixtures::ComputeJigTruth(scene, t));
   for (int n = 0; n < 2; ++n) EXPECT_GT(t.upper_outer_mm[n].z, t.lower_inner_mm[n].z);
-  EXPECT_NEAR(std::hypot(t.upper_outer_mm[1].x - t.lower_inner_mm[1].x,
-                         t.upper_outer_mm[1].z - t.lower_inner_mm[1].z),
+  EXPECT_NEAR(std::hypot(t.upper_outer_mm[1].x - t.lower_inner_mm[1].x, t.upper_outer_mm[1].z - t.lower_inner_mm[1].z),
               50, 1e-9);
 
   // Eyes that look at the camera turn their pupils toward the nose by about
@@ -307,11 +308,16 @@ TEST(JigSceneRender, RefusesScenesOutOfRange) {
       {"negative blur", [](JigScene& s) { s.blur_sigma = -1; }},
       {"too much light", [](JigScene& s) { s.light_gradient = 1.5; }},
       {"grey backdrop", [](JigScene& s) { s.backdrop = cv::Mat(10, 10, CV_8UC1, cv::Scalar(0)); }},
-      {"backdrop pupils on one point", [](JigScene& s) {
+      {"backdrop pupils on one point",
+       [](JigScene& s) {
          s.backdrop = cv::Mat(10, 10, CV_8UC4, cv::Scalar(0, 0, 0, 255));
          s.backdrop_eyes[0] = s.backdrop_eyes[1] = {5, 5};
        }},
-      {"head behind the camera", [](JigScene& s) { s.distance_mm = 60; s.turn_deg = 60; }},
+      {"head behind the camera",
+       [](JigScene& s) {
+         s.distance_mm = 60;
+         s.turn_deg = 60;
+       }},
   };
   for (const Case& c : cases) {
     JigScene scene;

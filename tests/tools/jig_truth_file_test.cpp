@@ -142,11 +142,9 @@ TEST_F(JigTruthFile, RenderJigCommandWritesPictureTruthAndMarkers) {
   EXPECT_EQ(cv::norm(rgba, picture, cv::NORM_INF), 0);
   for (int i = 0; i < fixtures::kMarkCount; ++i) ExpectSame(from_file.marks[i], truth.marks[i]);
 
-  const std::string bad = std::string(RENDER_JIG_BINARY) + " --out " + prefix +
-                          " --distance near 2> /dev/null";
+  const std::string bad = std::string(RENDER_JIG_BINARY) + " --out " + prefix + " --distance near 2> /dev/null";
   EXPECT_EQ(WEXITSTATUS(std::system(bad.c_str())), 2);
-  const std::string out_of_range = std::string(RENDER_JIG_BINARY) + " --out " + prefix +
-                                   " --fov 0.2 2> /dev/null";
+  const std::string out_of_range = std::string(RENDER_JIG_BINARY) + " --out " + prefix + " --fov 0.2 2> /dev/null";
   EXPECT_EQ(WEXITSTATUS(std::system(out_of_range.c_str())), 1);
 }
 #endif

@@ -16,25 +16,27 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kNearestDepthMm = 20.0;  // nothing of the scene may come nearer the camera
 
-double Rad(double deg) { return deg * kPi / 180.0; }
+double Rad(double deg) {
+  return deg * kPi / 180.0;
+}
 
 // The camera and the head's placement in front of it.
 struct Pose {
-  cv::Matx33d rotation;      // head frame to camera frame
-  cv::Vec3d bar_center;      // camera frame, mm
-  double focal = 0.0;        // px
-  double cx = 0.0, cy = 0.0; // principal point, px
+  cv::Matx33d rotation;       // head frame to camera frame
+  cv::Vec3d bar_center;       // camera frame, mm
+  double focal = 0.0;         // px
+  double cx = 0.0, cy = 0.0;  // principal point, px
 };
 
 // Where the head's parts lie in the head frame, mm.
 struct HeadModel {
   cv::Vec3d marks[kMarkCount];
   cv::Vec3d supports[2];
-  cv::Vec3d pupils_far[2];   // pupils looking straight ahead
-  cv::Vec3d eye_centers[2];  // centres of rotation
-  double lens_s_inner = 0.0, lens_s_outer = 0.0;  // lens-plane abscissae of the box edges
+  cv::Vec3d pupils_far[2];                                     // pupils looking straight ahead
+  cv::Vec3d eye_centers[2];                                    // centres of rotation
+  double lens_s_inner = 0.0, lens_s_outer = 0.0;               // lens-plane abscissae of the box edges
   double box_top[2] = {0.0, 0.0}, box_bottom[2] = {0.0, 0.0};  // head y of the box edges
-  double ffa = 0.0;          // radians
+  double ffa = 0.0;                                            // radians
 };
 
 bool Finite(std::initializer_list<double> values) {
@@ -44,21 +46,20 @@ bool Finite(std::initializer_list<double> values) {
 }
 
 bool SceneInRange(const JigScene& s) {
-  if (!Finite({s.fov_deg, s.distance_mm, s.roll_deg, s.inclination_deg, s.turn_deg,
-               s.center_dx_px, s.center_dy_px, s.pd_right_mm, s.pd_left_mm, s.pupil_drop_mm,
-               s.box_a_mm, s.box_b_mm, s.dbl_mm, s.fh_right_mm, s.fh_left_mm, s.ffa_deg,
-               s.blur_sigma, s.noise_sigma, s.light_gradient, s.light_angle_deg}))
+  if (!Finite({s.fov_deg,      s.distance_mm,  s.roll_deg,    s.inclination_deg, s.turn_deg,
+               s.center_dx_px, s.center_dy_px, s.pd_right_mm, s.pd_left_mm,      s.pupil_drop_mm,
+               s.box_a_mm,     s.box_b_mm,     s.dbl_mm,      s.fh_right_mm,     s.fh_left_mm,
+               s.ffa_deg,      s.blur_sigma,   s.noise_sigma, s.light_gradient,  s.light_angle_deg}))
     return false;
   if (s.width < 1 || s.width > 8192 || s.height < 1 || s.height > 8192) return false;
   if (s.fov_deg < 1.0 || s.fov_deg > 170.0 || s.distance_mm <= 50.0) return false;
-  if (std::abs(s.roll_deg) > 180.0 || std::abs(s.inclination_deg) > 60.0 ||
-      std::abs(s.turn_deg) > 60.0 || std::abs(s.ffa_deg) > 30.0)
+  if (std::abs(s.roll_deg) > 180.0 || std::abs(s.inclination_deg) > 60.0 || std::abs(s.turn_deg) > 60.0 ||
+      std::abs(s.ffa_deg) > 30.0)
     return false;
-  if (s.pd_right_mm <= 0.0 || s.pd_left_mm <= 0.0 || s.box_a_mm <= 0.0 || s.box_b_mm <= 0.0 ||
-      s.dbl_mm < 0.0)
+  if (s.pd_right_mm <= 0.0 || s.pd_left_mm <= 0.0 || s.box_a_mm <= 0.0 || s.box_b_mm <= 0.0 || s.dbl_mm < 0.0)
     return false;
-  if (s.blur_sigma < 0.0 || s.blur_sigma > 50.0 || s.noise_sigma < 0.0 ||
-      s.noise_sigma > 128.0 || s.light_gradient < 0.0 || s.light_gradient > 0.9)
+  if (s.blur_sigma < 0.0 || s.blur_sigma > 50.0 || s.noise_sigma < 0.0 || s.noise_sigma > 128.0 ||
+      s.light_gradient < 0.0 || s.light_gradient > 0.9)
     return false;
   return true;
 }
@@ -97,7 +98,9 @@ Pose MakePose(const JigScene& s) {
   return p;
 }
 
-cv::Vec3d ToCamera(const Pose& p, const cv::Vec3d& head) { return p.rotation * head + p.bar_center; }
+cv::Vec3d ToCamera(const Pose& p, const cv::Vec3d& head) {
+  return p.rotation * head + p.bar_center;
+}
 
 cv::Point2d Project(const Pose& p, const cv::Vec3d& cam) {
   if (!(cam[2] > 1e-9)) return {kNaN, kNaN};
@@ -113,8 +116,7 @@ HeadModel MakeHead(const JigScene& s) {
   h.supports[1] = cv::Vec3d(half_support, 0.0, kJigToSubjectMm);
   h.pupils_far[0] = cv::Vec3d(-s.pd_right_mm, s.pupil_drop_mm, kJigToPupilMm);
   h.pupils_far[1] = cv::Vec3d(s.pd_left_mm, s.pupil_drop_mm, kJigToPupilMm);
-  for (int n = 0; n < 2; ++n)
-    h.eye_centers[n] = h.pupils_far[n] + cv::Vec3d(0.0, 0.0, kEyeRotationRadiusMm);
+  for (int n = 0; n < 2; ++n) h.eye_centers[n] = h.pupils_far[n] + cv::Vec3d(0.0, 0.0, kEyeRotationRadiusMm);
   h.ffa = Rad(s.ffa_deg);
   h.lens_s_inner = (s.dbl_mm * 0.5 - half_support) / std::cos(h.ffa);
   h.lens_s_outer = h.lens_s_inner + s.box_a_mm;
@@ -134,11 +136,12 @@ cv::Vec3d LensPoint(const HeadModel& h, int n, double a, double y) {
   return cv::Vec3d(sup[0] + side * a * std::cos(h.ffa), y, sup[2] + a * std::sin(h.ffa));
 }
 
-cv::Point3d P3(const cv::Vec3d& v) { return {v[0], v[1], v[2]}; }
+cv::Point3d P3(const cv::Vec3d& v) {
+  return {v[0], v[1], v[2]};
+}
 
 // Everything of the truth; the pose and head for the drawing. False for a scene behind the camera.
-bool BuildTruth(const JigScene& scene, const JigScene& eff, const Pose& pose, const HeadModel& h,
-                JigTruth& t) {
+bool BuildTruth(const JigScene& scene, const JigScene& eff, const Pose& pose, const HeadModel& h, JigTruth& t) {
   t = JigTruth{};
   t.width = eff.width;
   t.height = eff.height;
@@ -233,8 +236,7 @@ class Painter {
     if (fixed.size() >= 3) cv::fillConvexPoly(img_, fixed, colour, cv::LINE_AA, kShift);
   }
 
-  void Polyline(const std::vector<cv::Vec3d>& cam_points, bool closed, const Rgb& colour,
-                double width_mm) {
+  void Polyline(const std::vector<cv::Vec3d>& cam_points, bool closed, const Rgb& colour, double width_mm) {
     std::vector<cv::Point> fixed;
     double scale = 0.0;
     for (const cv::Vec3d& v : cam_points) {
@@ -248,13 +250,12 @@ class Painter {
     cv::polylines(img_, fixed, closed, colour, thickness, cv::LINE_AA, kShift);
   }
 
-  void Ellipse(const cv::Vec3d& center_cam, double axis_x_mm, double axis_y_mm, double angle_deg,
-               const Rgb& colour) {
+  void Ellipse(const cv::Vec3d& center_cam, double axis_x_mm, double axis_y_mm, double angle_deg, const Rgb& colour) {
     const cv::Point2d c = Project(pose_, center_cam);
     if (!std::isfinite(c.x) || !std::isfinite(c.y)) return;
     const double k = PxPerMm(center_cam);
-    cv::ellipse(img_, Fixed(c), cv::Size(Fixed1(axis_x_mm * k), Fixed1(axis_y_mm * k)),
-                angle_deg, 0, 360, colour, cv::FILLED, cv::LINE_AA, kShift);
+    cv::ellipse(img_, Fixed(c), cv::Size(Fixed1(axis_x_mm * k), Fixed1(axis_y_mm * k)), angle_deg, 0, 360, colour,
+                cv::FILLED, cv::LINE_AA, kShift);
   }
 
   // A 2 x 2 checker of side kMarkSideMm centred on `center` (camera frame) in the plane spanned
@@ -263,8 +264,7 @@ class Painter {
   void Checker(const cv::Vec3d& center, const cv::Vec3d& ex, const cv::Vec3d& ey, bool inverted) {
     const double half = kMarkSideMm * 0.5;
     const cv::Matx33d k(pose_.focal, 0, pose_.cx, 0, pose_.focal, pose_.cy, 0, 0, 1);
-    const cv::Matx33d plane(ex[0], ey[0], center[0], ex[1], ey[1], center[1], ex[2], ey[2],
-                            center[2]);
+    const cv::Matx33d plane(ex[0], ey[0], center[0], ex[1], ey[1], center[1], ex[2], ey[2], center[2]);
     const cv::Matx33d to_pixel = k * plane;
     const cv::Matx33d to_plane = to_pixel.inv();
     double x0 = 1e18, y0 = 1e18, x1 = -1e18, y1 = -1e18;
@@ -299,8 +299,7 @@ class Painter {
         if (covered == 0) continue;
         const double cover = covered / double(kSub * kSub);
         const double ink = (dark * kDarkCell + (covered - dark) * kLightCell) / double(covered);
-        for (int c = 0; c < 3; ++c)
-          row[x][c] = cv::saturate_cast<uchar>(row[x][c] * (1.0 - cover) + ink * cover);
+        for (int c = 0; c < 3; ++c) row[x][c] = cv::saturate_cast<uchar>(row[x][c] * (1.0 - cover) + ink * cover);
       }
     }
   }
@@ -328,8 +327,7 @@ void DrawBackdropCover(const cv::Mat& backdrop, cv::Mat& rgba) {
 }
 
 // Backdrop moved, turned and scaled so that its two pupils land on the rendered ones.
-void DrawBackdropFitted(const cv::Mat& backdrop, const cv::Point2d from[2], const cv::Point2d to[2],
-                        cv::Mat& rgba) {
+void DrawBackdropFitted(const cv::Mat& backdrop, const cv::Point2d from[2], const cv::Point2d to[2], cv::Mat& rgba) {
   const cv::Point2d df = from[1] - from[0], dt = to[1] - to[0];
   const double scale = std::hypot(dt.x, dt.y) / std::max(1e-9, std::hypot(df.x, df.y));
   const double angle = std::atan2(dt.y, dt.x) - std::atan2(df.y, df.x);
@@ -339,8 +337,7 @@ void DrawBackdropFitted(const cv::Mat& backdrop, const cv::Point2d from[2], cons
   cv::warpAffine(backdrop, rgba, m, rgba.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
 }
 
-void DrawFace(Painter& paint, const Pose& pose, const HeadModel& h, const JigScene& s,
-              const JigTruth& t) {
+void DrawFace(Painter& paint, const Pose& pose, const HeadModel& h, const JigScene& s, const JigTruth& t) {
   auto cam = [&](double x, double y, double z) { return ToCamera(pose, cv::Vec3d(x, y, z)); };
   const double drop = s.pupil_drop_mm;
   const double roll = s.roll_deg;
@@ -350,20 +347,19 @@ void DrawFace(Painter& paint, const Pose& pose, const HeadModel& h, const JigSce
     const double side = n == 0 ? -1.0 : 1.0;
     const cv::Vec3d& far = h.pupils_far[n];
     // Eyebrow, lid shade, white of the eye, iris and pupil.
-    paint.Polyline({cam(far[0] - side * 14, drop - 12, 20), cam(far[0], drop - 16, 20),
-                    cam(far[0] + side * 18, drop - 13, 20)},
-                   false, kHair, 3.0);
+    paint.Polyline(
+        {cam(far[0] - side * 14, drop - 12, 20), cam(far[0], drop - 16, 20), cam(far[0] + side * 18, drop - 13, 20)},
+        false, kHair, 3.0);
     paint.Ellipse(cam(far[0], drop - 1, far[2]), 15, 8, roll, kSkinShade);
     paint.Ellipse(cam(far[0], drop, far[2]), 13, 6, roll, kSclera);
     const cv::Vec3d pupil(t.pupils_mm[n].x, t.pupils_mm[n].y, t.pupils_mm[n].z);
     paint.Ellipse(pupil, 5.8, 5.8, 0, kIris);
     paint.Ellipse(pupil, 1.9, 1.9, 0, kPupil);
   }
-  paint.Polyline({cam(-2, drop + 4, 8), cam(-5, drop + 32, -2), cam(0, drop + 36, -6),
-                  cam(6, drop + 34, -2)},
-                 false, kSkinShade, 2.0);
-  paint.Polyline({cam(-22, drop + 58, 10), cam(0, drop + 62, 6), cam(22, drop + 58, 10)}, false,
-                 Rgb(170, 96, 96, 255), 3.0);
+  paint.Polyline({cam(-2, drop + 4, 8), cam(-5, drop + 32, -2), cam(0, drop + 36, -6), cam(6, drop + 34, -2)}, false,
+                 kSkinShade, 2.0);
+  paint.Polyline({cam(-22, drop + 58, 10), cam(0, drop + 62, 6), cam(22, drop + 58, 10)}, false, Rgb(170, 96, 96, 255),
+                 3.0);
 }
 
 void DrawFrame(Painter& paint, const Pose& pose, const HeadModel& h) {
@@ -384,12 +380,10 @@ void DrawFrame(Painter& paint, const Pose& pose, const HeadModel& h) {
     paint.Polyline(rim, true, kFrame, 1.8);
     const double top_y = h.box_top[n] + 0.15 * (h.box_bottom[n] - h.box_top[n]);
     paint.Polyline({ToCamera(pose, LensPoint(h, n, h.lens_s_outer, top_y)),
-                    ToCamera(pose, LensPoint(h, n, h.lens_s_outer + 6, top_y) +
-                                       pose.rotation * cv::Vec3d(0, 0, 40))},
+                    ToCamera(pose, LensPoint(h, n, h.lens_s_outer + 6, top_y) + pose.rotation * cv::Vec3d(0, 0, 40))},
                    false, kFrame, 2.5);
   }
-  const double bridge_y = 0.5 * (h.box_top[0] + h.box_top[1]) +
-                          0.25 * (h.box_bottom[0] - h.box_top[0]);
+  const double bridge_y = 0.5 * (h.box_top[0] + h.box_top[1]) + 0.25 * (h.box_bottom[0] - h.box_top[0]);
   paint.Polyline({ToCamera(pose, LensPoint(h, 0, h.lens_s_inner + 1, bridge_y)),
                   ToCamera(pose, cv::Vec3d(0, bridge_y - 3, kJigToSubjectMm - 4)),
                   ToCamera(pose, LensPoint(h, 1, h.lens_s_inner + 1, bridge_y))},
@@ -520,9 +514,8 @@ bool RenderJigScene(const JigScene& scene, cv::Mat& rgba, JigTruth& truth) {
   const Pose pose = MakePose(eff);
   const HeadModel head = MakeHead(eff);
 
-  const bool fitted = !scene.backdrop.empty() && scene.backdrop_eyes[0].x >= 0.0 &&
-                      scene.backdrop_eyes[0].y >= 0.0 && scene.backdrop_eyes[1].x >= 0.0 &&
-                      scene.backdrop_eyes[1].y >= 0.0;
+  const bool fitted = !scene.backdrop.empty() && scene.backdrop_eyes[0].x >= 0.0 && scene.backdrop_eyes[0].y >= 0.0 &&
+                      scene.backdrop_eyes[1].x >= 0.0 && scene.backdrop_eyes[1].y >= 0.0;
   if (fitted) {
     const cv::Point2d d = scene.backdrop_eyes[1] - scene.backdrop_eyes[0];
     if (!(std::hypot(d.x, d.y) >= 1.0)) {  // no fit without two distinct pupils (or with NaN)

@@ -25,26 +25,25 @@ namespace fixtures {
 // has the smaller x in a level picture). Eye order of every two-entry array: 0 the right eye (on
 // the picture's left), 1 the left eye.
 inline constexpr int kMarkCount = 5;
-inline constexpr const char* kMarkNames[kMarkCount] = {"Left", "LeftSub", "Center", "RightSub",
-                                                       "Right"};
+inline constexpr const char* kMarkNames[kMarkCount] = {"Left", "LeftSub", "Center", "RightSub", "Right"};
 
 // Jig drawing, mm, head frame.
 inline constexpr double kMarkAlongBarMm[kMarkCount] = {-54.0, -18.0, 0.0, 18.0, 54.0};
-inline constexpr double kCenterProtrusionMm = 23.0;  // Center mark in front of the bar (z = -23)
-inline constexpr double kMarkSideMm = 8.0;           // side of one 2 x 2 checker mark
-inline constexpr double kBarHeightMm = 12.0;         // height of the bar's light face
-inline constexpr double kBarLengthMm = 124.0;        // bar from end to end
-inline constexpr double kSupportSpacingMm = 94.0;    // the two supports, symmetric about x = 0
-inline constexpr double kJigToSubjectMm = 10.0;      // bar to the frame plane at the supports
-inline constexpr double kJigToPupilMm = 23.0;        // bar to the pupils (10 + 13 vertex distance)
-inline constexpr double kEyeRotationRadiusMm = 10.0; // pupil to the eye's centre of rotation
+inline constexpr double kCenterProtrusionMm = 23.0;   // Center mark in front of the bar (z = -23)
+inline constexpr double kMarkSideMm = 8.0;            // side of one 2 x 2 checker mark
+inline constexpr double kBarHeightMm = 12.0;          // height of the bar's light face
+inline constexpr double kBarLengthMm = 124.0;         // bar from end to end
+inline constexpr double kSupportSpacingMm = 94.0;     // the two supports, symmetric about x = 0
+inline constexpr double kJigToSubjectMm = 10.0;       // bar to the frame plane at the supports
+inline constexpr double kJigToPupilMm = 23.0;         // bar to the pupils (10 + 13 vertex distance)
+inline constexpr double kEyeRotationRadiusMm = 10.0;  // pupil to the eye's centre of rotation
 
 // One scene. Defaults: a good capture at 43 cm, level and frontal, in the app's portrait frame.
 struct JigScene {
   // Camera.
-  int width = 1080;      // picture width, px (1 .. 8192)
-  int height = 1920;     // picture height, px (1 .. 8192)
-  double fov_deg = 60.0; // field of view across the long side, degrees (1 .. 170)
+  int width = 1080;       // picture width, px (1 .. 8192)
+  int height = 1920;      // picture height, px (1 .. 8192)
+  double fov_deg = 60.0;  // field of view across the long side, degrees (1 .. 170)
 
   // Pose of the head and jig.
   double distance_mm = 430.0;    // depth of the bar centre along the optical axis, mm (> 50)
@@ -57,16 +56,16 @@ struct JigScene {
   // Head and frame, head frame mm. The pupils lie kJigToPupilMm behind the bar; each lens box
   // lies on its lens plane: the vertical plane through its support (x = -47 or +47,
   // z = kJigToSubjectMm) turned by ffa_deg about the support's vertical axis, temple side deeper.
-  double pd_right_mm = 31.5;   // far monocular PD of the right eye (x of its pupil is -pd_right)
-  double pd_left_mm = 32.0;    // far monocular PD of the left eye
-  double pupil_drop_mm = 22.0; // pupils below the bar (head y of both pupils)
-  bool converge = true;        // eyes turn about their rotation centres to look at the camera
-  double box_a_mm = 52.0;      // lens box width along the lens plane, both lenses
-  double box_b_mm = 36.0;      // lens box height, both lenses
-  double dbl_mm = 18.0;        // distance between the two boxes' nasal edges (top view)
-  double fh_right_mm = 20.0;   // fitting height: box bottom up to the right pupil, mm
-  double fh_left_mm = 20.5;    // fitting height of the left eye, mm
-  double ffa_deg = 5.0;        // face-form angle of each lens plane, degrees
+  double pd_right_mm = 31.5;    // far monocular PD of the right eye (x of its pupil is -pd_right)
+  double pd_left_mm = 32.0;     // far monocular PD of the left eye
+  double pupil_drop_mm = 22.0;  // pupils below the bar (head y of both pupils)
+  bool converge = true;         // eyes turn about their rotation centres to look at the camera
+  double box_a_mm = 52.0;       // lens box width along the lens plane, both lenses
+  double box_b_mm = 36.0;       // lens box height, both lenses
+  double dbl_mm = 18.0;         // distance between the two boxes' nasal edges (top view)
+  double fh_right_mm = 20.0;    // fitting height: box bottom up to the right pupil, mm
+  double fh_left_mm = 20.5;     // fitting height of the left eye, mm
+  double ffa_deg = 5.0;         // face-form angle of each lens plane, degrees
 
   // Look of the picture.
   double blur_sigma = 0.0;       // Gaussian blur, px; 0 none
@@ -77,15 +76,15 @@ struct JigScene {
   cv::Mat backdrop;              // RGBA CV_8UC4 picture behind the head, scaled to cover the
                                  //   frame; empty: a plain wall. Not owned beyond the call.
   cv::Point2d backdrop_eyes[2] = {{-1.0, -1.0}, {-1.0, -1.0}};
-                                 // pupils of a face in the backdrop (its pixels, right eye
-                                 //   first); when both are set the backdrop is fitted so they
-                                 //   land on the rendered pupils and no face is drawn over it
-  bool draw_face = true;         // draw a simple head and eyes (off with a fitted backdrop)
-  bool mirror = false;           // mirror the head left-right: the truth comes out mirrored
-                                 //   (marks x -> width - x in reverse order, eyes swapped); the
-                                 //   checkers keep their upper-left dark cell
-  bool inverted = false;         // inverted checkers (upper-left light): a jig that must not
-                                 //   be found
+  // pupils of a face in the backdrop (its pixels, right eye
+  //   first); when both are set the backdrop is fitted so they
+  //   land on the rendered pupils and no face is drawn over it
+  bool draw_face = true;  // draw a simple head and eyes (off with a fitted backdrop)
+  bool mirror = false;    // mirror the head left-right: the truth comes out mirrored
+                          //   (marks x -> width - x in reverse order, eyes swapped); the
+                          //   checkers keep their upper-left dark cell
+  bool inverted = false;  // inverted checkers (upper-left light): a jig that must not
+                          //   be found
 };
 
 // The truth of one rendered scene: picture pixels (x right, y down, pixel-index coordinates),
@@ -100,12 +99,12 @@ struct JigTruth {
   cv::Point2d upper_outer[2];     // upper temple-side corner of each lens box, px
   cv::Point2d lower_inner[2];     // lower nasal-side corner of each lens box, px
 
-  cv::Point3d marks_mm[kMarkCount];   // camera frame, mm
-  cv::Point3d bar_center_mm;          // the bar centre, camera frame, mm
-  cv::Point3d supports_mm[2];         // the supports (picture-left first), camera frame, mm
-  cv::Point3d pupils_mm[2];           // the pupils as seen, camera frame, mm
-  cv::Point3d upper_outer_mm[2];      // camera frame, mm
-  cv::Point3d lower_inner_mm[2];      // camera frame, mm
+  cv::Point3d marks_mm[kMarkCount];  // camera frame, mm
+  cv::Point3d bar_center_mm;         // the bar centre, camera frame, mm
+  cv::Point3d supports_mm[2];        // the supports (picture-left first), camera frame, mm
+  cv::Point3d pupils_mm[2];          // the pupils as seen, camera frame, mm
+  cv::Point3d upper_outer_mm[2];     // camera frame, mm
+  cv::Point3d lower_inner_mm[2];     // camera frame, mm
 
   // Pose and physical values, named as the measure command prints them.
   double distance_mm = 0.0, roll_deg = 0.0, inclination_deg = 0.0, turn_deg = 0.0;

@@ -18,9 +18,15 @@ namespace {
 using json = nlohmann::ordered_json;
 
 // JSON has no NaN: a value without a number is written as null and read back as NaN.
-json Num(double v) { return std::isfinite(v) ? json(v) : json(nullptr); }
-json Pt(const cv::Point2d& p) { return json::array({Num(p.x), Num(p.y)}); }
-json Pt(const cv::Point3d& p) { return json::array({Num(p.x), Num(p.y), Num(p.z)}); }
+json Num(double v) {
+  return std::isfinite(v) ? json(v) : json(nullptr);
+}
+json Pt(const cv::Point2d& p) {
+  return json::array({Num(p.x), Num(p.y)});
+}
+json Pt(const cv::Point3d& p) {
+  return json::array({Num(p.x), Num(p.y), Num(p.z)});
+}
 
 template <typename P>
 json Pts(const P* p, int n) {
@@ -99,15 +105,21 @@ bool WriteTruthJson(const std::string& path, const JigTruth& t) {
   cam["upper_outer"] = Pts(t.upper_outer_mm, 2);
   cam["lower_inner"] = Pts(t.lower_inner_mm, 2);
   j["camera_mm"] = cam;
-  const std::pair<const char*, double> values[] = {
-      {"distance_mm", t.distance_mm},       {"roll_deg", t.roll_deg},
-      {"inclination_deg", t.inclination_deg}, {"turn_deg", t.turn_deg},
-      {"pd_right_mm", t.pd_right_mm},       {"pd_left_mm", t.pd_left_mm},
-      {"pd_total_mm", t.pd_total_mm},       {"fh_right_mm", t.fh_right_mm},
-      {"fh_left_mm", t.fh_left_mm},         {"box_a_right_mm", t.box_a_right_mm},
-      {"box_a_left_mm", t.box_a_left_mm},   {"box_b_right_mm", t.box_b_right_mm},
-      {"box_b_left_mm", t.box_b_left_mm},   {"dbl_mm", t.dbl_mm},
-      {"ffa_deg", t.ffa_deg}};
+  const std::pair<const char*, double> values[] = {{"distance_mm", t.distance_mm},
+                                                   {"roll_deg", t.roll_deg},
+                                                   {"inclination_deg", t.inclination_deg},
+                                                   {"turn_deg", t.turn_deg},
+                                                   {"pd_right_mm", t.pd_right_mm},
+                                                   {"pd_left_mm", t.pd_left_mm},
+                                                   {"pd_total_mm", t.pd_total_mm},
+                                                   {"fh_right_mm", t.fh_right_mm},
+                                                   {"fh_left_mm", t.fh_left_mm},
+                                                   {"box_a_right_mm", t.box_a_right_mm},
+                                                   {"box_a_left_mm", t.box_a_left_mm},
+                                                   {"box_b_right_mm", t.box_b_right_mm},
+                                                   {"box_b_left_mm", t.box_b_left_mm},
+                                                   {"dbl_mm", t.dbl_mm},
+                                                   {"ffa_deg", t.ffa_deg}};
   for (const auto& [key, v] : values) j[key] = Num(v);
   j["mirrored"] = t.mirrored;
   j["inverted"] = t.inverted;
@@ -136,15 +148,21 @@ bool ReadTruthJson(const std::string& path, JigTruth& t) {
     ReadAll(cam.at("pupils"), r.pupils_mm, 2);
     ReadAll(cam.at("upper_outer"), r.upper_outer_mm, 2);
     ReadAll(cam.at("lower_inner"), r.lower_inner_mm, 2);
-    const std::pair<const char*, double*> values[] = {
-        {"distance_mm", &r.distance_mm},       {"roll_deg", &r.roll_deg},
-        {"inclination_deg", &r.inclination_deg}, {"turn_deg", &r.turn_deg},
-        {"pd_right_mm", &r.pd_right_mm},       {"pd_left_mm", &r.pd_left_mm},
-        {"pd_total_mm", &r.pd_total_mm},       {"fh_right_mm", &r.fh_right_mm},
-        {"fh_left_mm", &r.fh_left_mm},         {"box_a_right_mm", &r.box_a_right_mm},
-        {"box_a_left_mm", &r.box_a_left_mm},   {"box_b_right_mm", &r.box_b_right_mm},
-        {"box_b_left_mm", &r.box_b_left_mm},   {"dbl_mm", &r.dbl_mm},
-        {"ffa_deg", &r.ffa_deg}};
+    const std::pair<const char*, double*> values[] = {{"distance_mm", &r.distance_mm},
+                                                      {"roll_deg", &r.roll_deg},
+                                                      {"inclination_deg", &r.inclination_deg},
+                                                      {"turn_deg", &r.turn_deg},
+                                                      {"pd_right_mm", &r.pd_right_mm},
+                                                      {"pd_left_mm", &r.pd_left_mm},
+                                                      {"pd_total_mm", &r.pd_total_mm},
+                                                      {"fh_right_mm", &r.fh_right_mm},
+                                                      {"fh_left_mm", &r.fh_left_mm},
+                                                      {"box_a_right_mm", &r.box_a_right_mm},
+                                                      {"box_a_left_mm", &r.box_a_left_mm},
+                                                      {"box_b_right_mm", &r.box_b_right_mm},
+                                                      {"box_b_left_mm", &r.box_b_left_mm},
+                                                      {"dbl_mm", &r.dbl_mm},
+                                                      {"ffa_deg", &r.ffa_deg}};
     for (const auto& [key, v] : values) *v = ReadNum(j.at(key));
     r.mirrored = j.at("mirrored").get<bool>();
     r.inverted = j.at("inverted").get<bool>();
@@ -177,10 +195,17 @@ bool ReadRgbaPng(const std::string& path, cv::Mat& rgba) {
     const cv::Mat img = cv::imread(path, cv::IMREAD_UNCHANGED);
     if (img.empty() || img.depth() != CV_8U) return false;
     switch (img.channels()) {
-      case 1: cv::cvtColor(img, rgba, cv::COLOR_GRAY2RGBA); break;
-      case 3: cv::cvtColor(img, rgba, cv::COLOR_BGR2RGBA); break;
-      case 4: cv::cvtColor(img, rgba, cv::COLOR_BGRA2RGBA); break;
-      default: return false;
+      case 1:
+        cv::cvtColor(img, rgba, cv::COLOR_GRAY2RGBA);
+        break;
+      case 3:
+        cv::cvtColor(img, rgba, cv::COLOR_BGR2RGBA);
+        break;
+      case 4:
+        cv::cvtColor(img, rgba, cv::COLOR_BGRA2RGBA);
+        break;
+      default:
+        return false;
     }
     return true;
   } catch (const cv::Exception&) {
