@@ -31,8 +31,8 @@ platform::Text* MakeLabel(platform::Scene& scene, platform::SceneObject* parent,
 }
 
 platform::Button* MakeButton(platform::Scene& scene, platform::SceneObject* parent, const std::string& name,
-                             const std::string& key, platform::Vec2 anchor, platform::Vec2 position, platform::Vec2 size,
-                             platform::Color background, int fontSize) {
+                             const std::string& key, platform::Vec2 anchor, platform::Vec2 position,
+                             platform::Vec2 size, platform::Color background, int fontSize) {
   platform::Button* button =
       platform::UiBuild::MakeButton(scene, parent, name, TextOf(key), anchor, position, size, background, fontSize);
   if (platform::SceneObject* label = button->sceneObject().FindChild("Text"))
@@ -41,8 +41,8 @@ platform::Button* MakeButton(platform::Scene& scene, platform::SceneObject* pare
 }
 
 platform::Toggle* MakeToggle(platform::Scene& scene, platform::SceneObject* parent, const std::string& name,
-                             const std::string& key, platform::Vec2 anchor, platform::Vec2 position, platform::Vec2 size,
-                             platform::ToggleGroup* group, bool on, int fontSize) {
+                             const std::string& key, platform::Vec2 anchor, platform::Vec2 position,
+                             platform::Vec2 size, platform::ToggleGroup* group, bool on, int fontSize) {
   platform::Toggle* toggle =
       platform::UiBuild::MakeToggle(scene, parent, name, TextOf(key), anchor, position, size, group, on, fontSize);
   if (platform::SceneObject* label = toggle->sceneObject().FindChild("Label"))

@@ -27,12 +27,14 @@ platform::Text* MakeLabel(platform::Scene& scene, platform::SceneObject* parent,
                           platform::Color color = platform::Color::Black());
 // A button whose label "Text" shows `key` (see platform::UiBuild::MakeButton).
 platform::Button* MakeButton(platform::Scene& scene, platform::SceneObject* parent, const std::string& name,
-                             const std::string& key, platform::Vec2 anchor, platform::Vec2 position, platform::Vec2 size,
-                             platform::Color background = platform::Color::White(), int fontSize = 40);
+                             const std::string& key, platform::Vec2 anchor, platform::Vec2 position,
+                             platform::Vec2 size, platform::Color background = platform::Color::White(),
+                             int fontSize = 40);
 // A toggle whose label "Label" shows `key` (see platform::UiBuild::MakeToggle).
 platform::Toggle* MakeToggle(platform::Scene& scene, platform::SceneObject* parent, const std::string& name,
-                             const std::string& key, platform::Vec2 anchor, platform::Vec2 position, platform::Vec2 size,
-                             platform::ToggleGroup* group = nullptr, bool on = false, int fontSize = 40);
+                             const std::string& key, platform::Vec2 anchor, platform::Vec2 position,
+                             platform::Vec2 size, platform::ToggleGroup* group = nullptr, bool on = false,
+                             int fontSize = 40);
 // The localized text of `key` in the current language; the key itself when the table lacks it.
 std::string TextOf(const std::string& key);
 
