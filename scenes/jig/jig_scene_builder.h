@@ -37,7 +37,9 @@ struct JigPreviewObjects {
   platform::SceneObject* canvas = nullptr;    // overlay canvas of the guidance
 };
 
-// Builds the live preview into `scene` with a source from `makeSource`.
+// Builds the live preview into `scene` with a source from `makeSource`: the main camera, the
+// preview quad, the live marks, the search area and the (empty) canvas; BuildJigScene adds the
+// capture panel's guidance on it.
 JigPreviewObjects BuildJigPreview(platform::Scene& scene, const JigCameraSourceFactory& makeSource);
 // What the whole jig scene holds besides the preview, for tests and hosts.
 struct JigSceneObjects {
@@ -49,8 +51,9 @@ struct JigSceneObjects {
   platform::SceneObject* resultPanel = nullptr;  // Detect-mode panel with the value texts
 };
 
-// Builds the whole jig scene: the live preview, the screen flow, face analysis, result screen,
-// touch tools, capture button, volume keys and back office.
+// Builds the whole jig scene: the live preview, the screen flow, face analysis, and then each
+// panel group in screen order (capture panel, check panels, result panel, marker tools), the
+// keys and the back office.
 JigSceneObjects BuildJigScene(platform::Scene& scene, const JigCameraSourceFactory& makeSource);
 // Registers the jig scene under kJigSceneName; false when the registry refuses it.
 bool RegisterJigScene(platform::SceneRegistry& registry, JigCameraSourceFactory makeSource);

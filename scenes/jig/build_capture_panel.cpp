@@ -1,0 +1,150 @@
+// The capture panel of the jig scene: what the operator sees on the live preview.
+#include <opencv2/imgproc.hpp>
+#include <string>
+
+#include "platform/runtime/scene_object.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_build.h"
+#include "scenes/flow/jig_ui_control.h"
+#include "scenes/jig/jig_detect_camera_preview.h"
+#include "scenes/jig/jig_distance_guide.h"
+#include "scenes/jig/jig_layout.h"
+#include "scenes/jig/scene_panels.h"
+
+namespace {
+
+using JigLayout::kCentre;
+using platform::Color;
+using platform::Ref;
+using platform::SceneObject;
+using platform::Vec2;
+namespace UiBuild = platform::UiBuild;
+
+// A white ring of the guide circle, upright, transparent around it.
+platform::SpritePtr RingSprite(const std::string& name, int thickness) {
+  cv::Mat rgba(200, 200, CV_8UC4, cv::Scalar(0, 0, 0, 0));
+  cv::circle(rgba, {100, 100}, 100 - thickness / 2 - 1, cv::Scalar(255, 255, 255, 255), thickness, cv::LINE_AA);
+  platform::SpritePtr sprite = platform::Sprite::Create(platform::Texture::FromMat(rgba, true));
+  if (sprite) sprite->name = name;
+  return sprite;
+}
+
+// Distance guide on the right edge: two lines that close in on the safe zone.
+void BuildDistanceGuide(platform::Scene& scene, SceneObject* parent, JigDetectCameraPreview& preview) {
+  SceneObject* guideObject = UiBuild::MakeRect(scene, parent, "DistanceGuide", {1, 0.5f}, {-90, 0}, {80, 520});
+  auto* guide = guideObject->AddComponent<JigDistanceGuide>();
+  guide->go_guide = guideObject->ref();
+  platform::Image* upperZone = JigLayout::MakeDecoration(scene, guideObject, "SafeAreaUpper", kCentre, {0, 70},
+                                                         {60, 60}, guide->color_zone_normal);
+  platform::Image* lowerZone = JigLayout::MakeDecoration(scene, guideObject, "SafeAreaBottom", kCentre, {0, -70},
+                                                         {60, 60}, guide->color_zone_normal);
+  platform::Image* upper = JigLayout::MakeDecoration(scene, guideObject, "Upper", kCentre, {0, 200}, {80, 8});
+  platform::Image* lower = JigLayout::MakeDecoration(scene, guideObject, "Bottom", kCentre, {0, -200}, {80, 8});
+  guide->image_safeArea_upper = upperZone;
+  guide->image_safeArea_bottom = lowerZone;
+  guide->image_upper = upper;
+  guide->image_bottom = lower;
+  guide->rt_image_upper = upper->rectTransform();
+  guide->rt_image_bottom = lower->rectTransform();
+  guideObject->SetActive(false);
+  preview.distance_guide = guide;
+}
+
+// Cross-hair in the guide circle: the cross follows the head's turn and the device tilt.
+void BuildNavigator(platform::Scene& scene, SceneObject* parent, JigDetectCameraPreview& preview) {
+  SceneObject* navigator = UiBuild::MakeRect(scene, parent, "Navigator", {0.5f, 0}, {0, 420}, {260, 260});
+  platform::Image* circle =
+      JigLayout::MakeDecoration(scene, navigator, "GuideCircle", kCentre, {0, 0}, {260, 260}, Color(0, 0, 0, 0.5f));
+  circle->sprite = RingSprite("guide_circle", 120);
+  platform::Image* ring = JigLayout::MakeDecoration(scene, navigator, "GuideCircle2", kCentre, {0, 0}, {160, 160});
+  ring->sceneObject().SetActive(false);
+  platform::Image* guideH = JigLayout::MakeDecoration(scene, navigator, "GuideHLine", kCentre, {0, 0}, {260, 3});
+  platform::Image* guideV = JigLayout::MakeDecoration(scene, navigator, "GuideVLine", kCentre, {0, 0}, {3, 260});
+  SceneObject* cross = UiBuild::MakeRect(scene, navigator, "Cross", kCentre, {0, 0}, {120, 120});
+  platform::Image* crossH = JigLayout::MakeDecoration(scene, cross, "CrossHLine", kCentre, {0, 0}, {120, 8});
+  platform::Image* crossV = JigLayout::MakeDecoration(scene, cross, "CrossVLine", kCentre, {0, 0}, {8, 120});
+  struct Arrow {
+    const char* name;
+    Vec2 position;
+    Ref<SceneObject>* slot;
+  };
+  for (const Arrow& a : {Arrow{"ArrowLeft", {-170, 0}, &preview.go_crossArrowLeft},
+                         Arrow{"ArrowRight", {170, 0}, &preview.go_crossArrowRight},
+                         Arrow{"ArrowUp", {0, 170}, &preview.go_crossArrowUp},
+                         Arrow{"ArrowDown", {0, -170}, &preview.go_crossArrowDown}}) {
+    platform::Text* t = UiBuild::MakeText(scene, navigator, a.name, "\xE2\x96\xB2", 60, kCentre, a.position, {80, 80},
+                                          platform::TextAnchor::MiddleCenter, Color::Red());
+    *a.slot = t->sceneObject().ref();
+    t->sceneObject().SetActive(false);
+  }
+  preview.rt_navigator = navigator->GetComponent<platform::RectTransform>();
+  preview.rt_navigatorCross = cross->GetComponent<platform::RectTransform>();
+  preview.image_guideCircle = circle;
+  preview.image_guideCircle2 = ring;
+  preview.image_guideHLine = guideH;
+  preview.image_guideVLine = guideV;
+  preview.image_crossHLine = crossH;
+  preview.image_crossVLine = crossV;
+  preview.sprites_guideCirlce = {RingSprite("guide_ring_outside", 10), RingSprite("guide_ring_inside", 22)};
+}
+
+// Guidance texts at the top.
+void BuildGuidanceTexts(platform::Scene& scene, SceneObject* parent, JigDetectCameraPreview& preview) {
+  SceneObject* top =
+      JigLayout::MakePanel(scene, parent, "TopBar", JigLayout::kTop, {0, -110}, {1080, 220}, JigLayout::kShade);
+  preview.text_DistStatus = UiBuild::MakeText(scene, top, "TextDistStatus", "", 56, kCentre, {0, 40}, {1040, 90},
+                                              platform::TextAnchor::MiddleCenter, Color(1, 0.8f, 0.2f, 1));
+  preview.text_status = UiBuild::MakeText(scene, top, "TextStatus", "", 56, kCentre, {0, -50}, {1040, 90},
+                                          platform::TextAnchor::MiddleCenter, Color(0.4f, 1, 0.4f, 1));
+}
+
+// Capture buttons and capture options at the bottom.
+void BuildCaptureBar(platform::Scene& scene, SceneObject* parent, JigDetectCameraPreview& preview, JigUIControl& ui) {
+  SceneObject* bottom =
+      JigLayout::MakePanel(scene, parent, "BottomBar", JigLayout::kBottom, {0, 130}, {1080, 260}, JigLayout::kShade);
+  platform::Button* capture = UiBuild::MakeButton(scene, bottom, "CaptureButton", "Capture", kCentre, {0, 0},
+                                                  {320, 160}, JigLayout::kGreen, 48);
+  platform::Button* disabled =
+      UiBuild::MakeButton(scene, bottom, "DisableButton", "Capture", kCentre, {0, 0}, {320, 160}, JigLayout::kGrey, 48);
+  disabled->SetInteractable(false);
+  capture->sceneObject().SetActive(false);
+  preview.go_captureButton = capture->sceneObject().ref();
+  preview.go_disableButton = disabled->sceneObject().ref();
+  Ref<JigUIControl> uiRef(&ui);
+  capture->onClick.AddListener([uiRef] {
+    if (uiRef) uiRef->CameraCapture();
+  });
+
+  // The button shown offers the other mode: "Auto" while manual, "Manual" while automatic.
+  platform::Button* autoButton =
+      UiBuild::MakeButton(scene, bottom, "AutoButton", "Auto", kCentre, {-380, 0}, {240, 120}, Color::White(), 40);
+  platform::Button* manualButton =
+      UiBuild::MakeButton(scene, bottom, "MenualButton", "Manual", kCentre, {-380, 0}, {240, 120}, Color::White(), 40);
+  preview.go_autoButton = autoButton->sceneObject().ref();
+  preview.go_menualButton = manualButton->sceneObject().ref();
+  Ref<JigDetectCameraPreview> target(&preview);
+  autoButton->onClick.AddListener([target] {
+    if (target) target->OnClicked_AutoCapture();
+  });
+  manualButton->onClick.AddListener([target] {
+    if (target) target->OnClicked_MenualCapture();
+  });
+
+  platform::Text* count = UiBuild::MakeText(scene, parent, "TextAutoCount", "", 60, kCentre, {0, 200}, {300, 120},
+                                            platform::TextAnchor::MiddleCenter, Color::White());
+  count->sceneObject().SetActive(false);
+  preview.text_autoCount = count;
+}
+
+}  // namespace
+
+void BuildCapturePanel(platform::Scene& scene, SceneObject* panel, JigDetectCameraPreview& preview, JigUIControl& ui) {
+  panel->GetComponent<platform::RectTransform>()->SetSizeDelta({1080, 1920});
+  BuildGuidanceTexts(scene, panel, preview);
+  BuildCaptureBar(scene, panel, preview, ui);
+  BuildDistanceGuide(scene, panel, preview);
+  BuildNavigator(scene, panel, preview);
+}
