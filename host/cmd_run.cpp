@@ -1,28 +1,39 @@
 // kestralon run: runs a scene of the app without a window, on a simulated clock (0.02 s a
-// frame) with a fresh in-memory preference store and folders of its own, so every run starts
-// as a first launch and gives the same pictures. The camera is a picture folder, a video file
-// or the rendered jig (the default); --screenshot writes the last frame's screen as PNG.
+// frame), by default with a fresh in-memory preference store and folders of its own, so every
+// run starts as a first launch and gives the same pictures; --data keeps the preferences and
+// folders in a folder across runs. The camera is a picture folder, a video file or the rendered
+// jig (the default). --input plays scripted taps, drags, keys and typing through the input
+// queue the window feeds; --screenshot writes the last frame's screen as PNG and --dump-ui what
+// it shows as JSON.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/app_scenes.h"
 #include "host/commands.h"
+#include "host/run_script.h"
+#include "host/ui_dump.h"
 #include "app/prefs_defines.h"
 #include "platform/fs/app_folders.h"
+#include "platform/input/input.h"
 #include "platform/log/log.h"
+#include "platform/prefs/preference_store_file.h"
 #include "platform/render/screen.h"
 #include "platform/runtime/headless_host.h"
 #include "platform/ui/frame_services.h"
 
 namespace {
 
+constexpr int kScreenWidth = 1080, kScreenHeight = 1920;
+
 int Usage() {
   std::fprintf(stderr,
-               "usage: kestralon run --scene NAME --frames N [--screenshot PATH] [--auto-capture] "
-               "[--camera-folder DIR | --camera-video FILE | --camera-synthetic]\n");
+               "usage: kestralon run --scene NAME --frames N [--input FILE] [--screenshot PATH] [--dump-ui PATH]\n"
+               "         [--data DIR] [--auto-capture] [--camera-folder DIR | --camera-video FILE | "
+               "--camera-synthetic]\n");
   return 2;
 }
 
@@ -34,19 +45,10 @@ bool ParseFrames(const std::string& text, int& out) {
   return true;
 }
 
-bool WriteScreen(const std::string& path) {
-  const std::vector<std::uint8_t> png = platform::Screen::image().EncodeToPNG();
-  if (png.empty()) return false;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  return static_cast<bool>(out.flush());
-}
-
 }  // namespace
 
 int RunRunCommand(const std::vector<std::string>& args) {
-  std::string scene;
-  std::string screenshot;
+  std::string scene, screenshot, inputFile, dumpFile, dataDir;
   int frames = 0;
   bool autoCapture = false;  // the jig scene captures by itself once the position is good
   CameraChoice camera;
@@ -64,18 +66,58 @@ int RunRunCommand(const std::vector<std::string>& args) {
       if (!ParseFrames(args[++i], frames)) return Usage();
     } else if (a == "--screenshot" && hasValue) {
       screenshot = args[++i];
+    } else if (a == "--input" && hasValue) {
+      inputFile = args[++i];
+    } else if (a == "--dump-ui" && hasValue) {
+      dumpFile = args[++i];
+    } else if (a == "--data" && hasValue) {
+      dataDir = args[++i];
     } else if (a == "--auto-capture") {
       autoCapture = true;
     } else {
       return Usage();
     }
   }
-  if (scene.empty() || frames == 0) return Usage();
+  if (scene.empty() || frames == 0 || (!dataDir.empty() && dataDir.find_first_not_of(' ') == std::string::npos))
+    return Usage();
 
-  platform::HeadlessHost host;
-  host.UseAssets(platform::AppFolders::FromEnvironment("assets").assets);  // KESTRALON_ASSETS overrides it
+  // The script is read whole before anything runs: a bad line stops the run before it starts.
+  std::vector<ScriptEvent> events;
+  if (!inputFile.empty()) {
+    std::ifstream in(inputFile);
+    if (!in) {
+      std::fprintf(stderr, "kestralon run: cannot read the input script '%s'\n", inputFile.c_str());
+      return 2;
+    }
+    std::string error;
+    if (!ParseRunScript(in, frames, kScreenWidth, kScreenHeight, events, error)) {
+      std::fprintf(stderr, "kestralon run: %s %s\n", inputFile.c_str(), error.c_str());
+      return 2;
+    }
+  }
+
+  platform::AppFolders folders;
+  platform::FilePreferenceStore storedPreferences;
+  const bool keepData = !dataDir.empty();
+  if (keepData) {
+    folders = platform::AppFolders::UnderRoot(std::filesystem::absolute(dataDir));
+    if (!folders.CreateWritable()) {
+      std::fprintf(stderr, "kestralon run: cannot make the data folders in '%s'\n", dataDir.c_str());
+      return 2;
+    }
+    if (!storedPreferences.Open(folders.data / platform::FilePreferenceStore::kDefaultFileName))
+      platform::LogWarning("kestralon run: preferences unreadable; starting with none");
+  }
+  platform::InputSystem::Get().Reset();
+  platform::HeadlessHost host(keepData ? &storedPreferences : nullptr);
+  if (keepData) {
+    folders.assets = platform::AppFolders::FromEnvironment("assets").assets;
+    host.runtime().SetFolders(folders);
+  } else {
+    host.UseAssets(platform::AppFolders::FromEnvironment("assets").assets);  // KESTRALON_ASSETS overrides it
+  }
   platform::FrameServices frameServices(host.runtime());
-  platform::Screen::SetResolution(1080, 1920);
+  platform::Screen::SetResolution(kScreenWidth, kScreenHeight);
   RegisterAppScenes(host.runtime().scenes(), camera);
   AppServices services(host.runtime(), &host.clock());
   if (autoCapture) PrefsDefines::setAutoCaptureMode(true);
@@ -86,12 +128,39 @@ int RunRunCommand(const std::vector<std::string>& args) {
     return 2;
   }
   if (!host.LoadScene(scene)) return 2;
-  const int ran = host.RunFrames(frames);
+
+  ScriptPlayer player(host.runtime(), std::move(events));
+  bool failed = false;
+  host.SetInputScript([&](int frame) {
+    if (!failed && !player.BeforeFrame(frame)) failed = true;
+  });
+  int ran = 0;
+  while (ran < frames && !failed && host.RunFrames(1) == 1) {
+    ++ran;
+    if (!failed && !player.AfterFrame(ran)) failed = true;
+  }
+  host.SetInputScript(nullptr);
+  if (!failed && player.pending() > 0) {
+    std::fprintf(stderr, "kestralon run: the app quit at frame %d; %zu scripted events did not run\n", ran,
+                 player.pending());
+  }
+  if (failed) {
+    std::fprintf(stderr, "kestralon run: %s %s\n", inputFile.c_str(), player.error().c_str());
+    return 2;
+  }
   std::printf("{\"scene\": \"%s\", \"frames\": %d, \"active_scene\": \"%s\"}\n", scene.c_str(), ran,
               host.runtime().activeScene().name().c_str());
-  if (!screenshot.empty() && !WriteScreen(screenshot)) {
+  if (!screenshot.empty() && !WriteScreenPng(screenshot)) {
     platform::LogError("kestralon run: cannot write the screenshot " + screenshot);
     return 2;
   }
+  if (!dumpFile.empty()) {
+    std::string error;
+    if (!WriteUiDump(host.runtime(), ran, dumpFile, error)) {
+      platform::LogError("kestralon run: " + error);
+      return 2;
+    }
+  }
+  if (keepData && !host.preferences().Save()) platform::LogWarning("kestralon run: preferences not saved");
   return 0;
 }

@@ -22,8 +22,8 @@ const Command kCommands[] = {
      "         [--camera-device N | --camera-video FILE | --camera-folder DIR | --camera-synthetic]",
      RunWindowCommand},
     {"run",
-     "run --scene NAME --frames N [--screenshot PATH]\n"
-     "         [--camera-folder DIR | --camera-video FILE | --camera-synthetic]",
+     "run --scene NAME --frames N [--input FILE] [--screenshot PATH] [--dump-ui PATH] [--data DIR]\n"
+     "         [--auto-capture] [--camera-folder DIR | --camera-video FILE | --camera-synthetic]",
      RunRunCommand},
 };
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/fs/app_folders.h"
+#include "platform/input/device_keys.h"
 #include "platform/log/log.h"
 #include "platform/render/screen.h"
 
@@ -38,13 +39,7 @@ int WindowHost::Run(const std::string& scene, const Options& options) {
   }
   Screen::SetResolution(options.window.screenWidth, options.window.screenHeight);
   if (!window_.Open(options.window)) return 2;
-  window_.onVolumeKey = [this](const std::string& key) {
-    for (Scene* s : {&runtime_->activeScene(), &runtime_->keptScene()}) {
-      for (size_t i = 0; i < s->rootCount(); ++i) {
-        s->root(i)->BroadcastMessage("VolumeEvent", MessageArg(key), MessageMode::NotRequired);
-      }
-    }
-  };
+  window_.onVolumeKey = [this](const std::string& key) { SendVolumeKey(*runtime_, key); };
   window_.onBackground = [this](bool background) {
     if (background) {
       runtime_->SetFocus(false);
