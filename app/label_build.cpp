@@ -1,5 +1,6 @@
 #include "app/label_build.h"
 
+#include "app/arabic_text_shaper.h"
 #include "app/singleton_settings.h"
 #include "app/text_language.h"
 #include "platform/runtime/scene_object.h"
@@ -15,9 +16,15 @@ std::string TextOf(const std::string& key) {
 TextLanguage* Localize(platform::Text* text, const std::string& key) {
   if (!text) return nullptr;
   text->text = TextOf(key);
+  // The label's shaper joins Arabic letters and brings digits and Latin runs back into reading
+  // order while Arabic is the language.
+  if (!text->GetComponent<ArabicTextShaper>()) text->sceneObject().AddComponent<ArabicTextShaper>();
   auto* label = text->sceneObject().AddComponent<TextLanguage>();
   label->KEY = key;
   label->text = platform::Ref<platform::Text>(text);
+  // A left-aligned text starts at the right edge in Arabic; centred and right ones stay.
+  const int column = static_cast<int>(text->alignment) % 3;
+  label->bArabicTextAlign = column == 0;
   return label;
 }
 

@@ -1,12 +1,16 @@
 #include "app/text_language.h"
 
 #include <algorithm>
+#include <mutex>
+#include <set>
 #include <string_view>
 
 #include "app/arabic_text_shaper.h"
 #include "app/mark_overlays.h"
 #include "app/prefs_defines.h"
 #include "app/singleton_settings.h"
+#include "platform/l10n/arabic_shaper.h"
+#include "platform/log/log.h"
 #include "platform/runtime/clone_map.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -57,6 +61,28 @@ size_t SequenceLength(std::string_view s, size_t at) {
     if ((static_cast<unsigned char>(s[at + k]) & 0xC0) != 0x80) return 1;
   }
   return n;
+}
+
+// True when the UTF-8 text holds a letter of the Arabic blocks (U+0600 to U+06FF, U+0750 to
+// U+077F, U+08A0 to U+08FF): their lead bytes are 0xD8 to 0xDB, 0xDD and 0xE0 0xA2/0xA3.
+bool ContainsArabicLetters(std::string_view s) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if ((c >= 0xD8 && c <= 0xDB) || c == 0xDD) return true;
+    if (c == 0xE0 && i + 1 < s.size()) {
+      const auto d = static_cast<unsigned char>(s[i + 1]);
+      if (d == 0xA2 || d == 0xA3) return true;
+    }
+  }
+  return false;
+}
+
+// Logs a key that the loaded table has no text for, once for the process.
+void LogMissingKey(const std::string& key) {
+  static std::mutex mutex;
+  static std::set<std::string> logged;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (logged.insert(key).second) platform::LogWarning("localization: no text for key " + key + "; the key is shown");
 }
 
 }  // namespace
@@ -119,10 +145,17 @@ void TextLanguage::SetLanguage() {
   }
   if (shown.empty()) {
     if (KEY.empty()) return;
-    if (const std::string* found = settings.localization().Find(KEY)) shown = *found;
+    const platform::LocalizationTable& table = settings.localization();
+    if (const std::string* found = table.Find(KEY)) {
+      shown = *found;
+    } else if (table.KeyCount() > 0) {
+      // A loaded table without a text for the key: the key itself says what is missing.
+      LogMissingKey(KEY);
+      shown = KEY;
+    }
   }
   if (shown.empty()) {
-    bRefresh = true;  // the table may not be loaded yet: try again at the end of the frame
+    bRefresh = true;  // the table is not loaded yet: try again at the end of the frame
     return;
   }
   if (!text) return;
@@ -204,6 +237,9 @@ void TextLanguage::SetLanguageOther(std::string shown) {
     shown = MarkOverlays::ReplaceAll(std::move(shown), replace_target_string, replace_chnage_string);
   }
   if (bArabicTextAlign) visible.alignment = textAnchorOrg;
+  // A text in Arabic script (the Arabic language's own name in the language list) reads right
+  // to left in every language.
+  if (ContainsArabicLetters(shown)) shown = platform::ArabicShaper::Shape(FixArabText(shown));
   visible.text = std::move(shown);
 
   if (bForcedAdjustSizeDelta) {

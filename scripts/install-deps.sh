@@ -13,12 +13,12 @@ PACKAGES=(
   libpugixml-dev
   nlohmann-json3-dev
   libfribidi-dev
-  libfreetype-dev
+  libfreetype-dev libfontconfig-dev
   libsecret-1-dev
   libcpp-httplib-dev
   libgtest-dev libgmock-dev
   libbenchmark-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-noto-cjk
   xvfb xauth
 )
 

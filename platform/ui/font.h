@@ -2,6 +2,9 @@
 // Glyphs are rendered unhinted so metrics scale linearly with the size and layouts are the same
 // at every canvas scale. The default font is DejaVu Sans from the Debian font package. The
 // italic styles draw with the upright faces (no scene uses them).
+// A character the font lacks is drawn, per character, with a fallback face that has it: the
+// installed fonts are asked through fontconfig (Hangul and Kana come from the Noto CJK fonts),
+// and each face found is kept for the process. Line metrics stay those of the font itself.
 #pragma once
 
 #include <cstdint>
@@ -47,11 +50,17 @@ class Font {
 
   // Metrics at `size` pixels (at least 1).
   Metrics GetMetrics(int size, FontStyle style) const;
-  // The glyph of a code point at `size` pixels; a code point the face lacks gives its missing
-  // glyph box. The reference stays valid for the font's lifetime.
+  // The glyph of a code point at `size` pixels, from the font or, when it lacks the code point,
+  // from a fallback face; a code point no installed font has gives the font's missing-glyph
+  // box. The reference stays valid for the font's lifetime.
   const Glyph& GetGlyph(char32_t codePoint, int size, FontStyle style) const;
-  // True when the face holds a glyph for the code point.
+  // True when the font's own face holds a glyph for the code point.
   bool HasGlyph(char32_t codePoint, FontStyle style) const;
+  // True when the code point can be drawn: it needs no glyph (controls, spaces, zero-width
+  // marks) or the font or a fallback face has one.
+  bool CanDraw(char32_t codePoint, FontStyle style) const;
+  // How many code points of `text` CanDraw refuses.
+  int CountMissing(const std::u32string& text, FontStyle style) const;
 
  private:
   Font() = default;

@@ -1,7 +1,10 @@
 #include "platform/ui/graphic.h"
 
 #include <cmath>
+#include <mutex>
+#include <set>
 
+#include "platform/log/log.h"
 #include "platform/render/camera.h"
 #include "platform/runtime/scene_object.h"
 #include "platform/ui/rect_transform.h"
@@ -182,8 +185,30 @@ TextLayout Text::CurrentLayout() const {
   return TextLayoutEngine::Layout(text, Settings());
 }
 
+int Text::missingGlyphs() const {
+  const FontPtr f = font ? font : Font::Default();
+  if (counted_ && countedText_ == text && countedFont_ == f && countedStyle_ == fontStyle) return missing_;
+  counted_ = true;
+  countedText_ = text;
+  countedFont_ = f;
+  countedStyle_ = fontStyle;
+  missing_ = f ? f->CountMissing(DecodeUtf8(text), fontStyle) : 0;
+  if (missing_ > 0) {
+    // Once per distinct text for the process, however many elements or frames show it.
+    static std::mutex mutex;
+    static std::set<std::string> logged;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (logged.size() < 4096 && logged.insert(text).second) {
+      LogWarning("Text " + sceneObject().name() + ": " + std::to_string(missing_) +
+                 " character(s) no installed font can draw in \"" + text + "\"");
+    }
+  }
+  return missing_;
+}
+
 void Text::DrawGraphic(const UiDrawContext& context) {
   if (text.empty() && caretIndex < 0) return;
+  missingGlyphs();
   cv::Point2f c[4];
   PixelCorners(context, c);
   const TextSettings s = Settings();

@@ -1,7 +1,8 @@
 // A text element: UTF-8 text drawn with FreeType into its rectangle, with font, size, style,
 // line spacing, alignment, wrapping, best fit and colour; its preferred width and height are
 // what labels size themselves by. Arabic arrives shaped (presentation forms) and is drawn as
-// given.
+// given. A character the font lacks comes from a fallback font (see Font); one that no
+// installed font has is counted (missingGlyphs) and drawn as the font's missing-glyph box.
 #pragma once
 
 #include <memory>
@@ -37,12 +38,22 @@ class Text : public Graphic {
   float preferredHeight() const override;
   // Lays out at the element's rectangle (scale 1): what would be drawn, for tests and layouts.
   TextLayout CurrentLayout() const;
+  // Characters of the text that no installed font can draw; 0 for "". The first time a text
+  // with such characters is counted, it is logged once for the process.
+  int missingGlyphs() const;
 
   void DrawGraphic(const UiDrawContext& context) override;
   std::unique_ptr<Component> Clone() const override { return CloneAs<Text>(*this); }
 
  private:
   TextSettings Settings() const;
+
+  // The last count, kept until the text, font or style changes.
+  mutable std::string countedText_;
+  mutable FontPtr countedFont_;
+  mutable FontStyle countedStyle_ = FontStyle::Normal;
+  mutable int missing_ = 0;
+  mutable bool counted_ = false;
 };
 
 }  // namespace platform

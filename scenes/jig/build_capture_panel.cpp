@@ -2,6 +2,7 @@
 #include <opencv2/imgproc.hpp>
 #include <string>
 
+#include "app/arabic_text_shaper.h"
 #include "platform/runtime/scene_object.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
@@ -99,6 +100,9 @@ void BuildGuidanceTexts(platform::Scene& scene, SceneObject* parent, JigDetectCa
                                               platform::TextAnchor::MiddleCenter, Color(1, 0.8f, 0.2f, 1));
   preview.text_status = UiBuild::MakeText(scene, top, "TextStatus", "", 56, kCentre, {0, -50}, {1040, 90},
                                           platform::TextAnchor::MiddleCenter, Color(0.4f, 1, 0.4f, 1));
+  // Each guidance line carries its Arabic shaper; the preview switches it on for Arabic.
+  preview.text_DistStatus->sceneObject().AddComponent<ArabicTextShaper>();
+  preview.text_status->sceneObject().AddComponent<ArabicTextShaper>();
 }
 
 // Capture buttons and capture options at the bottom.

@@ -9,6 +9,7 @@
 #include "app/singleton_settings.h"
 #include "app/text_rebuild_rtm.h"
 #include "platform/l10n/arabic_shaper.h"
+#include "platform/log/log.h"
 #include "platform/prefs/preference_store_memory.h"
 #include "platform/runtime/headless_host.h"
 #include "platform/ui/rect_transform.h"
@@ -159,15 +160,31 @@ TEST_F(TextLanguageTest, LabelsFollowALanguageChangeAndPassOnceMoreAtTheEndOfThe
   host.RunFrames(1);
 }
 
-TEST_F(TextLanguageTest, AKeyWithoutTextKeepsTheSceneTextAndRetries) {
+TEST_F(TextLanguageTest, AKeyTheTableLacksShowsTheKeyAndIsLoggedOnce) {
+  platform::MemoryLogSink log;
   TextLanguage* missing = MakeLabel("NOT_IN_TABLE");
+  TextLanguage* again = MakeLabel("NOT_IN_TABLE");
   TextLanguage* noKey = MakeLabel("");
-  missing->sceneObject().SetActive(true);
-  noKey->sceneObject().SetActive(true);
-  EXPECT_EQ(Shown(missing), "scene text");
-  EXPECT_TRUE(missing->refreshRequested());
-  EXPECT_EQ(Shown(noKey), "scene text");
+  for (TextLanguage* label : {missing, again, noKey}) label->sceneObject().SetActive(true);
+  Settings().RefreshTextLanguage();
+  EXPECT_EQ(Shown(missing), "NOT_IN_TABLE");
+  EXPECT_EQ(Shown(again), "NOT_IN_TABLE");
+  int lines = 0;
+  for (const auto& line : log.Lines()) lines += line.text.find("NOT_IN_TABLE") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(lines, 1);
+  EXPECT_EQ(Shown(noKey), "scene text") << "a label without a key keeps the scene's text";
   EXPECT_FALSE(noKey->refreshRequested());
+}
+
+TEST_F(TextLanguageTest, BeforeTheTableIsLoadedALabelKeepsItsTextAndRetries) {
+  ASSERT_EQ(Settings().localization().LoadText("KEY\tEN\n"), 0);
+  TextLanguage* label = MakeLabel("TITLE");
+  label->sceneObject().SetActive(true);
+  EXPECT_EQ(Shown(label), "scene text");
+  EXPECT_TRUE(label->refreshRequested());
+  ASSERT_GT(Settings().localization().LoadText(kTable), 0);
+  host.RunFrames(1);
+  EXPECT_EQ(Shown(label), "Measure");
 }
 
 TEST_F(TextLanguageTest, ArabicIsReversedLineByLineThenShapedAndMirrored) {
@@ -186,7 +203,10 @@ TEST_F(TextLanguageTest, ArabicIsReversedLineByLineThenShapedAndMirrored) {
   Settings().changeLanguage("ARABIC");
   Settings().RefreshTextLanguage();
 
-  EXPECT_EQ(Shown(title), "fe\ndc ba");
+  // The layout text holds the right-to-left reversal; the shaper gives it back as drawn, so a
+  // Latin text in the Arabic column still reads as written.
+  EXPECT_EQ(title->text_preferred->text, "fe\ndc ba");
+  EXPECT_EQ(Shown(title), "ab cd\nef");
   const std::string visual = TextLanguage::FixArabText(kArabicHello + "\n" + kArabicWorld);
   EXPECT_EQ(Shown(greeting), platform::ArabicShaper::Shape(visual));
   EXPECT_NE(Shown(greeting), visual);  // the letters took their joined forms

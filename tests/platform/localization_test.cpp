@@ -106,28 +106,39 @@ std::string Encode(const std::u32string& text) {
   return out;
 }
 
-TEST(ArabicShaper, JoinsLettersFormsLamAlefAndKeepsDigitsAndLatinInPlace) {
-  // Logical "السلام عليكم PD 45", drawn right to left; the visual order (left to right as
-  // drawn) puts "45" and "PD" first, each run in its own reading order.
-  const std::u32string salam = U"\u0627\u0644\u0633\u0644\u0627\u0645";  // السلام
-  const std::u32string alaykum = U"\u0639\u0644\u064A\u0643\u0645";      // عليكم
-  const std::u32string visual = U"45 PD " + std::u32string(alaykum.rbegin(), alaykum.rend()) + U" " +
-                                std::u32string(salam.rbegin(), salam.rend());
-  // Meem final, kaf medial, yeh medial, lam medial, ain initial; meem isolated, lam-alef final
-  // ligature, seen medial, lam initial, alef isolated.
-  const std::u32string expected = U"45 PD \uFEE2\uFEDC\uFEF4\uFEE0\uFECB \uFEE1\uFEFC\uFEB4\uFEDF\uFE8D";
-  EXPECT_EQ(Decode(ArabicShaper::Shape(Encode(visual))), expected);
+// What the labels hand the shaper: the logical text reversed character by character.
+std::u32string Reversed(const std::u32string& logical) {
+  return std::u32string(logical.rbegin(), logical.rend());
 }
 
-TEST(ArabicShaper, LeavesOtherTextAlone) {
+TEST(ArabicShaper, GivesTheDrawnOrderWithJoinedLettersAndReadableDigitsAndLatin) {
+  const std::u32string salam = U"\u0627\u0644\u0633\u0644\u0627\u0645";  // السلام
+  const std::u32string alaykum = U"\u0639\u0644\u064A\u0643\u0645";      // عليكم
+  struct Case {
+    std::u32string logical;
+    std::u32string drawn;  // left to right as drawn
+  };
+  const Case cases[] = {
+      // Meem final, kaf medial, yeh medial, lam medial, ain initial; meem isolated, lam-alef
+      // final ligature, seen medial, lam initial, alef isolated. "PD 45" keeps its own order at
+      // the left end, where a right-to-left reader comes to it last.
+      {salam + U" " + alaykum + U" PD 45", U"PD 45 \uFEE2\uFEDC\uFEF4\uFEE0\uFECB \uFEE1\uFEFC\uFEB4\uFEDF\uFE8D"},
+      {U"\u0628 12.5", U"12.5 \uFE8F"},                    // beh isolated; the number reads 12.5
+      {U"Move closer 40-45 cm", U"Move closer 40-45 cm"},  // a Latin line stays as it reads
+      // Lam-alef isolated ligature on the first line, beh on the second: the lines come back
+      // in reading order and a letter never joins across the break.
+      {U"\u0644\u0627\n\u0628", U"\uFEFB\n\uFE8F"},
+      {U"\u0628 (\u0628)", U"(\uFE8F) \uFE8F"},  // brackets mirrored around a right-to-left run
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Decode(ArabicShaper::Shape(Encode(Reversed(c.logical)))), c.drawn) << Encode(c.logical);
+  }
+}
+
+TEST(ArabicShaper, LeavesEmptyAndInvalidTextAlone) {
   EXPECT_EQ(ArabicShaper::Shape(""), "");
-  EXPECT_EQ(ArabicShaper::Shape("Move closer 40-45 cm"), "Move closer 40-45 cm");
-  EXPECT_EQ(ArabicShaper::Shape("line one\nline two"), "line one\nline two");
   EXPECT_EQ(ArabicShaper::Shape("bad \xC3\x28 utf8"), "bad \xC3\x28 utf8");
-  // Each line shapes on its own; a letter never joins across the line break.
-  const std::string two_lines = Encode(U"\u0644\u0627\n\u0628");  // visual: alef lam / beh
-  EXPECT_EQ(Decode(ArabicShaper::Shape(two_lines)), U"\uFEDD\uFE8D\n\uFE8F")
-      << "read right to left this is alef then lam: two isolated letters, no ligature";
+  EXPECT_EQ(ArabicShaper::Shape("\n"), "\n");
 }
 
 }  // namespace

@@ -1,9 +1,15 @@
-// Text layout with the real DejaVu fonts: preferred sizes, wrapping, alignment, best fit, bold
-// and the Arabic presentation forms that the shaper hands over.
+// Text layout with the real DejaVu fonts: preferred sizes, wrapping, alignment, best fit, bold,
+// the Arabic presentation forms that the shaper hands over, and the fallback fonts that draw
+// Hangul and Kana (fonts-noto-cjk).
 #include <gtest/gtest.h>
 
+#include "platform/log/log.h"
 #include "platform/render/texture.h"
+#include "platform/runtime/headless_host.h"
+#include "platform/runtime/scene_object.h"
 #include "platform/ui/font.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "platform/ui/text_layout.h"
 
 namespace platform {
@@ -129,6 +135,69 @@ TEST_F(TextTest, DrawsUtf8AndArabicPresentationFormsAndColour) {
       }
     }
   EXPECT_TRUE(red);
+}
+
+// Pixels with any coverage in a target.
+int Inked(const Texture& target) {
+  int n = 0;
+  for (int y = 0; y < target.height(); ++y)
+    for (int x = 0; x < target.width(); ++x) n += target.GetPixel32(x, y).a > 0 ? 1 : 0;
+  return n;
+}
+
+TEST_F(TextTest, CharactersTheFontLacksAreDrawnFromAFallbackFace) {
+  // Hangul, Hiragana, Katakana and a kanji: DejaVu has none of them.
+  const std::u32string cjk = U"\uD55C\uAD6D\u3042\u30AB\u65E5";
+  for (FontStyle style : {FontStyle::Normal, FontStyle::Bold}) {
+    for (char32_t c : cjk) {
+      EXPECT_FALSE(font_->HasGlyph(c, style)) << static_cast<uint32_t>(c);
+      EXPECT_TRUE(font_->CanDraw(c, style)) << static_cast<uint32_t>(c);
+      const Font::Glyph& g = font_->GetGlyph(c, 30, style);
+      EXPECT_FALSE(g.coverage.empty()) << static_cast<uint32_t>(c);
+      EXPECT_GT(g.advance, 20.0f) << "a full-width letter at 30 px";
+    }
+  }
+  EXPECT_EQ(font_->CountMissing(cjk + U" \n\u200F", FontStyle::Normal), 0) << "spaces and marks need no glyph";
+  // An unassigned code point and a noncharacter: no installed font draws them.
+  EXPECT_EQ(font_->CountMissing(U"a\u0378b\U0001FFFE", FontStyle::Normal), 2);
+
+  // Each fallback glyph is drawn in its own place: three letters ink about three times one.
+  TextSettings s;
+  s.fontSize = 30;
+  s.width = 300;
+  s.height = 60;
+  auto one = Texture::Create(300, 60);
+  auto three = Texture::Create(300, 60);
+  TextLayoutEngine::Draw(*one, TextLayoutEngine::Layout("\xED\x95\x9C", s), s, 0, 0, 1, Color::White());
+  EXPECT_EQ(TextLayoutEngine::Draw(*three, TextLayoutEngine::Layout("\xED\x95\x9C\xED\x95\x9C\xED\x95\x9C", s), s, 0, 0,
+                                   1, Color::White()),
+            3);
+  EXPECT_NEAR(Inked(*three), 3 * Inked(*one), Inked(*one) * 0.1);
+  EXPECT_NEAR(TextLayoutEngine::PreferredWidth("\xED\x95\x9C\xED\x95\x9C\xED\x95\x9C", s),
+              3 * font_->GetGlyph(0xD55C, 30, FontStyle::Normal).advance, 1e-3);
+}
+
+TEST_F(TextTest, ATextCountsWhatNoFontDrawsAndLogsEachTextOnce) {
+  MemoryLogSink log;
+  HeadlessHost host;
+  SceneObject* a = host.runtime().CreateObject("LabelA");
+  SceneObject* b = host.runtime().CreateObject("LabelB");
+  a->AddComponent<RectTransform>();
+  b->AddComponent<RectTransform>();
+  Text* first = a->AddComponent<Text>();
+  Text* second = b->AddComponent<Text>();
+  first->text = "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4 \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";  // 한국어 日本語
+  EXPECT_EQ(first->missingGlyphs(), 0);
+  first->text = "x\xCD\xB8y\xCD\xB8";  // two unassigned U+0378
+  second->text = first->text;
+  EXPECT_EQ(first->missingGlyphs(), 2);
+  EXPECT_EQ(first->missingGlyphs(), 2);
+  EXPECT_EQ(second->missingGlyphs(), 2);
+  size_t logged = 0;
+  for (const auto& line : log.Lines()) logged += line.text.find("x\xCD\xB8y") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(logged, 1u) << "one line for the text, however often or wherever it is counted";
+  first->text = "";
+  EXPECT_EQ(first->missingGlyphs(), 0);
 }
 
 }  // namespace
