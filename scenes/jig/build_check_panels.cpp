@@ -1,35 +1,57 @@
-// The check step's panels of the jig scene: mask question, ensure and light notices.
-#include "platform/runtime/scene_object.h"
-#include "platform/ui/selectable.h"
-#include "platform/ui/ui_build.h"
-#include "scenes/flow/jig_ui_control.h"
-#include "scenes/jig/jig_layout.h"
-#include "scenes/jig/scene_panels.h"
+// The check step's panels of the jig scene: the mask question, its follow-up and the light notice.
+#include <string>
 
-void BuildCheckPanels(platform::Scene& scene, platform::SceneObject* canvas, JigUIControl& ui) {
-  namespace UiBuild = platform::UiBuild;
-  using JigLayout::kCentre;
-  platform::Ref<JigUIControl> target(&ui);
-  struct Panel {
-    const char* name;
-    const char* text;
-    platform::Ref<platform::SceneObject>* slot;
-    void (JigUIControl::*ok)();
-  };
-  for (const Panel& p :
-       {Panel{"Panel_CheckMask", "Mask?", &ui.go_panelCheckMask, &JigUIControl::OnClicked_Check_Mask_Ok},
-        Panel{"Panel_CheckEnsure", "Retake", &ui.go_panelCheckEnsure, &JigUIControl::OnClicked_Check_Ensure_Ok},
-        Panel{"Panel_CheckLight", "Light", &ui.go_panelCheckLight, &JigUIControl::OnClicked_Check_Light_Ok}}) {
-    platform::SceneObject* panel =
-        JigLayout::MakePanel(scene, canvas, p.name, kCentre, {0, 0}, {800, 400}, platform::Color(0, 0, 0, 0.7f));
-    UiBuild::MakeText(scene, panel, "Text", p.text, 48, kCentre, {0, 80}, {760, 120},
-                      platform::TextAnchor::MiddleCenter, platform::Color::White());
-    platform::Button* ok = UiBuild::MakeButton(scene, panel, "OK", "OK", kCentre, {0, -100}, {240, 110});
-    auto handler = p.ok;
-    ok->onClick.AddListener([target, handler] {
-      if (target) (target.get()->*handler)();
-    });
-    panel->SetActive(false);
-    *p.slot = panel->ref();
-  }
+#include "app/label_build.h"
+#include "platform/runtime/scene_object.h"
+#include "platform/ui/text.h"
+#include "scenes/flow/jig_ui_control.h"
+#include "scenes/jig/scene_panels.h"
+#include "scenes/panels/panel_build.h"
+
+namespace {
+
+using platform::Color;
+using platform::SceneObject;
+using namespace PanelBuild;
+
+// A centred panel with a title and a wrapped message.
+SceneObject* CheckPanel(platform::Scene& scene, SceneObject* canvas, const std::string& name,
+                        const std::string& titleKey, const std::string& textKey) {
+  SceneObject* panel = JigLayout::MakePanel(scene, canvas, name, kCentre, {0, 100}, {920, 640});
+  LabelBuild::MakeLabel(scene, panel, "Title", titleKey, 52, kTop, {0, -80}, {860, 100},
+                        platform::TextAnchor::MiddleCenter, kSelected);
+  LabelBuild::MakeLabel(scene, panel, "Text", textKey, 40, kCentre, {0, 30}, {840, 280},
+                        platform::TextAnchor::MiddleCenter, Color::White());
+  panel->SetActive(false);
+  return panel;
+}
+
+}  // namespace
+
+void BuildCheckPanels(platform::Scene& scene, SceneObject* canvas, JigUIControl& ui) {
+  // Mask question: "Yes" stores the mask option and asks for a retake, "No" retakes at once.
+  SceneObject* mask = CheckPanel(scene, canvas, "Panel_CheckMask", "TITLE_CHECK_MASK", "DESC_CHECK_MASK");
+  platform::Button* yes =
+      LabelBuild::MakeButton(scene, mask, "Button_Yes", "BTN_YES", kBottom, {-200, 100}, {300, 120}, kAction, 44);
+  platform::Button* no =
+      LabelBuild::MakeButton(scene, mask, "Button_No", "BTN_NO", kBottom, {200, 100}, {300, 120}, kLight, 44);
+  OnClickDo(yes, &ui, [](JigUIControl& c) {
+    c.OnClicked_Check_Mask_Yes();
+    c.OnClicked_Check_Mask_Ok();
+  });
+  OnClickDo(no, &ui, [](JigUIControl& c) {
+    c.OnClicked_Check_Mask_No();
+    c.CameraRetake();
+  });
+  ui.go_panelCheckMask = mask->ref();
+
+  SceneObject* ensure = CheckPanel(scene, canvas, "Panel_CheckEnsure", "TITLE_CHECK_ENSURE", "DESC_CHECK_ENSURE");
+  OnClick(LabelBuild::MakeButton(scene, ensure, "Button_OK", "BTN_OK", kBottom, {0, 100}, {300, 120}, kAction, 44), &ui,
+          &JigUIControl::OnClicked_Check_Ensure_Ok);
+  ui.go_panelCheckEnsure = ensure->ref();
+
+  SceneObject* light = CheckPanel(scene, canvas, "Panel_CheckLight", "TITLE_CHECK_LIGHT", "DESC_CHECK_LIGHT");
+  OnClick(LabelBuild::MakeButton(scene, light, "Button_OK", "BTN_OK", kBottom, {0, 100}, {300, 120}, kAction, 44), &ui,
+          &JigUIControl::OnClicked_Check_Light_Ok);
+  ui.go_panelCheckLight = light->ref();
 }

@@ -6,10 +6,14 @@
 #include "platform/runtime/scene_object.h"
 #include "scenes/flow/jig_detector.h"
 #include "scenes/flow/jig_ui_control.h"
+#include "scenes/jig/build_notice_pages.h"
+#include "scenes/jig/build_prescription_form.h"
 #include "scenes/jig/jig_detect_camera_preview.h"
 #include "scenes/jig/jig_layout.h"
 #include "scenes/jig/measuring_scene_parts.h"
 #include "scenes/jig/scene_panels.h"
+#include "scenes/panels/build_settings_popup.h"
+#include "scenes/panels/build_share_buttons.h"
 #include "scenes/result/jig_distance_result.h"
 #include "scenes/widgets/android_key_manager.h"
 
@@ -37,6 +41,13 @@ void UseSearchAreaAsGuide(platform::Scene& scene, JigUIControl& ui) {
 void BuildSceneKeys(platform::Scene& scene, JigUIControl& ui) {
   auto* keys = scene.CreateObject("AndroidKeyManager")->AddComponent<AndroidKeyManager>();
   keys->uiControl = &ui;
+}
+
+// The diagnostic line of the result panel is the debug switch's panel, hidden until three taps.
+void UseDiagnosticLineAsDebugPanel(JigUIControl& ui, const JigDistanceResult& result) {
+  if (result.ResultTxt.empty() || !result.ResultTxt[0]) return;
+  ui.go_debug_text = result.ResultTxt[0]->sceneObject().ref();
+  ui.go_debug_text->SetActive(false);
 }
 
 }  // namespace
@@ -67,7 +78,12 @@ JigSceneObjects BuildJigScene(platform::Scene& scene, const JigCameraSourceFacto
   // Screens in order: live capture, check, result.
   BuildCapturePanel(scene, ui.Go_Steps[0].get(), preview, ui);
   UseSearchAreaAsGuide(scene, ui);
+  BuildCameraSwitch(scene, canvas->FindDescendant("BottomBar"), ui, JigLayout::kCentre, {380, 0});
   BuildCheckPanels(scene, canvas, ui);
+  BuildPrescriptionForm(scene, ui, *made.result);
+  UseDiagnosticLineAsDebugPanel(ui, *made.result);
+  const SettingsPopupObjects settings = BuildSettingsPopup(scene, canvas, ui);
+  BuildNoticePages(scene, canvas, ui, settings);
   BuildSceneKeys(scene, ui);
   return made;
 }
