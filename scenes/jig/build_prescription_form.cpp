@@ -65,11 +65,11 @@ SceneObject* BuildValuesBox(platform::Scene& scene, SceneObject* page, JigUICont
   return box;
 }
 
-// One value of the form: a button whose skin's first text holds the value.
-platform::Text* ValueButton(platform::Scene& scene, SceneObject* row, const std::string& name, float x,
-                            const std::string& start, JigUIControl& ui) {
+// One value of the form: a button whose skin's first text holds the value (filled by the reset).
+platform::Text* ValueButton(platform::Scene& scene, SceneObject* row, const std::string& name, float x, float width,
+                            JigUIControl& ui) {
   platform::Button* button =
-      UiBuild::MakeButton(scene, row, name, start, {0.5f, 0.5f}, {x, 0}, {190, 80}, Color::White(), 40);
+      UiBuild::MakeButton(scene, row, name, "", {0.5f, 0.5f}, {x, 0}, {width, 80}, Color::White(), 40);
   auto* skin = button->sceneObject().AddComponent<ButtonResource>();
   platform::Text* text = button->sceneObject().FindChild("Text")->GetComponent<platform::Text>();
   skin->button = button;
@@ -98,17 +98,17 @@ SceneObject* BuildForm(platform::Scene& scene, SceneObject* page, JigUIControl& 
     LabelBuild::MakeLabel(scene, row, "Eye", eyes[r], 40, kCentre, {-440, 0}, {120, 80},
                           platform::TextAnchor::MiddleCenter, Color::White());
     for (int c = 0; c < 4; ++c, ++index)
-      ui.result_prescription[index] = ValueButton(scene, row, kPrescriptionColumns[c], kColumnX[c], "", ui);
+      ui.result_prescription[index] = ValueButton(scene, row, kPrescriptionColumns[c], kColumnX[c], 190, ui);
   }
   SceneObject* frame = UiBuild::MakeRect(scene, form, "Row_Frame", kTop, {0, -320}, {1040, 90});
-  LabelBuild::MakeLabel(scene, frame, "BoxA_Label", "LABEL_BOX_A", 34, kCentre, {-440, 0}, {120, 80},
+  LabelBuild::MakeLabel(scene, frame, "BoxA_Label", "LABEL_BOX_A", 34, kCentre, {-470, 0}, {80, 80},
                         platform::TextAnchor::MiddleCenter, Color::White());
-  ui.result_prescription[8] = ValueButton(scene, frame, "Button_BoxA", -320, "", ui);
-  LabelBuild::MakeLabel(scene, frame, "DBL_Label", "LABEL_DBL", 34, kCentre, {-150, 0}, {120, 80},
+  ui.result_prescription[8] = ValueButton(scene, frame, "Button_BoxA", -335, 170, ui);
+  LabelBuild::MakeLabel(scene, frame, "DBL_Label", "LABEL_DBL", 34, kCentre, {-185, 0}, {110, 80},
                         platform::TextAnchor::MiddleCenter, Color::White());
-  ui.result_prescription[9] = ValueButton(scene, frame, "Button_DBL", -30, "", ui);
+  ui.result_prescription[9] = ValueButton(scene, frame, "Button_DBL", -30, 170, ui);
   platform::InputField* input =
-      UiBuild::MakeInputField(scene, frame, "Input_FrameData", "", kCentre, {300, 0}, {420, 80}, 36);
+      UiBuild::MakeInputField(scene, frame, "Input_FrameData", "", kCentre, {290, 0}, {440, 80}, 36);
   if (SceneObject* hint = input->sceneObject().FindChild("Placeholder"))
     LabelBuild::Localize(hint->GetComponent<platform::Text>(), "LABEL_FRAME_DATA");
   platform::Ref<JigUIControl> target(&ui);
@@ -196,7 +196,7 @@ void BuildPrescriptionForm(platform::Scene& scene, JigUIControl& ui, JigDistance
   OnClick(backForm, &ui, &JigUIControl::Closed_Result_Prescription);
   ui.go_result_back = {back->sceneObject().ref(), backForm->sceneObject().ref()};
 
-  BuildDayNightSwitch(scene, top, ui, {1, 0.5f}, {-225, 0});
+  BuildDayNightSwitch(scene, page, ui, {1, 1}, {-305, -230});
   BuildValuesBox(scene, page, ui, result);
   BuildShareButtons(scene, page, ui, kBottom, {0, 100});
   SceneObject* block = MakeBlocker(scene, page, "Block");

@@ -82,7 +82,7 @@ SettingsLanguage* BuildLanguageList(platform::Scene& scene, SceneObject* place) 
   const platform::SpritePtr check = CheckSprite();
   for (const char* code : kSettingsLanguageCodes) {
     platform::Button* button = LabelBuild::MakeButton(scene, buttons, code, std::string("LANGUAGE_") + code, kCentre,
-                                                      {0, 0}, {290, 76}, Color(1, 1, 1, 0.12f), 34);
+                                                      {0, 0}, {290, 76}, Color(1, 1, 1, 0.12f), 28);
     auto* skin = button->sceneObject().AddComponent<ButtonResource>();
     skin->button = button;
     skin->texts = {button->sceneObject().FindChild("Text")->GetComponent<platform::Text>()};

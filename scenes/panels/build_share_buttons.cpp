@@ -31,13 +31,13 @@ SceneObject* BuildShareButtons(platform::Scene& scene, SceneObject* parent, UICo
 
 SceneObject* BuildDayNightSwitch(platform::Scene& scene, SceneObject* parent, UIControl& ui, Vec2 anchor,
                                  Vec2 position) {
-  SceneObject* pair = platform::UiBuild::MakeRect(scene, parent, "DayNight", anchor, position, {410, 96});
+  SceneObject* pair = platform::UiBuild::MakeRect(scene, parent, "DayNight", anchor, position, {570, 80});
   auto* group = pair->AddComponent<platform::ToggleGroup>();
   platform::Ref<UIControl> target(&ui);
   platform::Toggle* day =
-      LabelBuild::MakeToggle(scene, pair, "Toggle_Day", "BTN_DAY", kCentre, {-105, 0}, {200, 96}, group, true, 36);
+      LabelBuild::MakeToggle(scene, pair, "Toggle_Day", "BTN_DAY", kCentre, {-145, 0}, {280, 80}, group, true, 32);
   platform::Toggle* night =
-      LabelBuild::MakeToggle(scene, pair, "Toggle_Night", "BTN_NIGHT", kCentre, {105, 0}, {200, 96}, group, false, 36);
+      LabelBuild::MakeToggle(scene, pair, "Toggle_Night", "BTN_NIGHT", kCentre, {145, 0}, {280, 80}, group, false, 32);
   // The toggle switched on chooses the light; the one switched off follows from the group.
   day->onValueChanged.AddListener([target](bool on) {
     if (target && on) target->SetLight_Day();

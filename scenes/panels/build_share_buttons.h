@@ -17,7 +17,7 @@ class SceneObject;
 // `anchor` of `parent`.
 platform::SceneObject* BuildShareButtons(platform::Scene& scene, platform::SceneObject* parent, UIControl& ui,
                                          platform::Vec2 anchor, platform::Vec2 position);
-// Two toggles "DayNight" (Day on at start, Night) of 200 x 96 side by side at `position`.
+// Two toggles "DayNight" (Day on at start, Night) of 280 x 80 side by side at `position`.
 platform::SceneObject* BuildDayNightSwitch(platform::Scene& scene, platform::SceneObject* parent, UIControl& ui,
                                            platform::Vec2 anchor, platform::Vec2 position);
 // The button "Button_SwitchCamera" (240 x 120) that turns to the other camera.
