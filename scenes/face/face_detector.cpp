@@ -92,8 +92,9 @@ void FaceDetector::Capture() {
   faceDetectResult = false;
   faceDetected = false;
   requestIrisDetection = false;
+  // Nothing of the previous capture survives: a capture without a face has no candidates.
   for (Eye* eye : {&leftEye, &rightEye}) {
-    for (Iris& iris : eye->iris) iris.mat.release();
+    for (Iris& iris : eye->iris) iris = Iris{};
   }
   texture = WorkingTexture(rtCapture);
   analogizeIrisSize = true;

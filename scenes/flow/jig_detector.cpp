@@ -13,7 +13,11 @@ void JigDetector::_Capture_new() {
     preview->SetActiveDetectionArea(true);
     preview->SettingsWearingMask();
   }
-  if (JigResultScreen* result = distanceResultInstance()) result->SetJigResults(false);
+  // The live view shows none of the last result's markers: crosses, corners, lines and eyes.
+  if (JigResultScreen* result = distanceResultInstance()) {
+    result->SetJigResults(false);
+    result->SetActiveDetectObjects(false);
+  }
 }
 
 void JigDetector::_Capture_Preview() {

@@ -14,6 +14,7 @@
 #include "scenes/jig/jig_distance_guide.h"
 #include "scenes/jig/jig_layout.h"
 #include "scenes/jig/scene_panels.h"
+#include "scenes/widgets/capture_button.h"
 
 namespace {
 
@@ -117,10 +118,9 @@ void BuildCaptureBar(platform::Scene& scene, SceneObject* parent, JigDetectCamer
   capture->sceneObject().SetActive(false);
   preview.go_captureButton = capture->sceneObject().ref();
   preview.go_disableButton = disabled->sceneObject().ref();
-  Ref<JigUIControl> uiRef(&ui);
-  capture->onClick.AddListener([uiRef] {
-    if (uiRef) uiRef->CameraCapture();
-  });
+  auto* press = capture->sceneObject().AddComponent<CaptureButton>();
+  press->uiControl = &ui;
+  press->preview = &preview;
 
   // The button shown offers the other mode: "Auto" while manual, "Manual" while automatic.
   platform::Button* autoButton =

@@ -305,6 +305,7 @@ void JigDetectCameraPreview::UpdateCaptureOffer(bool centred, bool arabic) {
   if (m_bPositionGood) {
     static const std::string kGood = "DESC_PREVIEW_GOOD";
     ShowText(text_status, arabic_text_status, arabic, kGood, m_statusShown);
+    Show(go_toolTip, false);
     if (IsManualMode()) {
       Show(go_disableButton, false);
       Show(go_captureButton, true);

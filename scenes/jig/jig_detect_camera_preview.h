@@ -192,6 +192,17 @@ class JigDetectCameraPreview : public CameraPreview {
   void UpdateGuideCircle(int n, bool inside, bool centred);
   void UpdateCaptureOffer(bool centred, bool arabic);
 
+  // A widget's local y and size as the scene set them, before the first layout scaling.
+  struct ScaledLayout {
+    platform::Ref<platform::RectTransform> rt;
+    float localY = 0;
+    platform::Vec2 size;
+  };
+  const ScaledLayout& LayoutAtStart(platform::RectTransform& rt);
+  // Sets local y, width and/or height to the start values times s (null: nothing).
+  void ScaleFromStart(platform::RectTransform* rt, float s, bool y, bool width, bool height);
+
+  std::vector<ScaledLayout> m_layoutAtStart;  // filled at the first layout, kept for the scene
   int nAutoCount = 0;
   platform::RoutineHandle autoCaptureCountdown;      // running countdown, or none
   platform::RoutineHandle downPopupRoutine;          // running mask reminder, or none

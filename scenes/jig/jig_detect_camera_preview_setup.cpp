@@ -17,23 +17,26 @@ namespace {
 void Show(const platform::Ref<platform::SceneObject>& object, bool active) {
   if (object) object->SetActive(active);
 }
-void ScaleLocalY(const platform::Ref<platform::RectTransform>& rt, float s) {
-  if (!rt) return;
-  platform::Vec3 p = rt->sceneObject().localPosition();
-  p.y *= s;
-  rt->sceneObject().SetLocalPosition(p);
-}
-void ScaleHeight(const platform::Ref<platform::RectTransform>& rt, float s) {
-  if (rt) rt->SetSizeDelta({rt->sizeDelta().x, rt->sizeDelta().y * s});
-}
-void ScaleText(const platform::Ref<platform::Text>& text, float s) {
-  if (!text || !text->rectTransform()) return;
-  platform::Ref<platform::RectTransform> rt(text->rectTransform());
-  ScaleLocalY(rt, s);
-  ScaleHeight(rt, s);
+}  // namespace
+
+const JigDetectCameraPreview::ScaledLayout& JigDetectCameraPreview::LayoutAtStart(platform::RectTransform& rt) {
+  for (const ScaledLayout& stored : m_layoutAtStart)
+    if (stored.rt.get() == &rt) return stored;
+  m_layoutAtStart.push_back(
+      {platform::Ref<platform::RectTransform>(&rt), rt.sceneObject().localPosition().y, rt.sizeDelta()});
+  return m_layoutAtStart.back();
 }
 
-}  // namespace
+void JigDetectCameraPreview::ScaleFromStart(platform::RectTransform* rt, float s, bool y, bool width, bool height) {
+  if (rt == nullptr) return;
+  const ScaledLayout base = LayoutAtStart(*rt);
+  if (y) {
+    platform::Vec3 p = rt->sceneObject().localPosition();
+    p.y = base.localY * s;
+    rt->sceneObject().SetLocalPosition(p);
+  }
+  rt->SetSizeDelta({width ? base.size.x * s : rt->sizeDelta().x, height ? base.size.y * s : rt->sizeDelta().y});
+}
 
 void JigDetectCameraPreview::_Start() {
   // The shapers start disabled; the per-frame step enables them while the language is Arabic.
@@ -89,18 +92,15 @@ void JigDetectCameraPreview::PreviewDetectionInitialized() {
     bar->SetDetectArea(static_cast<float>(i300), static_cast<float>(i200));
     bar->SetScaleRatio(s);
   }
-  if (rt_navibarDistance)
-    rt_navibarDistance->SetSizeDelta({rt_navibarDistance->sizeDelta().x * s, rt_navibarDistance->sizeDelta().y * s});
-  for (const auto& rt : {rt_navibarRA, rt_navibarIA}) {
-    ScaleLocalY(rt, s);
-    ScaleHeight(rt, s);
-  }
+  // Scaled from the layout the scene started with: a camera switch must not scale again.
+  ScaleFromStart(rt_navibarDistance.get(), s, false, true, true);
+  for (const auto& rt : {rt_navibarRA, rt_navibarIA}) ScaleFromStart(rt.get(), s, true, false, true);
   rtDetectArea = DetectionAreas::ForFrame(width, height).preview;
   if (!previewDetection.Init(width, height, 4 * width, Definition::detectionTypeDistance, rtDetectArea))
     platform::LogWarning("JigDetectCameraPreview: the preview detector refused the frame size");
   medianClear();
-  ScaleText(text_autoCapture, s);
-  ScaleText(text_autoCount, s);
+  for (const auto& text : {text_autoCapture, text_autoCount})
+    if (text) ScaleFromStart(text->rectTransform(), s, true, false, true);
 }
 
 void JigDetectCameraPreview::PreciseDetectionInitialized() {

@@ -37,10 +37,12 @@ void UseSearchAreaAsGuide(platform::Scene& scene, JigUIControl& ui) {
   }
 }
 
-// The volume keys capture as the capture button does.
-void BuildSceneKeys(platform::Scene& scene, JigUIControl& ui) {
+// The volume keys capture as the capture button does: on the live screen, while the greyed
+// button is not up.
+void BuildSceneKeys(platform::Scene& scene, JigDetectCameraPreview& preview, JigUIControl& ui) {
   auto* keys = scene.CreateObject("AndroidKeyManager")->AddComponent<AndroidKeyManager>();
   keys->uiControl = &ui;
+  keys->go_btnCapture = preview.go_disableButton;
 }
 
 // The diagnostic line of the result panel is the debug switch's panel, hidden until three taps.
@@ -84,7 +86,7 @@ JigSceneObjects BuildJigScene(platform::Scene& scene, const JigCameraSourceFacto
   UseDiagnosticLineAsDebugPanel(ui, *made.result);
   const SettingsPopupObjects settings = BuildSettingsPopup(scene, canvas, ui);
   BuildNoticePages(scene, canvas, ui, settings);
-  BuildSceneKeys(scene, ui);
+  BuildSceneKeys(scene, preview, ui);
   return made;
 }
 

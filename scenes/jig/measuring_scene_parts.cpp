@@ -140,7 +140,10 @@ void BuildMeasuringBackPart(platform::Scene& scene, SceneObject* canvas, CameraP
   countdownObject->SetActive(false);
   ui.GO_selfiCountdown = countdownObject->ref();
 
-  canvas->AddComponent<DisplayFactor>();
+  // The layout is made for the canvas's reference screen: it fills the screen in use.
+  auto* display = canvas->AddComponent<DisplayFactor>();
+  if (auto* scaler = canvas->GetComponent<platform::CanvasScaler>())
+    display->fDesignHeight = scaler->referenceResolution.y;
 
   // Usage tracking starts with each load of the scene.
   scene.CreateObject("BackOfficeSystem")->AddComponent<BackOfficeSystem>();

@@ -87,7 +87,9 @@ void IrisLens::SetLensSafeZone(float fLeft, float fTop, float fRight, float fBot
   int n = 0;
   if (const FaceDetector::Eye* eye = EyeRecord()) {
     for (int i = 0; i < kCandidateCount; ++i) {
-      const platform::Vec2 p = CandidateOverlayPoint(*eye, eye->iris[static_cast<size_t>(i)]);
+      const FaceDetector::Iris& candidate = eye->iris[static_cast<size_t>(i)];
+      if (!(candidate.size > 0)) continue;  // no circle for this radius step
+      const platform::Vec2 p = CandidateOverlayPoint(*eye, candidate);
       if (p.x < fLeft || p.x > fRight || p.y < fBottom || p.y > fTop) continue;
       platform::LogDebug("!!! eye_iris [" + std::to_string(i) + "] => x : " + Num(p.x) + ", y = " + Num(p.y));
       sumX += p.x;

@@ -98,8 +98,11 @@ void DistanceResult::SetScale(const std::vector<ObjectRef>& objects, size_t inde
 
 void DistanceResult::recomputeStart(bool bStart) {
   if (bStart) {
-    StartRoutine(CalculatuionParameter());
+    // One routine at a time: a capture while one runs restarts it.
+    if (recomputeRoutine_) StopRoutine(recomputeRoutine_);
+    recomputeRoutine_ = StartRoutine(CalculatuionParameter());
   } else {
+    recomputeRoutine_ = {};
     StopAllRoutines();
   }
 }

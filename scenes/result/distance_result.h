@@ -27,8 +27,8 @@ class DistanceResult : public platform::Component {
 
   DistanceResult() = default;
 
-  // True starts the recompute routine (CalculatuionParameter); false stops every routine of
-  // this component.
+  // True starts the recompute routine (CalculatuionParameter), stopping a running one first;
+  // false stops every routine of this component.
   void recomputeStart(bool bStart);
   // Lays the overlay out around the eye markers (line scaling, corners shown when bFaceDetect).
   void visibleLines(bool bFaceDetect);
@@ -106,4 +106,7 @@ class DistanceResult : public platform::Component {
   static platform::Vec3 WorldPos(const std::vector<ObjectRef>& objects, size_t index);
   static void SetLocal(const std::vector<ObjectRef>& objects, size_t index, platform::Vec3 p);
   static void SetScale(const std::vector<ObjectRef>& objects, size_t index, platform::Vec3 s);
+
+ private:
+  platform::RoutineHandle recomputeRoutine_;  // the running recompute, or none
 };

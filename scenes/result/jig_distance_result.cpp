@@ -75,6 +75,11 @@ void JigDistanceResult::SetActiveDetectObjects(bool bActive) {
   for (auto* group : {&BoxA_R, &BoxB_R, &BoxA_L, &BoxB_L, &MH_Box_R, &MH_Box_L, &IrisPoint}) {
     for (const ObjectRef& o : *group) SetActive(o, bActive);
   }
+  // The corners are shown by the layout when a face was found; hiding takes them off as well.
+  if (!bActive) {
+    for (auto* group : {&ZigPointL, &ZigPointR})
+      for (const ObjectRef& o : *group) SetActive(o, false);
+  }
 }
 
 void JigDistanceResult::OnMessage_UpdateLangauge() {

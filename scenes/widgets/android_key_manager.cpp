@@ -10,5 +10,7 @@ AndroidKeyManager::AndroidKeyManager() {
 void AndroidKeyManager::VolumeEvent(const std::string& arg) {
   if (arg != "Up" && arg != "Down") return;
   if (go_btnCapture && go_btnCapture->activeSelf()) return;
-  if (uiControl) uiControl->CameraCapture();
+  // Only the live screen captures: on the check and result screens a key would drop the result.
+  if (!uiControl || uiControl->currentMode != UIControl::MODE::Capture) return;
+  uiControl->CameraCapture();
 }

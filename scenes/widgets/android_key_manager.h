@@ -13,7 +13,8 @@ class AndroidKeyManager : public platform::Component {
  public:
   AndroidKeyManager();
 
-  // "Up" or "Down" (exact case) captures through uiControl unless go_btnCapture is active.
+  // "Up" or "Down" (exact case) captures through uiControl in the capture mode unless
+  // go_btnCapture is active; on every other screen the keys do nothing.
   void VolumeEvent(const std::string& arg);
 
   platform::Ref<JigUIControl> uiControl;

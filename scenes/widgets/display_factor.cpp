@@ -4,8 +4,9 @@
 #include "platform/render/screen.h"
 
 void DisplayFactor::DisplayScaleFactor() {
-  if (auto* scaler = GetComponent<platform::CanvasScaler>())
-    scaler->SetScaleFactor(static_cast<float>(platform::Screen::height()) / 2340.0f);
+  auto* scaler = GetComponent<platform::CanvasScaler>();
+  if (scaler == nullptr || !(fDesignHeight > 0.0f)) return;
+  scaler->SetScaleFactor(static_cast<float>(platform::Screen::height()) / fDesignHeight);
 }
 
 void DisplayFactorCustom::DisplayScaleFactor() {

@@ -1,7 +1,8 @@
 #pragma once
-// Canvas scalers of the measuring scenes: the canvas on a 2340-pixel-high design screen.
-// DisplayFactor sets the factor once at start; DisplayFactorCustom takes its own design height
-// and may follow screen-height changes every frame.
+// Canvas scalers of the measuring scenes: the canvas on a design screen of a given height
+// (2340 pixels unless the scene says otherwise; the scenes give their layout's 1920, so the UI
+// fills the screen without an inset). DisplayFactor sets the factor once at start;
+// DisplayFactorCustom takes its own design height and may follow screen-height changes.
 
 #include "platform/runtime/component.h"
 #include "platform/runtime/ref.h"
@@ -9,8 +10,10 @@
 
 class DisplayFactor : public platform::Component {
  public:
-  // Scale factor of this object's canvas scaler = screen height / 2340 (none: nothing).
+  // Scale factor of this object's canvas scaler = screen height / fDesignHeight (none: nothing).
   void DisplayScaleFactor();
+
+  float fDesignHeight = 2340.0f;  // height of the screen the layout was made for, pixels
 
  protected:
   void Start() override { DisplayScaleFactor(); }

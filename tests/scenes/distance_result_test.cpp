@@ -157,6 +157,22 @@ TEST(DistanceResult, RecomputesEveryFifthOfASecondUntilStopped) {
   EXPECT_EQ(rig.result->text_PD[0]->text, "67.3") << "stopped at the retake";
 }
 
+TEST(DistanceResult, ASecondStartRestartsTheOneRoutine) {
+  IrisRig rig;
+  rig.host.RunFrames(1);
+  rig.result->recomputeStart(true);
+  rig.host.RunFrames(5);  // 0.1 s
+  rig.result->recomputeStart(true);
+  rig.host.RunFrames(5);  // 0.2 s after the first start, 0.1 s after the second
+  EXPECT_EQ(rig.result->text_PD[0]->text, "") << "the first routine was stopped";
+  rig.host.RunFrames(5);
+  EXPECT_EQ(rig.result->text_PD[0]->text, "64.2");
+  rig.result->recomputeStart(false);
+  rig.result->IrisPoint[0]->SetLocalPosition({165, 0, 0});
+  rig.host.RunFrames(30);
+  EXPECT_EQ(rig.result->text_PD[0]->text, "64.2") << "one stop ends it";
+}
+
 TEST(DistanceResult, RoundsToATenthHalvesToEven) {
   struct Case {
     float v;

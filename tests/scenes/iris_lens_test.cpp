@@ -191,7 +191,7 @@ TEST(IrisLens, JigEyePointIsTheMeanOfTheCandidatesInsideTheZone) {
   const Case cases[] = {
       {-50, 150, -20, 140, {-36, 147, 0}},  // candidates 0 and 1
       {-10, 146, 0, 140, {-6, 144, 0}},     // candidate 2 only, edges inclusive
-      {-60, 140, -56, 130, {-56, 136, 0}},  // the six empty ones: box corner (-56, 136)
+      {-60, 140, -56, 130, {7, 8, 0}},      // only the six without a circle (box corner): the base point
       {100, 50, 200, 0, {7, 8, 0}},         // none: the base point
   };
   for (const Case& c : cases) {

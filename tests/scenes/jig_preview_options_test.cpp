@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "jig_preview_rig.h"
+#include "platform/ui/rect_transform.h"
 
 namespace {
 
@@ -29,6 +30,31 @@ TEST(JigPreviewSetUp, LaysOutTheAreasForTheRealFrameAndStartsInManualMode) {
   p.OnClicked_AutoCapture();
   EXPECT_FALSE(p.go_autoButton->activeSelf());
   EXPECT_EQ(rig.host.preferences().GetString("AUTO_CAPTURE_MODE"), "TRUE");
+}
+
+TEST(JigPreviewSetUp, EachCameraInitialisationScalesFromTheLayoutOfTheStart) {
+  JigPreviewRig rig;
+  rig.Show(0);
+  rig.Build();
+  rig.preview->text_autoCapture = rig.TextObject("AutoCapture");
+  auto* rt = rig.preview->text_autoCapture->sceneObject().AddComponent<platform::RectTransform>();
+  rt->sceneObject().SetLocalPosition({0, 100, 0});
+  rt->SetSizeDelta({300, 60});
+  int initialisations = 0;
+  rig.preview->onInitialized.AddListener([&] { ++initialisations; });
+  rig.host.RunFrames(2);
+  // 1080 x 1920 frames: s = 1920 / 720.
+  const float s = 1920.0f / 720.0f;
+  for (int init = 0; init < 3; ++init) {
+    if (init > 0) {
+      rig.preview->SwitchCamera();
+      rig.host.RunFrames(3);
+    }
+    ASSERT_EQ(initialisations, init + 1);
+    EXPECT_NEAR(rt->sceneObject().localPosition().y, 100 * s, 1e-3) << "initialisation " << init;
+    EXPECT_NEAR(rt->sizeDelta().y, 60 * s, 1e-3) << "initialisation " << init;
+    EXPECT_FLOAT_EQ(rt->sizeDelta().x, 300);
+  }
 }
 
 TEST(JigPreviewSetUp, WearingMaskOpensTheReminderForThreeSeconds) {

@@ -66,26 +66,31 @@ TEST(DisplayFactorCustom, FollowsTheScreenOnlyWhenAskedTo) {
   }
 }
 
-TEST(AndroidKeyManager, VolumeKeysCaptureUnlessTheCaptureButtonShows) {
+TEST(AndroidKeyManager, VolumeKeysCaptureOnlyOnTheLiveScreenUnlessTheCaptureButtonShows) {
+  using Mode = UIControl::MODE;
   struct Case {
     std::string arg;
-    bool buttonShown, captures;
+    bool buttonShown;
+    Mode mode;
+    bool captures;
   };
-  const Case cases[] = {
-      {"Up", false, true}, {"Down", false, true}, {"Up", true, false}, {"up", false, false}, {"", false, false}};
+  const Case cases[] = {{"Up", false, Mode::Capture, true},  {"Down", false, Mode::Capture, true},
+                        {"Up", true, Mode::Capture, false},  {"up", false, Mode::Capture, false},
+                        {"", false, Mode::Capture, false},   {"Up", false, Mode::Detect, false},
+                        {"Down", false, Mode::Result, false}};
   for (const Case& c : cases) {
     platform::HeadlessHost host;
     auto& rt = host.runtime();
     auto* flow = rt.CreateObject("UIControl")->AddComponent<JigUIControl>();
     host.RunFrames(1);
-    ASSERT_EQ(flow->currentMode, UIControl::MODE::Capture);
+    flow->ChangeMode(c.mode);
     platform::SceneObject* keys = rt.CreateObject("AndroidKeyManager");
     auto* manager = keys->AddComponent<AndroidKeyManager>();
     manager->uiControl = flow;
     manager->go_btnCapture = rt.CreateObject("btnCapture");
     manager->go_btnCapture->SetActive(c.buttonShown);
     keys->SendMessage("VolumeEvent", platform::MessageArg(c.arg));
-    EXPECT_EQ(flow->currentMode == UIControl::MODE::Check, c.captures) << "\"" << c.arg << "\"";
+    EXPECT_EQ(flow->currentMode, c.captures ? Mode::Check : c.mode) << "\"" << c.arg << "\" " << int(c.mode);
   }
 }
 
