@@ -96,4 +96,44 @@ TEST(RunFlow, FirstLaunchByTapsToTheJigSceneThenCaptureByTheButtonShowsTheResult
   EXPECT_TRUE(AppRunner::Element(app.Json("fresh.json"), "Terms/ButtonTermsContinue").is_object());
 }
 
+// A volume key on the live screen captures as the button does, sent as the window sends it.
+TEST(RunFlow, VolumeKeyOnTheLiveScreenCaptures) {
+  AppRunner app("run_flow_volume");
+  const std::string script = app.Script({
+      R"({"frame": 78, "dump": ")" + (app.dir() / "live.json").string() + R"("})",
+      R"({"frame": 80, "key": "VolumeDown"})",
+  });
+  ASSERT_EQ(app.Run("run --scene JigDetector_Android --frames 82 --input " + script + " --dump-ui " +
+                    app.Quoted("after.json")),
+            0)
+      << app.output();
+  EXPECT_EQ(app.Json("live.json")["mode"], "Capture");
+  const nlohmann::json after = app.Json("after.json");
+  EXPECT_NE(after["mode"], "Capture") << after.dump(1);
+  EXPECT_TRUE(AppRunner::Element(after, "Panel_Detect/[BTN] Button_Retake").is_object()) << after.dump(1);
+}
+
+// Typed text reaches the input field a tap focused: the iris result's lens width.
+TEST(RunFlow, TypedTextGoesIntoTheTappedInputField) {
+  AppRunner app("run_flow_type");
+  const std::string script = app.Script({
+      R"({"frame": 20, "tap": "CaptureButton"})",
+      R"({"frame": 60, "tap": "Panel_Check/[BTN] Button_summit"})",
+      R"({"frame": 92, "tap": "Panel_Detect/Input_X"})",
+      R"({"frame": 95, "type": "53"})",
+      R"({"frame": 97, "type": "\n"})",
+  });
+  ASSERT_EQ(app.Run("run --scene Detector_Android --frames 100 --input " + script + " --dump-ui " +
+                    app.Quoted("result.json")),
+            0)
+      << app.output();
+  const nlohmann::json result = app.Json("result.json");
+  EXPECT_EQ(result["mode"], "Detect");
+  const nlohmann::json x = AppRunner::Element(result, "Input_X"), c = AppRunner::Element(result, "Input_C");
+  ASSERT_TRUE(x.is_object() && c.is_object()) << result.dump(1);
+  EXPECT_EQ(x["type"], "input");
+  EXPECT_EQ(x["text"], "53");
+  EXPECT_EQ(c["text"], "");
+}
+
 }  // namespace
