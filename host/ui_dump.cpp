@@ -21,6 +21,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 #include "scenes/flow/ui_control.h"
+#include "scenes/jig/jig_detect_camera_preview.h"
 #include "scenes/preview/camera_preview.h"
 #include "scenes/result/distance_result.h"
 #include "scenes/result/jig_distance_result.h"
@@ -300,6 +301,9 @@ json Values(platform::Runtime& runtime) {
   const bool pose = c.pose.isComputed();
   const bool box = pose && c.box.isComputed();
   values["distance_mm"] = Shown(c.pose.m_fMmDistanceToTheSubject, pose);
+  // The roll as the measure command gives it: the capture's levelling plus what the pose leaves.
+  if (const JigDetectCameraPreview* preview = jig->cameraPreview.get(); preview && preview->leveller.isPrepared())
+    values["roll_deg"] = Shown(static_cast<float>(preview->leveller.angleDegrees()) + c.pose.m_fTA, pose);
   values["inclination_deg"] = Shown(c.pose.m_fIA, pose);
   values["turn_deg"] = Shown(c.pose.m_fRA, pose);
   values["box_a_right_mm"] = Shown(c.box.SideBoxA(0), box);
@@ -387,8 +391,28 @@ bool WriteScreenPng(const std::string& file) {
 }
 
 bool WriteUiDump(platform::Runtime& runtime, int frame, const std::string& file, std::string& error) {
+  // One element a line, so dumps read and compare line by line.
+  const json doc = DumpUi(runtime, frame);
+  std::string text = "{";
+  const char* separator = "\n  ";
+  for (const auto& [key, value] : doc.items()) {
+    text += separator + json(key).dump() + ": ";
+    separator = ",\n  ";
+    if (key != "elements" || value.empty()) {
+      text += value.dump();
+      continue;
+    }
+    text += "[";
+    const char* itemSeparator = "\n    ";
+    for (const json& item : value) {
+      text += itemSeparator + item.dump();
+      itemSeparator = ",\n    ";
+    }
+    text += "\n  ]";
+  }
+  text += "\n}\n";
   std::ofstream out(file, std::ios::trunc);
-  out << DumpUi(runtime, frame).dump(2) << "\n";
+  out << text;
   if (!out.flush()) {
     error = "cannot write the UI dump " + file;
     return false;
