@@ -29,9 +29,12 @@ TEST(RunFlow, FirstLaunchByTapsToTheJigSceneThenCaptureByTheButtonShowsTheResult
       R"({"frame": )" + std::to_string(kLanguageTap) + R"(, "tap": "Language/ButtonLanguageContinue"})",
       R"({"frame": 270, "dump": ")" + (app.dir() / "live.json").string() + R"("})",
       R"({"frame": )" + std::to_string(kCaptureTap) + R"(, "tap": "CaptureButton"})",
+      R"({"frame": 340, "dump": ")" + (app.dir() / "result.json").string() + R"("})",
+      R"({"frame": 342, "key": "VolumeUp"})",
+      R"({"frame": 342, "dump": ")" + (app.dir() / "at_volume.json").string() + R"("})",
   });
-  ASSERT_EQ(app.Run("run --scene StartUp --frames 340 --data " + app.Quoted("data") + " --input " + script +
-                    " --dump-ui " + app.Quoted("result.json")),
+  ASSERT_EQ(app.Run("run --scene StartUp --frames 350 --data " + app.Quoted("data") + " --input " + script +
+                    " --dump-ui " + app.Quoted("after_volume.json")),
             0)
       << app.output();
 
@@ -86,6 +89,13 @@ TEST(RunFlow, FirstLaunchByTapsToTheJigSceneThenCaptureByTheButtonShowsTheResult
   EXPECT_LT(outer["position"][1].get<double>(), right["position"][1].get<double>());
   EXPECT_GT(inner["position"][0].get<double>(), right["position"][0].get<double>());
   EXPECT_GT(inner["position"][1].get<double>(), right["position"][1].get<double>());
+
+  // A volume key on the result screen changes nothing: no new capture, the same values.
+  EXPECT_EQ(app.Json("at_volume.json")["mode"], "Detect");  // a capture would pass through Check
+  const nlohmann::json afterVolume = app.Json("after_volume.json");
+  EXPECT_EQ(afterVolume["mode"], "Detect");
+  EXPECT_EQ(afterVolume["values"], result["values"]);
+  EXPECT_EQ(AppRunner::Marker(afterVolume, "right_eye"), AppRunner::Marker(result, "right_eye"));
 
   // The data folder keeps the preferences: the next launch skips the terms and the language.
   EXPECT_TRUE(std::filesystem::is_directory(app.dir() / "data" / "pictures"));
