@@ -146,4 +146,35 @@ TEST(RunFlow, TypedTextGoesIntoTheTappedInputField) {
   EXPECT_EQ(c["text"], "");
 }
 
+// Toggles show in the dump with their state: a tap on one of a group switches the other off.
+TEST(RunFlow, DumpShowsTogglesWithTheirState) {
+  AppRunner app("run_flow_toggle");
+  const std::string script = app.Script({
+      R"({"frame": 80, "tap": "CaptureButton"})",
+      R"({"frame": 130, "tap": "Panel_Detect/Button_Result"})",
+      R"({"frame": 135, "dump": ")" + (app.dir() / "before.json").string() + R"("})",
+      R"({"frame": 137, "tap": "DayNight/Toggle_Night"})",
+  });
+  ASSERT_EQ(app.Run("run --scene JigDetector_Android --frames 140 --input " + script + " --dump-ui " +
+                    app.Quoted("after.json")),
+            0)
+      << app.output();
+  const nlohmann::json before = app.Json("before.json"), after = app.Json("after.json");
+  EXPECT_EQ(before["mode"], "Result");
+  struct Expected {
+    const char* path;
+    const char* text;
+    bool onBefore, onAfter;
+  };
+  for (const Expected& t :
+       {Expected{"DayNight/Toggle_Day", "Day", true, false}, Expected{"DayNight/Toggle_Night", "Night", false, true}}) {
+    const nlohmann::json b = AppRunner::Element(before, t.path), a = AppRunner::Element(after, t.path);
+    ASSERT_TRUE(b.is_object() && a.is_object()) << t.path << " " << before.dump(1);
+    EXPECT_EQ(b["type"], "toggle");
+    EXPECT_EQ(b["text"], t.text);
+    EXPECT_EQ(b["on"], t.onBefore) << t.path;
+    EXPECT_EQ(a["on"], t.onAfter) << t.path;
+  }
+}
+
 }  // namespace
