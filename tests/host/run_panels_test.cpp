@@ -1,0 +1,168 @@
+// The jig scene's popups and the result screen as an operator goes through them, driven by the
+// runner's scripted input on the demo camera: Save on the result screen writes the screen into
+// the pictures folder and counts the use; the settings popup's language list stores the language,
+// which a second run on the same data folder keeps; the measuring-mode switch opens the iris
+// scene; the prescription keypad fills the form.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/host/app_runner.h"
+
+namespace {
+
+// The demo camera offers the capture from about frame 60 after the jig scene loads; the values
+// stand about 20 frames after the capture.
+constexpr int kCaptureTap = 80;
+constexpr int kResultTap = 130;
+
+std::string Tap(int frame, const std::string& what) {
+  return R"({"frame": )" + std::to_string(frame) + R"(, "tap": ")" + what + R"("})";
+}
+std::string Dump(int frame, const AppRunner& app, const std::string& name) {
+  return R"({"frame": )" + std::to_string(frame) + R"(, "dump": ")" + (app.dir() / name).string() + R"("})";
+}
+std::string Text(const nlohmann::json& dump, const std::string& path) {
+  const nlohmann::json e = AppRunner::Element(dump, path);
+  return e.is_object() ? e.value("text", "") : "<" + path + " not on screen>";
+}
+std::vector<std::filesystem::path> Pictures(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> found;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    if (entry.path().extension() == ".png") found.push_back(entry.path());
+  return found;
+}
+
+// Uses of a tracked action counted in the data folder's preference file, summed over the days.
+int TrackedUses(const std::filesystem::path& prefs, const std::string& key) {
+  std::ifstream in(prefs);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string s = text.str();
+  const std::regex item("<Item key=\"" + key + "\"[^>]*>([0-9,]*)</Item>");
+  int uses = 0;
+  for (auto m = std::sregex_iterator(s.begin(), s.end(), item); m != std::sregex_iterator(); ++m) {
+    std::stringstream days((*m)[1].str());
+    for (std::string day; std::getline(days, day, ',');) uses += std::stoi(day);
+  }
+  return uses;
+}
+
+// An account for the usage tracking, through the environment.
+const char* kAccount =
+    "KESTRALON_BACKOFFICE_ACCOUNT_ID=optician1 KESTRALON_BACKOFFICE_ACCOUNT_NUMBER=1234567890123456789";
+
+TEST(RunPanels, SaveOnTheResultScreenWritesTheScreenIntoThePicturesFolderAndCountsTheUse) {
+  AppRunner app("run_panels_save");
+  const std::string script = app.Script({Tap(kCaptureTap, "CaptureButton"), Tap(kResultTap, "Button_Result"),
+                                         Dump(135, app, "result.json"), Tap(140, "ResultActions/Button_Save")});
+  ASSERT_EQ(app.Run("run --scene JigDetector_Android --frames 175 --data " + app.Quoted("data") + " --input " + script +
+                        " --dump-ui " + app.Quoted("end.json"),
+                    kAccount),
+            0)
+      << app.output();
+  const nlohmann::json result = app.Json("result.json");
+  EXPECT_EQ(result["mode"], "Result");
+  EXPECT_TRUE(result["values"]["pd_total_mm"].is_number()) << result["values"].dump();
+  ASSERT_TRUE(AppRunner::Element(result, "ResultActions/Button_Save").is_object());
+
+  const std::vector<std::filesystem::path> pictures = Pictures(app.dir() / "data" / "pictures");
+  ASSERT_EQ(pictures.size(), 1u) << app.output();
+  EXPECT_EQ(pictures[0].filename().string().rfind("Kestralon_", 0), 0u) << pictures[0];
+  std::ifstream png(pictures[0], std::ios::binary);
+  char magic[8] = {};
+  png.read(magic, 8);
+  EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+  EXPECT_GT(std::filesystem::file_size(pictures[0]), 10000u) << "the whole screen, not an empty picture";
+  // Saving leaves the result screen as it was; the use is counted once, the capture too.
+  EXPECT_EQ(app.Json("end.json")["mode"], "Result");
+  const std::filesystem::path prefs = app.dir() / "data" / "data" / "prefs.dat";
+  EXPECT_EQ(TrackedUses(prefs, "RESULT_SAVE_INTO_PHONE"), 1);
+  EXPECT_EQ(TrackedUses(prefs, "PHOTO_TAKING_MANUAL"), 1);
+  EXPECT_EQ(TrackedUses(prefs, "RESULT_SEND_TO_EMAIL"), 0);
+}
+
+TEST(RunPanels, LanguageListStoresTheLanguageAndTheNextRunKeepsIt) {
+  AppRunner app("run_panels_language");
+  const std::string toggle = "Language/Toggle_Language";
+  const std::string status = "TopBar/TextStatus";  // "Good position" once the demo customer stands right
+  const std::string first =
+      app.Script({Tap(10, "Button_Settings"), Dump(13, app, "open.json"), Tap(14, toggle), Dump(17, app, "list.json"),
+                  Tap(18, "Languages/DE"), Dump(21, app, "chosen.json"), Tap(22, "Panel_Settings/Frame/Button_Close")});
+  ASSERT_EQ(app.Run("run --scene JigDetector_Android --frames 80 --data " + app.Quoted("data") + " --input " + first +
+                    " --dump-ui " + app.Quoted("live.json")),
+            0)
+      << app.output();
+  EXPECT_EQ(Text(app.Json("open.json"), toggle), "ENGLISH");
+  EXPECT_TRUE(AppRunner::Element(app.Json("list.json"), "Languages/DE").is_object());
+  EXPECT_EQ(Text(app.Json("chosen.json"), toggle), "DEUTSCH");
+  EXPECT_EQ(Text(app.Json("live.json"), status), "Gute Position");
+
+  const std::string second = app.Script(
+      {Tap(10, "Button_Settings"), Dump(13, app, "again.json"), Tap(14, "Panel_Settings/Frame/Button_Close")},
+      "second.jsonl");
+  ASSERT_EQ(app.Run("run --scene JigDetector_Android --frames 80 --data " + app.Quoted("data") + " --input " + second +
+                    " --dump-ui " + app.Quoted("live2.json")),
+            0)
+      << app.output();
+  EXPECT_EQ(Text(app.Json("again.json"), toggle), "DEUTSCH");
+  EXPECT_EQ(Text(app.Json("live2.json"), status), "Gute Position");
+}
+
+TEST(RunPanels, MeasuringModeSwitchOpensTheIrisScene) {
+  AppRunner app("run_panels_mode");
+  const std::string script = app.Script({Tap(10, "Button_Settings"), Tap(14, "Menu_AppMode/Button_JigMode"),
+                                         Dump(18, app, "jig.json"), Tap(20, "Menu_AppMode/Button_IrisMode")});
+  ASSERT_EQ(app.Run("run --scene JigDetector_Android --frames 30 --data " + app.Quoted("data") + " --input " + script +
+                    " --dump-ui " + app.Quoted("iris.json")),
+            0)
+      << app.output();
+  // The stored mode already is jig: its button leaves the popup open.
+  const nlohmann::json jig = app.Json("jig.json");
+  EXPECT_EQ(jig["scene"], "JigDetector_Android");
+  EXPECT_TRUE(AppRunner::Element(jig, "Menu_AppMode/Button_IrisMode").is_object());
+  EXPECT_EQ(app.Json("iris.json")["scene"], "Detector_Android");
+}
+
+TEST(RunPanels, PrescriptionKeypadFillsTheForm) {
+  AppRunner app("run_panels_prescription");
+  std::vector<std::string> lines = {Tap(kCaptureTap, "CaptureButton"), Tap(kResultTap, "Button_Result"),
+                                    Tap(133, "Button_AddPrescription")};
+  int frame = 136;
+  // Each value: its button, then keys; Done completes the value by its rules.
+  const std::vector<std::pair<std::string, std::vector<std::string>>> entries = {
+      {"Row_R/Button_Sph", {"1", ".", "2", "5", "Done"}},
+      {"Row_R/Button_Axis", {"9", "5", "Done"}},
+      {"Row_L/Button_Cyl", {"0", ".", "7", "+", "Done"}},
+      {"Row_Frame/Button_DBL", {"1", "8", "Done"}},
+  };
+  for (const auto& [button, keys] : entries) {
+    lines.push_back(Tap(frame, button));
+    frame += 3;
+    for (const std::string& key : keys) {
+      lines.push_back(Tap(frame, "Keypad/Key_" + key));
+      frame += 3;
+    }
+  }
+  const std::string script = app.Script(lines);
+  ASSERT_EQ(app.Run("run --scene JigDetector_Android --frames " + std::to_string(frame + 2) + " --input " + script +
+                    " --dump-ui " + app.Quoted("form.json")),
+            0)
+      << app.output();
+  const nlohmann::json form = app.Json("form.json");
+  EXPECT_EQ(form["mode"], "Result");
+  EXPECT_EQ(Text(form, "Row_R/Button_Sph"), "-1.25");
+  EXPECT_EQ(Text(form, "Row_R/Button_Axis"), "95\xC2\xBA");
+  EXPECT_EQ(Text(form, "Row_L/Button_Cyl"), "+0.70");
+  EXPECT_EQ(Text(form, "Row_Frame/Button_DBL"), "18");
+  EXPECT_EQ(Text(form, "Row_L/Button_Sph"), "0.00") << "untouched values keep their start";
+  EXPECT_TRUE(AppRunner::Element(form, "Keypad/Key_Done").is_null()) << "the keypad closes with Done";
+}
+
+}  // namespace
