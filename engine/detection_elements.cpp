@@ -3,11 +3,17 @@
 #include <cstddef>
 #include <utility>
 
-DetectionElements::DetectionElements(Definition::DetectionType emMode) : m_emMode(emMode) {}
+DetectionElements::DetectionElements(Definition::DetectionType emMode) : m_emMode(emMode) {
+  m_objSearch.reserve(MAX_ELEMENTS);
+  m_pnGradeIndex.reserve(MAX_ELEMENTS);
+  m_gradeScratch.reserve(MAX_ELEMENTS);
+}
 
 void DetectionElements::Remove() {
   m_objSearch.clear();
   m_pnGradeIndex.clear();
+  m_bIndexStale = false;
+  m_nOverflow = 0;
 }
 
 bool DetectionElements::frontMode() const {
@@ -80,14 +86,46 @@ int DetectionElements::AddElementSide(double dbTopX, double dbTopY, double dbBot
 }
 
 int DetectionElements::AddElement(const tagVerifySet& stEle) {
+  if (GetSize() < MAX_ELEMENTS) {
+    m_objSearch.push_back(stEle);
+    m_bIndexStale = true;
+    return GetSize();
+  }
+  ++m_nOverflow;
+  // Full: the new hypothesis takes the place of the weakest, the latest of equally weak ones.
+  int weakest = 0;
+  for (int i = 1; i < GetSize(); ++i) {
+    if (m_objSearch[i].dbGrade <= m_objSearch[weakest].dbGrade) weakest = i;
+  }
+  if (!(stEle.dbGrade > m_objSearch[weakest].dbGrade)) return GetSize();
+  m_objSearch.erase(m_objSearch.begin() + weakest);
   m_objSearch.push_back(stEle);
-  MakeGradeIndex();
+  m_bIndexStale = true;
   return GetSize();
 }
 
+void DetectionElements::settleIndex() const {
+  if (m_bIndexStale) buildIndex();
+}
+
+tagVerifySet* DetectionElements::slotToModify(int nNumber) {
+  if (!validIndex(nNumber)) return nullptr;
+  settleIndex();
+  return &m_objSearch[nNumber];
+}
+
 bool DetectionElements::MakeGradeIndex() {
+  return buildIndex();
+}
+
+bool DetectionElements::buildIndex() const {
+  m_bIndexStale = false;
   const int n = GetSize();
-  if (n == 0) return false;
+  if (n == 0) {
+    m_pnGradeIndex.clear();
+    return false;
+  }
+  ++m_nIndexBuilds;
   m_gradeScratch.resize(static_cast<std::size_t>(n));
   m_pnGradeIndex.resize(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
@@ -107,14 +145,15 @@ bool DetectionElements::MakeGradeIndex() {
 
 int DetectionElements::GetGradeIndex(int nGrade) const {
   if (!validIndex(nGrade)) return -1;
-  if (static_cast<int>(m_pnGradeIndex.size()) != GetSize()) return -2;
+  settleIndex();
   return m_pnGradeIndex[nGrade];
 }
 
 bool DetectionElements::ModifyElement(int nNumber, double dbLeftX, double dbLeftY, double dbCenterX, double dbCenterY,
                                       double dbRightX, double dbRightY, double dbGrade, double dbAngle, double dbDist) {
-  if (!validIndex(nNumber)) return false;
-  tagVerifySet& e = m_objSearch[nNumber];
+  tagVerifySet* slot = slotToModify(nNumber);
+  if (slot == nullptr) return false;
+  tagVerifySet& e = *slot;
   e.dbLeftX = dbLeftX;
   e.dbLeftY = dbLeftY;
   e.dbCenterX = dbCenterX;
@@ -130,8 +169,10 @@ bool DetectionElements::ModifyElement(int nNumber, double dbLeftX, double dbLeft
 bool DetectionElements::ModifyElement(int nNumber, double dbLeftX, double dbLeftY, double dbLeftSubX, double dbLeftSubY,
                                       double dbCenterX, double dbCenterY, double dbRightSubX, double dbRightSubY,
                                       double dbRightX, double dbRightY, double dbGrade, double dbAngle, double dbDist) {
-  if (!validIndex(nNumber) || !frontMode()) return false;
-  tagVerifySet& e = m_objSearch[nNumber];
+  if (!frontMode()) return false;
+  tagVerifySet* slot = slotToModify(nNumber);
+  if (slot == nullptr) return false;
+  tagVerifySet& e = *slot;
   e.dbLeftX = dbLeftX;
   e.dbLeftY = dbLeftY;
   e.dbLeftSubX = dbLeftSubX;
@@ -150,8 +191,9 @@ bool DetectionElements::ModifyElement(int nNumber, double dbLeftX, double dbLeft
 
 bool DetectionElements::ModifyElementSide(int nNumber, double dbTopX, double dbTopY, double dbBottomX, double dbBottomY,
                                           double dbGrade, double dbAngle, double dbDist) {
-  if (!validIndex(nNumber)) return false;
-  tagVerifySet& e = m_objSearch[nNumber];
+  tagVerifySet* slot = slotToModify(nNumber);
+  if (slot == nullptr) return false;
+  tagVerifySet& e = *slot;
   e.dbLeftX = dbTopX;
   e.dbLeftY = dbTopY;
   e.dbCenterX = 0;
@@ -167,8 +209,10 @@ bool DetectionElements::ModifyElementSide(int nNumber, double dbTopX, double dbT
 bool DetectionElements::ModifyElementSide(int nNumber, double dbSubX, double dbSubY, double dbTopX, double dbTopY,
                                           double dbBottomX, double dbBottomY, double dbGrade, double dbAngle,
                                           double dbDist) {
-  if (!validIndex(nNumber) || m_emMode != Definition::detectionTypeSide) return false;
-  tagVerifySet& e = m_objSearch[nNumber];
+  if (m_emMode != Definition::detectionTypeSide) return false;
+  tagVerifySet* slot = slotToModify(nNumber);
+  if (slot == nullptr) return false;
+  tagVerifySet& e = *slot;
   e.dbLeftX = dbTopX;
   e.dbLeftY = dbTopY;
   e.dbCenterX = dbSubX;
@@ -182,8 +226,9 @@ bool DetectionElements::ModifyElementSide(int nNumber, double dbSubX, double dbS
 }
 
 bool DetectionElements::ModifyElement(int nNumber, const tagVerifySet& stEle) {
-  if (!validIndex(nNumber)) return false;
-  m_objSearch[nNumber] = stEle;
+  tagVerifySet* slot = slotToModify(nNumber);
+  if (slot == nullptr) return false;
+  *slot = stEle;
   return true;
 }
 

@@ -59,6 +59,7 @@ void JigHypothesisVerifier::SetCopyTargets(DetectionElements* pOrg, DetectionEle
 
 int JigHypothesisVerifier::VerifyFrontPoint2(DetectionElements& objSearch, const CSearchPoint* pCheck, int nWidth,
                                              int /*nHeight*/) {
+  m_work = Work{};
   if (pCheck == nullptr) return -1;
   if (pCheck->GetPointNumber() < 5) return -2;
 
@@ -104,12 +105,14 @@ int JigHypothesisVerifier::VerifyFrontPoint2(DetectionElements& objSearch, const
 
 int JigHypothesisVerifier::VerifyFrontRuler2(DetectionElements& objSearch, const tagPattern& pLeft,
                                              const tagPattern& pRight, const CSearchPoint& pCheck) {
+  ++m_work.pairs;
   const double d = FastCode::__GetDistance(pLeft.dbX, pLeft.dbY, pRight.dbX, pRight.dbY);
   if (!std::isfinite(d) || !(d > 0) || !within(d, m_limits.pairDistanceMin, m_limits.pairDistanceMax)) return -1;
 
   double rho = FastCode::__Radian2Angle(std::atan2(pRight.dbX - pLeft.dbX, pRight.dbY - pLeft.dbY)) - 90.0;
   if (!within(rho, m_limits.rotationMin, m_limits.rotationMax)) return -2;
 
+  ++m_work.normalised;
   m_normalised.Set(pCheck);
   if (rho < 0) rho += 360.0;
   m_normalised.RatateScale(-1, pLeft.dbX, pLeft.dbY, rho, 600.0 / d);
@@ -141,6 +144,7 @@ int JigHypothesisVerifier::VerifyFrontRuler2(DetectionElements& objSearch, const
                           pCheck.GetDoubleY(rightSub),
                           pRight.dbX,
                           pRight.dbY};
+    ++m_work.hypotheses;
     if (objSearch.AddElement(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], grade, rho, g) < 0) continue;
     ++added;
     if (m_pOrg != nullptr)
@@ -156,6 +160,7 @@ int JigHypothesisVerifier::VerifyFrontRuler2(DetectionElements& objSearch, const
 
 int JigHypothesisVerifier::VerifySidePoint2(DetectionElements& objSearch, const CSearchPoint* pCheck, int /*nWidth*/,
                                             int /*nHeight*/) {
+  m_work = Work{};
   if (pCheck == nullptr) return -1;
   if (pCheck->GetPointNumber() < 3) return -2;
 
@@ -170,6 +175,7 @@ int JigHypothesisVerifier::VerifySidePoint2(DetectionElements& objSearch, const 
       const double bx = list.GetDoubleX(b);
       const double by = list.GetDoubleY(b);
       if (!(by >= ty)) continue;
+      ++m_work.pairs;
       const double d = FastCode::__GetDistance(tx, ty, bx, by);
       const double a = FastCode::__Radian2Angle(std::atan2(bx - tx, by - ty));
       if (!within(d, m_limits.sidePairDistanceMin, m_limits.sidePairDistanceMax)) continue;
@@ -206,6 +212,7 @@ int JigHypothesisVerifier::VerifySidePoint2(DetectionElements& objSearch, const 
       const int fd = (d > 210 || d < 57) ? 5 : (d < 70 || d > 170) ? 3 : 2;
       const int fa = (a < 173 || a > 195) ? 5 : (a < 178 || a > 190) ? 3 : 2;
       const double grade = (list.GetDoubleGrade(t) + list.GetDoubleGrade(b)) / ((fd + fa) / 2);
+      ++m_work.hypotheses;
       if (objSearch.AddElementSide(list.GetDoubleX(sub), list.GetDoubleY(sub), tx, ty, bx, by, grade, a, d) > 0) {
         ++count;
       }

@@ -76,9 +76,17 @@ struct JigVerifyLimits {
 
 class JigHypothesisVerifier {
  public:
+  // The work of the latest VerifyFrontPoint2 or VerifySidePoint2 call, counted.
+  struct Work {
+    long long pairs = 0;       // end-mark pairs tested
+    long long normalised = 0;  // pairs whose candidates were rotated and scaled
+    long long hypotheses = 0;  // hypotheses offered to the list (a full list keeps the best)
+  };
+
   explicit JigHypothesisVerifier(const JigVerifyLimits& limits = JigVerifyLimits::Preview());
 
   const JigVerifyLimits& limits() const { return m_limits; }
+  const Work& work() const { return m_work; }
 
   // Optional extra receivers of every accepted front hypothesis: pOrg gets a copy, pProcess a
   // copy with its ten mark coordinates truncated toward zero (the precise detector's own
@@ -100,6 +108,7 @@ class JigHypothesisVerifier {
 
  private:
   JigVerifyLimits m_limits;
+  Work m_work;
   DetectionElements* m_pOrg = nullptr;      // extra receiver of copies; not owned
   DetectionElements* m_pProcess = nullptr;  // extra receiver of truncated copies; not owned
   CSearchPoint m_left;                      // left half of the candidates, reused

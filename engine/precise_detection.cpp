@@ -101,6 +101,12 @@ void PreciseDetection::InitPatternMask() {
     for (int r = 0; r < ND_MASK_SIZE; ++r) {
       for (int c = 0; c < ND_MASK_SIZE; ++c) m_nPattern[k][ND_MASK_SIZE * r + c] = kMarkKernels[k][r][c];
     }
+    m_nRowRemain[k][ND_MASK_SIZE] = 0;
+    for (int r = ND_MASK_SIZE - 1; r >= 0; --r) {
+      int row = 0;
+      for (int c = 0; c < ND_MASK_SIZE; ++c) row += std::abs(kMarkKernels[k][r][c]);
+      m_nRowRemain[k][r] = m_nRowRemain[k][r + 1] + row;
+    }
   }
 }
 
@@ -178,58 +184,28 @@ int PreciseDetection::SearchPatternVariable(const MyImageEx* pIn, CSearchPoint* 
   if (pIn == nullptr || pIn->isNull() || pPattern == nullptr || pIn->depth() != 8 || m_dbDetectionScale <= 0) {
     return -1;
   }
-  const int width = pIn->width();
-  const int height = pIn->height();
   const int p = pIn->pitch();
-  if (p != m_nSearchPitch) InitSearchMask(p);
-  const int m = m_nPatternMultipleValue;
-  const int q = 6 * m + 2;
-  const int probe = ND_VARIABLE_DISTANCE * m;
+  const int probe = ND_VARIABLE_DISTANCE * m_nPatternMultipleValue;
   const std::uint8_t* pixels = pIn->bits();
-  const int* pattern = m_nPattern[m_nSlope];
-  const double scale = m_dbDetectionScale;
-
   // Mean of a pixel and its four neighbours, truncated.
   auto probeAt = [&](int index) {
     return (pixels[index] + pixels[index - p] + pixels[index + 1] + pixels[index + p] + pixels[index - 1]) / 5;
   };
-
-  int n = 0;
-  for (int y = q; y < height - q; y += 2, ++n) {
-    for (int x = q + (n % 2); x < width - q; x += 2) {
-      const int index = y * p + x;
-      const int l1 = probeAt(index - probe * p + probe);
-      const int l2 = probeAt(index + probe * p - probe);
-      const int d1 = probeAt(index - probe * p - probe);
-      const int d2 = probeAt(index + probe * p + probe);
-      const int lightMin = std::min(l1, l2);
-      const int darkMax = std::max(d1, d2);
-      if (std::abs(l1 - l2) > ND_VARIABLE_WHITE_DEVIATION || std::abs(d1 - d2) > ND_VARIABLE_BLACK_DEVIATION ||
-          lightMin < bLowLimit || darkMax > bHighLimit || lightMin - darkMax < ND_VARIABLE_DEVIATION) {
-        continue;
-      }
-      const int t = std::clamp((lightMin + darkMax) / 2, static_cast<int>(bLowLimit), static_cast<int>(bHighLimit));
-
-      for (int j = 0; j < 4; ++j) {
-        const int base = index + m_nSubOffset[j];
-        int score = 0;
-        for (int r = 0; r < ND_MASK_SIZE; ++r) {
-          const std::uint8_t* row = pixels + base + m_nSearchOffset[r];
-          const int* w = pattern + ND_MASK_SIZE * r;
-          for (int c = 0; c < ND_MASK_SIZE; ++c) {
-            if (w[c] != 0) score += row[c * m] >= t ? w[c] : -w[c];
-          }
-        }
-        if (score > 180) {
-          pPattern->SetPointSkip((x + m_nSubPitchX[j]) / scale + m_rtSearchArea.left,
-                                 (y + m_nSubPitchY[j]) / scale + m_rtSearchArea.top, score - 155);
-        } else if (j == 0 && score < 140) {
-          break;
-        }
-      }
+  // One local threshold from the light pair (upper right, lower left) and the dark pair.
+  return ScanCandidates(pIn, pPattern, [&](int index, int& low, int& high) {
+    const int l1 = probeAt(index - probe * p + probe);
+    const int l2 = probeAt(index + probe * p - probe);
+    const int d1 = probeAt(index - probe * p - probe);
+    const int d2 = probeAt(index + probe * p + probe);
+    const int lightMin = std::min(l1, l2);
+    const int darkMax = std::max(d1, d2);
+    if (std::abs(l1 - l2) > ND_VARIABLE_WHITE_DEVIATION || std::abs(d1 - d2) > ND_VARIABLE_BLACK_DEVIATION ||
+        lightMin < bLowLimit || darkMax > bHighLimit || lightMin - darkMax < ND_VARIABLE_DEVIATION) {
+      return false;
     }
-  }
-  return pPattern->GetPointNumber();
+    low = high = std::clamp((lightMin + darkMax) / 2, static_cast<int>(bLowLimit), static_cast<int>(bHighLimit));
+    return true;
+  });
 }
 
 int PreciseDetection::SearchPattern(const MyImageEx* pIn, CSearchPoint* pPattern, std::uint8_t bLow,
@@ -237,6 +213,15 @@ int PreciseDetection::SearchPattern(const MyImageEx* pIn, CSearchPoint* pPattern
   if (pIn == nullptr || pIn->isNull() || pPattern == nullptr || pIn->depth() != 8 || m_dbDetectionScale <= 0) {
     return -1;
   }
+  return ScanCandidates(pIn, pPattern, [&](int, int& low, int& high) {
+    low = bLow;
+    high = bHigh;
+    return true;
+  });
+}
+
+template <typename Thresholds>
+int PreciseDetection::ScanCandidates(const MyImageEx* pIn, CSearchPoint* pPattern, Thresholds thresholdsAt) {
   const int width = pIn->width();
   const int height = pIn->height();
   const int p = pIn->pitch();
@@ -245,36 +230,54 @@ int PreciseDetection::SearchPattern(const MyImageEx* pIn, CSearchPoint* pPattern
   const int q = 6 * m + 2;
   const std::uint8_t* pixels = pIn->bits();
   const int* pattern = m_nPattern[m_nSlope];
+  const int* remain = m_nRowRemain[m_nSlope];
   const double scale = m_dbDetectionScale;
+  m_nKernelScores = 0;
 
+  // The kernel score at base: +w for a cell on its side of the threshold (high for light cells,
+  // low for dark ones), -w otherwise. Scoring stops once the rest of the kernel can no longer
+  // lift the score above 180 and its side of 140 is known; the value returned then is a bound
+  // on that same side of both limits, so the decisions below are those of the full score.
+  auto score = [&](int base, int low, int high, bool needLow) {
+    ++m_nKernelScores;
+    int s = 0;
+    for (int r = 0; r < ND_MASK_SIZE; ++r) {
+      const std::uint8_t* row = pixels + base + m_nSearchOffset[r];
+      const int* w = pattern + ND_MASK_SIZE * r;
+      for (int c = 0; c < ND_MASK_SIZE; ++c) {
+        if (w[c] != 0) s += row[c * m] >= (w[c] > 0 ? high : low) ? w[c] : -w[c];
+      }
+      const int upper = s + remain[r + 1];
+      if (upper <= ND_SCORE_LIMIT) {
+        if (!needLow || upper < ND_SCORE_SKIP) return upper;
+        if (s - remain[r + 1] >= ND_SCORE_SKIP) return ND_SCORE_SKIP;
+      }
+    }
+    return s;
+  };
+
+  m_lattice.Begin();
   int n = 0;
   for (int y = q; y < height - q; y += 2, ++n) {
     for (int x = q + (n % 2); x < width - q; x += 2) {
       const int index = y * p + x;
+      int low = 0;
+      int high = 0;
+      if (!thresholdsAt(index, low, high)) continue;
       for (int j = 0; j < 4; ++j) {
-        const int base = index + m_nSubOffset[j];
-        int score = 0;
-        for (int r = 0; r < ND_MASK_SIZE; ++r) {
-          const std::uint8_t* row = pixels + base + m_nSearchOffset[r];
-          const int* w = pattern + ND_MASK_SIZE * r;
-          for (int c = 0; c < ND_MASK_SIZE; ++c) {
-            if (w[c] > 0) {
-              score += row[c * m] >= bHigh ? w[c] : -w[c];
-            } else if (w[c] < 0) {
-              score += row[c * m] >= bLow ? w[c] : -w[c];
-            }
-          }
-        }
-        if (score > 180) {
-          pPattern->SetPointSkip((x + m_nSubPitchX[j]) / scale + m_rtSearchArea.left,
-                                 (y + m_nSubPitchY[j]) / scale + m_rtSearchArea.top, score - 155);
-        } else if (j == 0 && score < 140) {
+        const int sc = score(index + m_nSubOffset[j], low, high, j == 0);
+        if (sc > ND_SCORE_LIMIT) {
+          const int gx = x + m_nSubPitchX[j];
+          const int gy = y + m_nSubPitchY[j];
+          m_lattice.Offer(gx / scale + m_rtSearchArea.left, gy / scale + m_rtSearchArea.top, sc - ND_GRADE_OFFSET);
+        } else if (j == 0 && sc < ND_SCORE_SKIP) {
           break;
         }
       }
     }
   }
-  return pPattern->GetPointNumber();
+  const double latticeRadius = m_objVerifier.limits().pairDistanceMin * LatticeFilter::PAIR_SHARE;
+  return m_lattice.Flush(*pPattern, m_nPreviewWidth * 0.5 / 100, latticeRadius);
 }
 
 int PreciseDetection::MakePatternPointVT(CSearchPoint* pPattern, CSearchPoint* pFinalPattern, const MyImageEx* pGray) {

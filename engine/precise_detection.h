@@ -16,6 +16,7 @@
 #include "engine/definition.h"
 #include "engine/detection_elements.h"
 #include "engine/jig_hypothesis_verifier.h"
+#include "engine/lattice_filter.h"
 #include "engine/log_sink.h"
 #include "engine/me_rect.h"
 #include "engine/my_image_ex.h"
@@ -37,6 +38,9 @@ class PreciseDetection {
   static constexpr int ND_RAW_POINT_MAX = 90;             // raw candidates, front and near mode
   static constexpr int ND_RAW_POINT_MAX_SIDE = 30;        // raw candidates, side mode
   static constexpr int ND_MAX_SCALED_SIDE = 8192;         // largest grey image side accepted
+  static constexpr int ND_SCORE_LIMIT = 180;              // a candidate scores above this
+  static constexpr int ND_SCORE_SKIP = 140;               // a centre below this skips the pixel
+  static constexpr int ND_GRADE_OFFSET = 155;             // grade = score - this (26 .. 125)
 
   PreciseDetection();
   ~PreciseDetection();
@@ -67,7 +71,8 @@ class PreciseDetection {
   int MakePatternPointVT(CSearchPoint* pPattern, CSearchPoint* pFinalPattern, const MyImageEx* pGray);
   // The candidate scan with local thresholds kept within bLowLimit..bHighLimit; candidates in
   // frame pixels. The candidate count, -1 for a missing or empty image, one not 8 bits, a
-  // missing list or no grey image made yet.
+  // missing list or no grey image made yet. When the candidates overflow the list, corners
+  // standing in a lattice (a checked texture) are left out first (LatticeFilter).
   int SearchPatternVariable(const MyImageEx* pIn, CSearchPoint* pPattern, std::uint8_t bLowLimit,
                             std::uint8_t bHighLimit);
   // The same scan with the fixed thresholds bLow (dark cells) and bHigh (light cells).
@@ -97,16 +102,25 @@ class PreciseDetection {
   int PatternMultiple() const { return m_nPatternMultipleValue; }              // 1..4
   const DetectionElements& RulerOrg() const { return m_objRulerOrg; }          // latest search
   const DetectionElements& RulerProcess() const { return m_objRulerProcess; }  // latest, whole pixels
+  // Work of the latest search: kernel evaluations of the candidate scan and the verifier's count.
+  long long KernelScores() const { return m_nKernelScores; }
+  const LatticeFilter& Lattice() const { return m_lattice; }  // the latest scan's candidates
+  const JigHypothesisVerifier::Work& VerifyWork() const { return m_objVerifier.work(); }
 
  private:
+  // The scan both threshold rules share: thresholdsAt(index, low, high) gives the thresholds of
+  // the grey pixel at byte index, false to skip it.
+  template <typename Thresholds>
+  int ScanCandidates(const MyImageEx* pIn, CSearchPoint* pPattern, Thresholds thresholdsAt);
   bool FrameFits(const cv::Mat& rgbaMat) const;
   bool AreaUsable() const;
   void Log(const std::string& line) const;
 
-  int m_nPattern[3][ND_MASK_LENGTH] = {};  // kernels 0, 1, 2, row-major
-  int m_nSubOffset[5] = {};                // byte offsets of the sub-positions
-  int m_nSearchOffset[ND_MASK_SIZE] = {};  // first cell of each kernel row, relative to the pixel
-  int m_nSubPitchX[5] = {};                // the sub-positions as pixel offsets
+  int m_nPattern[3][ND_MASK_LENGTH] = {};      // kernels 0, 1, 2, row-major
+  int m_nRowRemain[3][ND_MASK_SIZE + 1] = {};  // per kernel: sum of |weight| from row r down
+  int m_nSubOffset[5] = {};                    // byte offsets of the sub-positions
+  int m_nSearchOffset[ND_MASK_SIZE] = {};      // first cell of each kernel row, relative to the pixel
+  int m_nSubPitchX[5] = {};                    // the sub-positions as pixel offsets
   int m_nSubPitchY[5] = {};
   int m_nPreviewWidth = -1;   // camera frame width, pixels; -1 after Remove
   int m_nPreviewHeight = -1;  // camera frame height, pixels
@@ -122,5 +136,7 @@ class PreciseDetection {
   int m_nSlope = 0;                     // kernel index: 0, or 1 in side mode
   int m_nSearchPitch = 0;               // grey pitch the search offsets were made for
   JigHypothesisVerifier m_objVerifier;  // hypothesis verification with the capture limits
+  LatticeFilter m_lattice;              // the scan's candidates before they enter the list
+  long long m_nKernelScores = 0;        // kernel evaluations of the latest scan
   LogSink m_logSink;                    // the search's diagnostic lines; empty discards
 };

@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr double kClusterRadius = 3.0;  // raw candidates within this many grey pixels make one mark
+
 bool IsFrontMode(Definition::DetectionType mode) {
   return mode == Definition::detectionTypeDistance || mode == Definition::detectionTypeNear;
 }
@@ -208,20 +210,25 @@ int PreviewDetection::SearchPattern(const MyImageEx* pGrayImage, CSearchPoint* p
     return s;
   };
 
+  m_nKernelScores = 0;
+  m_lattice.Begin();
   int n = 0;
   for (int y = 11; y < height - 11; y += 2, ++n) {
     for (int x = 11 + (n % 2); x < width - 11; x += 2) {
       const int base = y * pitch + x;
       for (int k = 0; k < 5; ++k) {
         const int sc = score(base + m_nSubOffset[k]);
+        ++m_nKernelScores;
         if (sc > nScoreThreshold) {
-          pPattern->SetPointSkip(x + m_nSubPitchX[k], y + m_nSubPitchY[k], 9.0 * (sc - nScoreThreshold) + 15);
+          const int gx = x + m_nSubPitchX[k];
+          const int gy = y + m_nSubPitchY[k];
+          m_lattice.Offer(gx, gy, 9.0 * (sc - nScoreThreshold) + 15);
         }
         if (k == 0 && sc < nScoreThreshold - 20) break;
       }
     }
   }
-  return pPattern->GetPointNumber();
+  return m_lattice.Flush(*pPattern, kClusterRadius, m_objVerifier.limits().pairDistanceMin * LatticeFilter::PAIR_SHARE);
 }
 
 int PreviewDetection::MakePatternPoint(const MyImageEx* pGrayImage, CSearchPoint* pPattern, std::uint8_t byThreshold,
@@ -249,7 +256,7 @@ int PreviewDetection::Detection(const cv::Mat& rgbaMat, int nJigThreshold) {
   // The lists are reused frame after frame: clear the clusters, which WeightPoint leaves as they
   // were when there is no raw candidate.
   m_objCluster.ClearAll();
-  m_objCluster.WeightPoint(m_objRaw, 3.0);
+  m_objCluster.WeightPoint(m_objRaw, kClusterRadius);
 
   m_objRuler.Remove();
   m_objRuler.SetMode(m_emDetectionMode);

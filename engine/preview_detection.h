@@ -18,6 +18,7 @@
 #include "engine/definition.h"
 #include "engine/detection_elements.h"
 #include "engine/jig_hypothesis_verifier.h"
+#include "engine/lattice_filter.h"
 #include "engine/log_sink.h"
 #include "engine/me_rect.h"
 #include "engine/my_image_ex.h"
@@ -78,7 +79,8 @@ class PreviewDetection {
   // candidate count, 0 when an argument is missing. nLevel is not used.
   int MakePatternPoint(const MyImageEx* pGrayImage, CSearchPoint* pPattern, std::uint8_t byThreshold, int nLevel);
   // The candidate scan over a grey image; returns the candidate count, -1 when the image is
-  // missing, empty or not 8 bits, or the list is missing.
+  // missing, empty or not 8 bits, or the list is missing. When the candidates overflow the
+  // list, corners standing in a lattice (a checked texture) are left out first (LatticeFilter).
   int SearchPattern(const MyImageEx* pGrayImage, CSearchPoint* pPattern, std::uint8_t bLow, std::uint8_t bHigh,
                     int nScoreThreshold);
   // One search on one RGBA frame (CV_8UC4, the size given to Init). nJigThreshold 0..255 is
@@ -111,6 +113,10 @@ class PreviewDetection {
   const MERect& SearchArea() const { return m_rtSearchArea; }         // frame pixels
   double DetectionScale() const { return m_dbDetectionScale; }        // grey pixels per frame pixel
   const DetectionElements& Hypotheses() const { return m_objRuler; }  // of the latest call
+  // Work of the latest search: kernel evaluations of the candidate scan and the verifier's count.
+  long long KernelScores() const { return m_nKernelScores; }
+  const LatticeFilter& Lattice() const { return m_lattice; }  // the latest scan's candidates
+  const JigHypothesisVerifier::Work& VerifyWork() const { return m_objVerifier.work(); }
 
  private:
   bool FrameFits(const cv::Mat& rgbaMat) const;
@@ -144,5 +150,7 @@ class PreviewDetection {
   CSearchPoint m_objRaw{0};             // raw X-corner candidates
   CSearchPoint m_objCluster{0};         // clustered candidates
   JigHypothesisVerifier m_objVerifier;  // hypothesis verification with the preview limits
+  LatticeFilter m_lattice;              // the scan's candidates before they enter the list
+  long long m_nKernelScores = 0;        // kernel evaluations of the latest scan
   LogSink m_logSink;                    // refusals and library failures; empty discards
 };
