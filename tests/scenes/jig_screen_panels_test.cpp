@@ -31,6 +31,8 @@
 #include "scenes/flow/jig_ui_control.h"
 #include "scenes/iris/iris_scene_builder.h"
 #include "scenes/jig/jig_scene_builder.h"
+#include "scenes/panels/build_settings_popup.h"
+#include "scenes/preview/camera_preview.h"
 #include "tools/lib/jig_scene.h"
 
 namespace {
@@ -193,6 +195,35 @@ TEST_F(JigScreenPanels, MeasuringModeSwitchOpensTheIrisSceneAndStoresTheMode) {
   host.RunFrames(2);
   EXPECT_EQ(host.runtime().activeScene().name(), UIControl::SCENE_IRIS);
   EXPECT_EQ(PrefsDefines::getSettingsAppMode(), PrefsDefines::VALUE_IRIS_APP_MODE);
+}
+
+TEST_F(JigScreenPanels, PopupOnTheBaseControllerPausesTheLivePreviewAndSwitchesBackToTheJigScene) {
+  Open();
+  Tap("Canvas/Button_Settings");
+  Tap(kMenu + "/Menu_AppMode/Button_IrisMode");
+  host.RunFrames(2);
+  ASSERT_EQ(host.runtime().activeScene().name(), UIControl::SCENE_IRIS);
+  // The iris scene's controller is the base one: its popup is go_panelSettings.
+  auto* iris = host.runtime().FindComponent<UIControl>();
+  ASSERT_NE(iris, nullptr);
+  ASSERT_EQ(dynamic_cast<JigUIControl*>(iris), nullptr);
+  platform::SceneObject* canvas = host.runtime().Find("Canvas");
+  // Placed here unless the iris scene builder already places it.
+  if (!host.runtime().Find("Canvas/Button_Settings")) BuildSettingsPopup(host.runtime().activeScene(), canvas, *iris);
+  host.RunFrames(2);
+  Tap("Canvas/Button_Settings");
+  ASSERT_TRUE(Shown(kPopup));
+  EXPECT_TRUE(iris->CS_irisdetector->cameraPreview->IsPausePreview()) << "paused in Capture while open";
+  EXPECT_FALSE(Shown(kMenu + "/Menu_Tutorial")) << "the tutorial belongs to the jig scene";
+  EXPECT_EQ(iris->img_IrisMode->sprite, iris->sprites_iris_mode[1]);
+  Tap(kPopup + "/Frame/Button_Close");
+  EXPECT_FALSE(Shown(kPopup));
+  EXPECT_FALSE(iris->CS_irisdetector->cameraPreview->IsPausePreview());
+  Tap("Canvas/Button_Settings");
+  Tap(kMenu + "/Menu_AppMode/Button_JigMode");
+  host.RunFrames(2);
+  EXPECT_EQ(host.runtime().activeScene().name(), kJigSceneName);
+  EXPECT_EQ(PrefsDefines::getSettingsAppMode(), PrefsDefines::VALUE_JIG_APP_MODE);
 }
 
 TEST_F(JigScreenPanels, ThreeTapsOnTheAppNameShowTheDiagnosticLineThreeMoreHideIt) {
