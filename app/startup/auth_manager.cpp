@@ -21,7 +21,9 @@ void AuthManager::Start() {
 }
 
 void AuthManager::Update() {
-  if (platform::Input::GetKeyDown(platform::KeyCode::Escape)) runtime().RequestQuit();
+  // The back key asks first: a second press while the notice is up quits.
+  if (platform::Input::GetKeyDown(platform::KeyCode::Escape) && backKey_.Press(runtime().time().time))
+    runtime().RequestQuit();
 }
 
 void AuthManager::ShowCompanyLogo(platform::Image* image, int index) const {

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "app/back_key_quit.h"
 #include "platform/render/sprite.h"
 #include "platform/runtime/component.h"
 #include "platform/runtime/ref.h"
@@ -53,9 +54,10 @@ class AuthManager : public platform::Component {
 
  protected:
   void Start() override;   // runs the splash
-  void Update() override;  // back key: quits
+  void Update() override;  // back key: asks, then quits
 
  private:
+  BackKeyQuit backKey_;
   platform::Routine CameraPermission();
   // The logo of the index on `image` at its native size; nothing when either is missing.
   void ShowCompanyLogo(platform::Image* image, int index) const;

@@ -1,5 +1,7 @@
 #include "scenes/flow/jig_detector.h"
 
+#include "scenes/flow/jig_distance_result_screen.h"
+
 JigDetectCameraPreview* JigDetector::cameraPreviewInstance() const {
   return dynamic_cast<JigDetectCameraPreview*>(cameraPreview.get());
 }
@@ -29,6 +31,8 @@ void JigDetector::_Capture_Preview() {
   if (result == nullptr) return;
   // The camera image size, not the screen's: the marks are frame pixels of the levelled picture.
   result->SetScreen(preview->width, preview->height);
+  if (auto* port = dynamic_cast<JigDistanceResultScreen*>(result); port && port->result)
+    port->result->SetLayoutPending();
   const PatternSearchResult& found = preview->jigSearchExResult;
   if (found.isSearch) {
     for (int i = 0; i < 5; ++i) {

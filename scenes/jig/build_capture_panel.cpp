@@ -2,6 +2,8 @@
 #include <opencv2/imgproc.hpp>
 #include <string>
 
+#include "app/label_build.h"
+
 #include "app/arabic_text_shaper.h"
 #include "platform/runtime/scene_object.h"
 #include "platform/ui/graphic.h"
@@ -106,29 +108,15 @@ void BuildGuidanceTexts(platform::Scene& scene, SceneObject* parent, JigDetectCa
   preview.text_status->sceneObject().AddComponent<ArabicTextShaper>();
 }
 
-// Capture buttons and capture options at the bottom.
-void BuildCaptureBar(platform::Scene& scene, SceneObject* parent, JigDetectCameraPreview& preview, JigUIControl& ui) {
-  SceneObject* bottom =
-      JigLayout::MakePanel(scene, parent, "BottomBar", JigLayout::kBottom, {0, 130}, {1080, 260}, JigLayout::kShade);
-  platform::Button* capture = UiBuild::MakeButton(scene, bottom, "CaptureButton", "Capture", kCentre, {0, 0},
-                                                  {320, 160}, JigLayout::kGreen, 48);
-  platform::Button* disabled =
-      UiBuild::MakeButton(scene, bottom, "DisableButton", "Capture", kCentre, {0, 0}, {320, 160}, JigLayout::kGrey, 48);
-  disabled->SetInteractable(false);
-  capture->sceneObject().SetActive(false);
-  preview.go_captureButton = capture->sceneObject().ref();
-  preview.go_disableButton = disabled->sceneObject().ref();
-  auto* press = capture->sceneObject().AddComponent<CaptureButton>();
-  press->uiControl = &ui;
-  press->preview = &preview;
-
-  // The button shown offers the other mode: "Auto" while manual, "Manual" while automatic.
-  platform::Button* autoButton =
-      UiBuild::MakeButton(scene, bottom, "AutoButton", "Auto", kCentre, {-380, 0}, {240, 120}, Color::White(), 40);
-  platform::Button* manualButton =
-      UiBuild::MakeButton(scene, bottom, "MenualButton", "Manual", kCentre, {-380, 0}, {240, 120}, Color::White(), 40);
-  preview.go_autoButton = autoButton->sceneObject().ref();
-  preview.go_menualButton = manualButton->sceneObject().ref();
+// The pair of capture-mode buttons: the one shown offers the other mode ("Auto" while manual).
+void CaptureModeButtons(platform::Scene& scene, SceneObject* parent, JigDetectCameraPreview& preview, platform::Vec2 at,
+                        Ref<SceneObject>& autoSlot, Ref<SceneObject>& manualSlot) {
+  platform::Button* autoButton = LabelBuild::MakeButton(scene, parent, "AutoButton", "BTN_AUTO_CAPTURE", kCentre, at,
+                                                        {240, 120}, Color::White(), 40);
+  platform::Button* manualButton = LabelBuild::MakeButton(scene, parent, "MenualButton", "BTN_MANUAL_CAPTURE", kCentre,
+                                                          at, {240, 120}, Color::White(), 40);
+  autoSlot = autoButton->sceneObject().ref();
+  manualSlot = manualButton->sceneObject().ref();
   Ref<JigDetectCameraPreview> target(&preview);
   autoButton->onClick.AddListener([target] {
     if (target) target->OnClicked_AutoCapture();
@@ -136,19 +124,127 @@ void BuildCaptureBar(platform::Scene& scene, SceneObject* parent, JigDetectCamer
   manualButton->onClick.AddListener([target] {
     if (target) target->OnClicked_MenualCapture();
   });
+}
 
+// Capture buttons and the capture mode at the bottom; the countdown texts.
+void BuildCaptureBar(platform::Scene& scene, SceneObject* parent, JigDetectCameraPreview& preview, JigUIControl& ui) {
+  SceneObject* bottom =
+      JigLayout::MakePanel(scene, parent, "BottomBar", JigLayout::kBottom, {0, 130}, {1080, 260}, JigLayout::kShade);
+  platform::Button* capture = LabelBuild::MakeButton(scene, bottom, "CaptureButton", "BTN_CAPTURE", kCentre, {0, 0},
+                                                     {320, 160}, JigLayout::kGreen, 48);
+  platform::Button* disabled = LabelBuild::MakeButton(scene, bottom, "DisableButton", "BTN_CAPTURE", kCentre, {0, 0},
+                                                      {320, 160}, JigLayout::kGrey, 48);
+  disabled->SetInteractable(false);
+  capture->sceneObject().SetActive(false);
+  preview.go_captureButton = capture->sceneObject().ref();
+  preview.go_disableButton = disabled->sceneObject().ref();
+  auto* press = capture->sceneObject().AddComponent<CaptureButton>();
+  press->uiControl = &ui;
+  press->preview = &preview;
+  CaptureModeButtons(scene, bottom, preview, {-380, 0}, preview.go_autoButton, preview.go_menualButton);
+
+  // The countdown texts: laid out by the preview's set-up, never shown.
   platform::Text* count = UiBuild::MakeText(scene, parent, "TextAutoCount", "", 60, kCentre, {0, 200}, {300, 120},
                                             platform::TextAnchor::MiddleCenter, Color::White());
   count->sceneObject().SetActive(false);
   preview.text_autoCount = count;
+  platform::Text* autoCapture =
+      LabelBuild::MakeLabel(scene, parent, "TextAutoCapture", "TEXT_AUTO_CAPTURE", 30, kCentre, {0, 120}, {400, 60},
+                            platform::TextAnchor::MiddleCenter, Color::White());
+  autoCapture->sceneObject().SetActive(false);
+  preview.text_autoCapture = autoCapture;
+}
+
+// The base line across the capture area and the line along the jig's place, coloured by the
+// preview: green when the jig is found and its marks are good, white otherwise.
+void BuildBaseLine(platform::Scene& scene, SceneObject* parent, JigDetectCameraPreview& preview) {
+  // On a 1080 x 1920 frame the capture area runs from frame row 667 to 1200; the live overlays
+  // draw frame rows 100 pixels up (screen rows 567 to 1100), so the strip's centre is 127
+  // pixels above the screen's centre. The set-up sets the strip's height from the frame.
+  SceneObject* base = UiBuild::MakeRect(scene, parent, "BaseLine", kCentre, {0, 127}, {1080, 533});
+  preview.rt_baseLine = base->GetComponent<platform::RectTransform>();
+  platform::Image* top = JigLayout::MakeDecoration(scene, base, "BaseLineTop", {0.5f, 1}, {0, 0}, {1080, 3});
+  platform::Image* bottom = JigLayout::MakeDecoration(scene, base, "BaseLineBottom", {0.5f, 0}, {0, 0}, {1080, 3});
+  preview.images_baseLine = {top, bottom};
+  // The jig sits on the preview area's middle row (frame row 866 on a 1080 x 1920 frame).
+  platform::Image* jigLine =
+      JigLayout::MakeDecoration(scene, base, "JigLine", kCentre, {0, 67}, {800, 4}, Color(1, 1, 1, 0.6f));
+  preview.images_jigLine = {jigLine};
+}
+
+// The hint while the position is not good, under the guidance texts.
+void BuildToolTip(platform::Scene& scene, SceneObject* parent, JigDetectCameraPreview& preview) {
+  SceneObject* tip = UiBuild::MakeRect(scene, parent, "ToolTip", JigLayout::kTop, {0, -420}, {1000, 110});
+  JigLayout::MakeDecoration(scene, tip, "Ground", kCentre, {0, 0}, {1000, 110}, JigLayout::kShade);
+  LabelBuild::MakeLabel(scene, tip, "Text", "DESC_PREVIEW_TOOLTIP", 34, kCentre, {0, 0}, {960, 100},
+                        platform::TextAnchor::MiddleCenter, Color::White());
+  preview.go_toolTip = tip->ref();
+}
+
+// The wearing-mask option: one of two panels shows the current setting; a tap switches it.
+void MaskOption(platform::Scene& scene, SceneObject* parent, JigDetectCameraPreview& preview, platform::Vec2 at,
+                Ref<SceneObject>& noMask, Ref<SceneObject>& wearMask) {
+  platform::Button* off = LabelBuild::MakeButton(scene, parent, "Panel_NoMask", "BTN_MASK_OFF", kCentre, at, {280, 100},
+                                                 Color::White(), 34);
+  platform::Button* on = LabelBuild::MakeButton(scene, parent, "Panel_WearMask", "BTN_MASK_ON", kCentre, at, {280, 100},
+                                                Color(1, 0.85f, 0.3f, 1), 34);
+  noMask = off->sceneObject().ref();
+  wearMask = on->sceneObject().ref();
+  Ref<JigDetectCameraPreview> target(&preview);
+  off->onClick.AddListener([target] {
+    if (target) target->OnClicked_WearMask();
+  });
+  on->onClick.AddListener([target] {
+    if (target) target->OnClicked_NoMask();
+  });
+}
+
+// The three-second reminder that opens while the mask option is on.
+void BuildDownPopup(platform::Scene& scene, SceneObject* parent, JigDetectCameraPreview& preview) {
+  SceneObject* popup = JigLayout::MakePanel(scene, parent, "Panel_DownPopup", kCentre, {0, 250}, {900, 220});
+  LabelBuild::MakeLabel(scene, popup, "Text", "DESC_MASK_DOWN", 40, kCentre, {0, 0}, {860, 200},
+                        platform::TextAnchor::MiddleCenter, Color::White());
+  popup->SetActive(false);
+  preview.go_panelDownPopup = popup->ref();
+}
+
+// The instructions: how to take the picture, with the second copies of both capture options.
+// While they are open no mask reminder opens.
+void BuildInstructions(platform::Scene& scene, SceneObject* parent, JigDetectCameraPreview& preview) {
+  SceneObject* panel = JigLayout::MakePanel(scene, parent, "Panel_Instructions", kCentre, {0, 0}, {960, 1100});
+  LabelBuild::MakeLabel(scene, panel, "Title", "TITLE_INSTRUCTIONS", 52, JigLayout::kTop, {0, -80}, {900, 100},
+                        platform::TextAnchor::MiddleCenter, Color::White());
+  LabelBuild::MakeLabel(scene, panel, "Text", "DESC_INSTRUCTIONS", 38, kCentre, {0, 120}, {880, 600},
+                        platform::TextAnchor::UpperLeft, Color::White());
+  CaptureModeButtons(scene, panel, preview, {-200, -300}, preview.go_autoButton2, preview.go_menualButton2);
+  MaskOption(scene, panel, preview, {200, -300}, preview.go_panelNoMask2, preview.go_panelWearMask2);
+  platform::Button* close = LabelBuild::MakeButton(scene, panel, "Button_Close", "BTN_CLOSE", JigLayout::kBottom,
+                                                   {0, 90}, {300, 110}, Color::White(), 40);
+  Ref<SceneObject> self = panel->ref();
+  close->onClick.AddListener([self] {
+    if (self) self->SetActive(false);
+  });
+  panel->SetActive(false);
+  preview.go_panelInstructions = panel->ref();
+
+  platform::Button* open = LabelBuild::MakeButton(scene, parent, "Button_Instructions", "BTN_INSTRUCTIONS", kCentre,
+                                                  {400, -630}, {200, 100}, Color::White(), 34);
+  open->onClick.AddListener([self] {
+    if (self) self->SetActive(true);
+  });
 }
 
 }  // namespace
 
 void BuildCapturePanel(platform::Scene& scene, SceneObject* panel, JigDetectCameraPreview& preview, JigUIControl& ui) {
   panel->GetComponent<platform::RectTransform>()->SetSizeDelta({1080, 1920});
+  BuildBaseLine(scene, panel, preview);
   BuildGuidanceTexts(scene, panel, preview);
+  BuildToolTip(scene, panel, preview);
   BuildCaptureBar(scene, panel, preview, ui);
+  MaskOption(scene, panel, preview, {-380, -630}, preview.go_panelNoMask, preview.go_panelWearMask);
   BuildDistanceGuide(scene, panel, preview);
   BuildNavigator(scene, panel, preview);
+  BuildDownPopup(scene, panel, preview);
+  BuildInstructions(scene, panel, preview);
 }

@@ -3,6 +3,12 @@
 #include <opencv2/imgproc.hpp>
 #include <string>
 
+#include <memory>
+#include <vector>
+
+#include "app/label_build.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/renderer.h"
 #include "platform/render/shader.h"
@@ -10,6 +16,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
 #include "platform/ui/ui_build.h"
 #include "scenes/flow/ui_control.h"
 #include "scenes/jig/jig_layout.h"
@@ -18,20 +25,54 @@
 #include "scenes/lens_overlay/iris_lens.h"
 #include "scenes/result/distance_result.h"
 #include "scenes/result/jig_distance_result.h"
+#include "scenes/result/result_box_line.h"
 
 namespace {
 
 using platform::Color;
 using platform::Ref;
 using platform::SceneObject;
+using platform::Vec2;
 namespace UiBuild = platform::UiBuild;
 
-platform::Text* ValueText(platform::Scene& scene, SceneObject* panel, const std::string& name, const std::string& label,
-                          float y) {
-  UiBuild::MakeText(scene, panel, name + "_Label", label, 44, {0, 1}, {180, y}, {320, 70},
-                    platform::TextAnchor::MiddleLeft, Color::White());
-  return UiBuild::MakeText(scene, panel, name, "--.-", 52, {0, 1}, {460, y}, {240, 70},
-                           platform::TextAnchor::MiddleRight, Color::White());
+// One value row of the panel: label, value ("--.-" until answered) and unit. The value is one
+// text; the unit label joins `units`, which the result screen colours with the value.
+platform::Text* ValueRow(platform::Scene& scene, SceneObject* panel, const std::string& name, const std::string& key,
+                         Vec2 at, int fontSize, std::vector<Ref<platform::Text>>* units) {
+  LabelBuild::MakeLabel(scene, panel, name + "_Label", key, fontSize - 8, {0, 1}, {at.x + 120, at.y}, {240, 64},
+                        platform::TextAnchor::MiddleLeft, Color::White());
+  platform::Text* value = UiBuild::MakeText(scene, panel, name, "--.-", fontSize, {0, 1}, {at.x + 320, at.y}, {160, 64},
+                                            platform::TextAnchor::MiddleRight, Color::White());
+  platform::Text* unit =
+      LabelBuild::MakeLabel(scene, panel, name + "_Unit", "LABEL_UNIT_MM", fontSize - 14, {0, 1}, {at.x + 445, at.y},
+                            {80, 64}, platform::TextAnchor::MiddleLeft, Color(1, 1, 1, 0.8f));
+  if (units != nullptr) units->push_back(unit);
+  return value;
+}
+
+// The frame-type toggles: at most one on; the result screen reads the chosen one's name.
+void BuildFrameTypeToggles(platform::Scene& scene, SceneObject* panel, DistanceResult& result) {
+  SceneObject* row = UiBuild::MakeRect(scene, panel, "FrameType", {0.5f, 1}, {0, -330}, {1040, 80});
+  auto* group = row->AddComponent<platform::ToggleGroup>();
+  group->allowSwitchOff = true;
+  result.togglegroup_FrameType = group;
+  struct Type {
+    const char* name;
+    const char* key;
+  };
+  const Type types[4] = {{"Toggle_Rimless", "TOGGLE_FRAME_RIMLESS"},
+                         {"Toggle_halfRimless", "TOGGLE_FRAME_HALF_RIMLESS"},
+                         {"Toggle_Metal", "TOGGLE_FRAME_METAL"},
+                         {"Toggle_Plastic", "TOGGLE_FRAME_PLASTIC"}};
+  Ref<DistanceResult> target(&result);
+  for (int i = 0; i < 4; ++i) {
+    platform::Toggle* toggle = LabelBuild::MakeToggle(scene, row, types[i].name, types[i].key, JigLayout::kCentre,
+                                                      {-390.0f + 260.0f * i, 0}, {250, 76}, group, false, 26);
+    Ref<platform::Toggle> self(toggle);
+    toggle->onValueChanged.AddListener([target, self](bool) {
+      if (target && self) target->ToggleValueChanged(self.get());
+    });
+  }
 }
 
 }  // namespace
@@ -51,6 +92,43 @@ void BuildResultOverlay(platform::Scene& scene, DistanceResult& result, bool jig
   for (const auto& eye : result.IrisPoint) eye->SetLocalPosition({0, -1000, 0});
   for (auto* side : {&result.ZigPointL, &result.ZigPointR})
     for (const auto& corner : *side) corner->SetActive(false);
+
+  // The box lines follow the corners: A the width (top, bottom), B the height (outer, inner),
+  // and the fitting-height lines from each eye down to its box's bottom (with a tick at the eye).
+  SceneObject* lines = scene.CreateObject("ResultBoxLines");
+  auto line = [&](const std::string& name, ResultBoxLine::Edge edge, const Ref<SceneObject>& a,
+                  const Ref<SceneObject>& b) {
+    SceneObject* o = scene.CreateObject(name, lines);
+    auto* renderer = o->AddComponent<platform::LineRenderer>();
+    renderer->startWidth = renderer->endWidth = 3;
+    renderer->SetSharedMaterial(std::make_shared<platform::Material>("Unlit/Color"));
+    renderer->material()->SetMainColor(result.COLOR_NORMAL);
+    auto* follow = o->AddComponent<ResultBoxLine>();
+    follow->edge = edge;
+    follow->a = a;
+    follow->b = b;
+    o->SetActive(false);
+    return o->ref();
+  };
+  using Edge = ResultBoxLine::Edge;
+  struct Side {
+    const char* name;
+    std::vector<Ref<SceneObject>>& corners;
+    std::vector<Ref<SceneObject>>& boxA;
+    std::vector<Ref<SceneObject>>& boxB;
+    std::vector<Ref<SceneObject>>& fh;
+    Ref<SceneObject> eye;
+  };
+  for (Side side : {Side{"R", result.ZigPointR, result.BoxA_R, result.BoxB_R, result.MH_Box_R, result.IrisPoint[1]},
+                    Side{"L", result.ZigPointL, result.BoxA_L, result.BoxB_L, result.MH_Box_L, result.IrisPoint[0]}}) {
+    const std::string n = side.name;
+    side.boxA = {line("BoxA_" + n + "_Top", Edge::Top, side.corners[0], side.corners[1]),
+                 line("BoxA_" + n + "_Bottom", Edge::Bottom, side.corners[0], side.corners[1])};
+    side.boxB = {line("BoxB_" + n + "_Outer", Edge::Outer, side.corners[0], side.corners[1]),
+                 line("BoxB_" + n + "_Inner", Edge::Inner, side.corners[0], side.corners[1])};
+    side.fh = {line("MH_Box_" + n, Edge::Drop, side.eye, side.corners[1])};
+  }
+
   auto* jig = dynamic_cast<JigDistanceResult*>(&result);
   if (!jig) return;
   SceneObject* crosses = scene.CreateObject("ResultJigMarks");
@@ -63,37 +141,59 @@ void BuildResultOverlay(platform::Scene& scene, DistanceResult& result, bool jig
 }
 
 SceneObject* BuildResultPanel(platform::Scene& scene, SceneObject* canvas, DistanceResult& result, UIControl& ui) {
+  // Nearly opaque: the grey of the values and the warning yellow both read on it.
   SceneObject* panel = JigLayout::MakePanel(scene, canvas, "Panel_Detect", JigLayout::kBottom, {0, 260}, {1080, 520},
-                                            Color(0, 0, 0, 0.6f));
-  const char* labels[5] = {"PD", "R PD", "L PD", "R FH", "L FH"};
-  platform::Text* values[5];
-  for (int i = 0; i < 5; ++i) values[i] = ValueText(scene, panel, kResultValueNames[i], labels[i], -50.0f - 70.0f * i);
-  result.text_PD = {values[0]};
-  result.text_RPD = {values[1]};
-  result.text_LPD = {values[2]};
-  result.text_ROH = {values[3]};
-  result.text_LOH = {values[4]};
-  result.text_Avg = UiBuild::MakeText(scene, panel, "Value_Avg", "--.-", 40, {1, 1}, {-200, -50}, {240, 70},
-                                      platform::TextAnchor::MiddleRight, Color::White());
-  result.ResultTxt = {UiBuild::MakeText(scene, panel, "ResultTxt", "", 28, {0.5f, 0}, {0, 30}, {1040, 50},
-                                        platform::TextAnchor::MiddleCenter, Color(1, 1, 1, 0.7f))};
-  if (auto* jig = dynamic_cast<JigDistanceResult*>(&result)) {
-    jig->text_boxb = UiBuild::MakeText(scene, panel, "Value_BoxB", "--.-", 40, {1, 1}, {-200, -120}, {240, 70},
-                                       platform::TextAnchor::MiddleRight, Color::White());
-    jig->go_warning_text = UiBuild::MakeText(scene, panel, "WarningText", "!", 48, {1, 1}, {-60, -50}, {60, 70},
-                                             platform::TextAnchor::MiddleCenter, JigDistanceResult::COLOR_WARNING)
-                               ->sceneObject()
-                               .ref();
+                                            Color(0.04f, 0.04f, 0.05f, 0.92f));
+  auto* jig = dynamic_cast<JigDistanceResult*>(&result);
+  auto* pdUnits = jig ? &jig->texts_pd_unit : nullptr;
+  auto* fhUnits = jig ? &jig->texts_fh_unit : nullptr;
+  result.text_PD = {ValueRow(scene, panel, kResultValueNames[0], "LABEL_RESULT_PD", {20, -45}, 52, pdUnits)};
+  result.text_RPD = {ValueRow(scene, panel, kResultValueNames[1], "LABEL_RESULT_RPD", {20, -110}, 46, pdUnits)};
+  result.text_LPD = {ValueRow(scene, panel, kResultValueNames[2], "LABEL_RESULT_LPD", {20, -175}, 46, pdUnits)};
+  result.text_ROH = {ValueRow(scene, panel, kResultValueNames[3], "LABEL_RESULT_RFH", {540, -110}, 46, fhUnits)};
+  result.text_LOH = {ValueRow(scene, panel, kResultValueNames[4], "LABEL_RESULT_LFH", {540, -175}, 46, fhUnits)};
+  result.text_Avg = ValueRow(scene, panel, "Value_Avg", "LABEL_RESULT_AVG_FH", {540, -45}, 46, fhUnits);
+  if (jig) {
+    jig->text_boxb = ValueRow(scene, panel, "Value_BoxB", "LABEL_RESULT_BOX_B", {20, -240}, 46, nullptr);
+    platform::Text* warning =
+        LabelBuild::MakeLabel(scene, panel, "WarningText", "DESC_RESULT_WARNING", 32, {0.5f, 1}, {270, -240}, {500, 64},
+                              platform::TextAnchor::MiddleLeft, JigDistanceResult::COLOR_WARNING);
+    jig->go_warning_text = warning->sceneObject().ref();
     jig->go_warning_text->SetActive(false);
   }
+  BuildFrameTypeToggles(scene, panel, result);
+
+  // The diagnostic text: several lines, wrapped inside the screen, over the picture's top.
+  platform::Text* diagnostic = UiBuild::MakeText(scene, panel, "ResultTxt", "", 26, {0.5f, 1}, {0, 1120}, {1040, 360},
+                                                 platform::TextAnchor::UpperLeft, Color(1, 1, 1, 0.85f));
+  diagnostic->horizontalOverflow = platform::HorizontalWrapMode::Wrap;
+  result.ResultTxt = {diagnostic};
+
   Ref<UIControl> target(&ui);
-  platform::Button* retake = UiBuild::MakeButton(scene, panel, "[BTN] Button_Retake", "Retake", {1, 0}, {-200, 120},
-                                                 {300, 130}, Color::White(), 44);
+  platform::Button* retake = LabelBuild::MakeButton(scene, panel, "[BTN] Button_Retake", "BTN_RETAKE", {0, 0},
+                                                    {170, 70}, {300, 110}, Color::White(), 42);
   retake->onClick.AddListener([target] {
     if (target) target->CameraRetake();
   });
   panel->SetActive(false);
   return panel;
+}
+
+void ColourUnitsWithTheirValues(JigDistanceResult& result) {
+  auto collect = [](const std::vector<Ref<platform::Text>>& values, std::vector<Ref<platform::Text>>& units) {
+    for (const Ref<platform::Text>& value : values) {
+      if (!value || !value->sceneObject().parent()) continue;
+      SceneObject* unit = value->sceneObject().parent()->FindDescendant(value->sceneObject().name() + "_Unit");
+      auto* text = unit ? unit->GetComponent<platform::Text>() : nullptr;
+      if (text == nullptr) continue;
+      bool known = false;
+      for (const Ref<platform::Text>& u : units) known = known || u.get() == text;
+      if (!known) units.push_back(text);
+    }
+  };
+  for (const auto* values : {&result.text_PD, &result.text_RPD, &result.text_LPD})
+    collect(*values, result.texts_pd_unit);
+  for (const auto* values : {&result.text_ROH, &result.text_LOH}) collect(*values, result.texts_fh_unit);
 }
 
 // The eye markers are the contact-lens overlays in jig mode (tracker look): the result screen

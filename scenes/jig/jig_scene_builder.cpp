@@ -82,11 +82,13 @@ JigSceneObjects BuildJigScene(platform::Scene& scene, const JigCameraSourceFacto
   UseSearchAreaAsGuide(scene, ui);
   BuildCameraSwitch(scene, canvas->FindDescendant("BottomBar"), ui, JigLayout::kCentre, {380, 0});
   BuildCheckPanels(scene, canvas, ui);
+  BuildMarkerTools(scene, made.resultPanel, *made.result, *made.detector, ui);
   BuildPrescriptionForm(scene, ui, *made.result);
   UseDiagnosticLineAsDebugPanel(ui, *made.result);
   const SettingsPopupObjects settings = BuildSettingsPopup(scene, canvas, ui);
   BuildNoticePages(scene, canvas, ui, settings);
   BuildSceneKeys(scene, preview, ui);
+  ColourUnitsWithTheirValues(*made.result);
   return made;
 }
 

@@ -98,7 +98,6 @@ void BuildMeasuringBackPart(platform::Scene& scene, SceneObject* canvas, CameraP
   }
   detector.distancResult = port;
   detector.PDDetectPoint = {result.IrisPoint[0], result.IrisPoint[1]};
-  result.sceneObject().AddComponent<Finetuning>()->distanceresult = &result;
 
   // Screen flow: one panel per mode (Capture, Check, Detect, Result, Compare).
   SceneObject& uiObject = ui.sceneObject();
@@ -117,6 +116,7 @@ void BuildMeasuringBackPart(platform::Scene& scene, SceneObject* canvas, CameraP
   penTool->LineManager = scene.CreateObject("PenLines", pen)->ref();
   penTool->OBJ_target_simualtor = cameraObject.ref();
   penTool->OBJ_target_UI = uiObject.ref();
+  penTool->thickSizeGap = 6;  // world units (picture pixels) per thickness step
   ui.CS_pentool = penTool;
 
   made.resultPanel = BuildResultPanel(scene, canvas, result, ui);

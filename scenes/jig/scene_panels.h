@@ -38,10 +38,23 @@ void BuildCheckPanels(platform::Scene& scene, platform::SceneObject* canvas, Jig
 // frame-box corners "ResultBox/Zig*" and, for a JigDistanceResult, the jig crosses; `jigOffset`
 // puts the parents of the crosses and eye markers 100 units down (jig scene).
 void BuildResultOverlay(platform::Scene& scene, DistanceResult& result, bool jigOffset);
+// Result overlay lines: the frame-box lines A and B and the fitting-height lines follow the
+// corners and eye markers ("ResultBoxLines/..."), hidden until the flow shows them.
 // Result panel "Panel_Detect" on `canvas` (build_result_panel.cpp), for both scenes: every value
-// with its label and unit ("--.-" until answered), the warning line, box height B (jig), the
-// frame-type toggles, the retake button and the diagnostic line. Returns the panel (hidden).
+// with its label and unit ("--.-" until answered), average fitting height, box height B and the
+// warning line (jig), the four frame-type toggles, the retake button and the wrapped diagnostic
+// text. Returns the panel (hidden). The iris scene gets it through BuildMeasuringBackPart.
 platform::SceneObject* BuildResultPanel(platform::Scene& scene, platform::SceneObject* canvas, DistanceResult& result,
                                         UIControl& ui);
+// Every value text's unit label (its sibling "<value name>_Unit", on any panel) joins the unit
+// labels the result screen colours with the PD or the fitting-height values.
+void ColourUnitsWithTheirValues(JigDistanceResult& result);
+// Marker tools of the result view (build_marker_tools.cpp), for both scenes: a drag handle
+// ("Handle", a collider with DragTest; on the eyes also MouseDrag) on both eye markers and the
+// four box corners, the fine-tuning pad "FinetuningPad" (arrows with hold-repeat; the target is
+// the marker dragged or tapped last) and the pen button "Button_Pen", on the result panel
+// `panel` (the Detect-mode panel that BuildResultPanel made).
+void BuildMarkerTools(platform::Scene& scene, platform::SceneObject* panel, DistanceResult& result,
+                      IrisDetector& detector, UIControl& ui);
 // The jig scene's eye markers as contact-lens overlays in jig mode (build_result_panel.cpp).
 void BuildEyeLenses(platform::Scene& scene, JigDistanceResult& result, FaceDetector* face);

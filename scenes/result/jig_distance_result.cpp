@@ -27,8 +27,9 @@ void Paint(const platform::Ref<platform::Text>& t, const platform::Color& c) {
   if (t) t->color = c;
 }
 
-void PaintSecond(const std::vector<platform::Ref<platform::Text>>& texts, const platform::Color& c) {
-  if (texts.size() > 1) Paint(texts[1], c);
+// Every copy of a value shows the warning: each copy is on a screen the operator reads.
+void PaintCopies(const std::vector<platform::Ref<platform::Text>>& texts, const platform::Color& c) {
+  for (const auto& t : texts) Paint(t, c);
 }
 
 }  // namespace
@@ -139,6 +140,7 @@ void JigDistanceResult::_LineScaling() {
 }
 
 void JigDistanceResult::_visibleLines() {
+  bLayoutPending = false;
   if (!bJigResult) {
     HideJigMarks();
     return;
@@ -203,7 +205,8 @@ platform::Routine JigDistanceResult::CalculatuionParameter() {
 }
 
 void JigDistanceResult::JigMeasurePass() {
-  if (!bJigResult) {
+  // Until the layout placed the markers around this capture's eyes there is no answer yet.
+  if (!bJigResult || bLayoutPending) {
     ShowEmptyValues();
     if (text_boxb) text_boxb->text = "--.-";
     return;
@@ -235,13 +238,14 @@ void JigDistanceResult::JigMeasurePass() {
   correctPD = LPD + RPD;
   BOXB = boxValue.m_fBoxB;
 
-  SetTexts(text_PD, FormatF1(correctPD));
-  SetTexts(text_RPD, FormatF1(RPD));
-  SetTexts(text_LPD, FormatF1(LPD));
-  SetTexts(text_ROH, FormatF1(ROH));
-  SetTexts(text_LOH, FormatF1(LOH));
-  if (text_Avg) text_Avg->text = FormatF1((LOH + ROH) / 2);
-  if (text_boxb) text_boxb->text = FormatF1(BOXB);
+  // A value the chain could not answer (not a number) reads "--.-", like one not computed yet.
+  SetTexts(text_PD, FormatValue(correctPD));
+  SetTexts(text_RPD, FormatValue(RPD));
+  SetTexts(text_LPD, FormatValue(LPD));
+  SetTexts(text_ROH, FormatValue(ROH));
+  SetTexts(text_LOH, FormatValue(LOH));
+  if (text_Avg) text_Avg->text = FormatValue((LOH + ROH) / 2);
+  if (text_boxb) text_boxb->text = FormatValue(BOXB);
 
   const bool fhWarning = IsFittingHeightWarning(LOH, ROH, BOXB);
   const bool pdWarning = IsPdWarning(RPD_correct, LPD_correct);
@@ -272,15 +276,19 @@ void JigDistanceResult::JigMeasurePass() {
   }
 }
 
+std::string JigDistanceResult::FormatValue(float v) {
+  return std::isfinite(v) ? FormatF1(v) : std::string("--.-");
+}
+
 void JigDistanceResult::PaintValues(bool fhWarning, bool pdWarning) {
   const platform::Color& fh = fhWarning ? COLOR_WARNING : COLOR_VALUE;
-  PaintSecond(text_ROH, fh);
-  PaintSecond(text_LOH, fh);
+  PaintCopies(text_ROH, fh);
+  PaintCopies(text_LOH, fh);
   Paint(text_Avg, fh);
   for (const TextRef& t : texts_fh_unit) Paint(t, fh);
   const platform::Color& pd = pdWarning ? COLOR_WARNING : COLOR_VALUE;
-  PaintSecond(text_PD, pd);
-  PaintSecond(text_RPD, pd);
-  PaintSecond(text_LPD, pd);
+  PaintCopies(text_PD, pd);
+  PaintCopies(text_RPD, pd);
+  PaintCopies(text_LPD, pd);
   for (const TextRef& t : texts_pd_unit) Paint(t, pd);
 }

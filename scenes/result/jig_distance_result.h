@@ -53,6 +53,11 @@ class JigDistanceResult : public DistanceResult {
 
   // One recompute pass (the routine runs it every 0.2 s).
   void JigMeasurePass();
+  // Marks the layout of a new capture as pending: the passes show "--.-" until visibleLines
+  // has placed the markers (the detection-scene controller calls it at each capture).
+  void SetLayoutPending() { bLayoutPending = true; }
+  // A value with exactly one decimal; "--.-" when it is not a finite number.
+  static std::string FormatValue(float v);
   // Fitting heights above 8 mm plus half of box B (strictly) are implausible.
   static bool IsFittingHeightWarning(float fLOH, float fROH, float fBoxB);
   // Monocular PDs that differ by more than 3 mm (strictly) are implausible.
@@ -98,6 +103,7 @@ class JigDistanceResult : public DistanceResult {
 
  private:
   float JigLength() const;
+  bool bLayoutPending = false;  // a capture's markers are not laid out yet
   void HideJigMarks();
   void PaintValues(bool fhWarning, bool pdWarning);
 };

@@ -102,6 +102,8 @@ void ControlPenTool::Press() {
   // Made at the pen's world position with no rotation, then put under LineManager in place.
   platform::SceneObject* stroke = runtime().Instantiate(*LineTemplate, nullptr);
   if (stroke == nullptr) return;
+  // The template stays switched off so it never draws itself; each stroke is switched on.
+  stroke->SetActive(true);
   stroke->SetLocalPosition(sceneObject().worldPosition());
   stroke->transform().localRotation = {};
   if (LineManager) stroke->SetParent(LineManager.get(), true);

@@ -22,6 +22,14 @@ void DragTest::OnBeginDrag(const platform::PointerEventData& e) {
   StartRoutine(Drag(e.position));
 }
 
+void DragTest::OnPointerClick(const platform::PointerEventData& e) {
+  (void)e;
+  if (!parentsOBJ) return;
+  if (distanceresult) distanceresult->ResetLineColor();
+  if (findtuning) findtuning->MoveObject = parentsOBJ;
+  DistanceResult::TintRenderers(parentsOBJ.get(), COLOR_MOVING, true);
+}
+
 platform::Routine DragTest::Drag(platform::Vec2 pointer) {
   if (pinchzoom) {
     if (auto* detector = pinchzoom->GetComponent<IrisDetector>()) detector->HideIrisCandidate();

@@ -1,7 +1,8 @@
 #pragma once
 // One-finger drag of a group of result markers: a drag that begins on this handle's collider
 // moves `parentsOBJ` under the finger, highlights the group (objects named "(Lock)" keep their
-// colour) and makes it the fine-tuning pad's target. Pinch zoom is paused while a drag frame
+// colour) and makes it the fine-tuning pad's target; a tap on the handle makes the group the
+// pad's target without moving it. Pinch zoom is paused while a drag frame
 // runs and unpaused when the finger lifts or a second finger comes. The scene places it on the
 // marker handles and sets its references.
 
@@ -20,7 +21,7 @@ namespace platform {
 class Camera;
 }
 
-class DragTest : public platform::Component, public platform::IBeginDragHandler {
+class DragTest : public platform::Component, public platform::IBeginDragHandler, public platform::IPointerClickHandler {
  public:
   inline static const platform::Color COLOR_MOVING{255 / 255.f, 214 / 255.f, 24 / 255.f, 1};
 
@@ -36,6 +37,9 @@ class DragTest : public platform::Component, public platform::IBeginDragHandler 
 
   // Starts the drag routine.
   void OnBeginDrag(const platform::PointerEventData& e) override;
+  // A tap on the handle: the group becomes the fine-tuning pad's target, highlighted as in a
+  // drag (the other groups back to their normal colours).
+  void OnPointerClick(const platform::PointerEventData& e) override;
 
   std::unique_ptr<platform::Component> Clone() const override { return CloneAs<DragTest>(*this); }
 

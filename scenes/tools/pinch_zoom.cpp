@@ -83,7 +83,9 @@ void PinchZoom::Update() {
     const platform::Touch touch = Input::GetTouch(0);
     if (touch.phase == TouchPhase::Began) {
       startPos = {touch.position.x, touch.position.y, 0};
-    } else if (touch.phase == TouchPhase::Moved) {
+      // A finger put down on a marker's handle drags the marker: the picture stays.
+      onHandle_ = events != nullptr && events->RaycastColliders({touch.position.x, touch.position.y}) != nullptr;
+    } else if (touch.phase == TouchPhase::Moved && !onHandle_) {
       endPos = {touch.position.x, touch.position.y, 0};
       const Vec3 p = cam.transform().localPosition;
       float x = p.x - (endPos.x - startPos.x) * MoveSpeed;

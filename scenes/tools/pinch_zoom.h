@@ -40,6 +40,7 @@ class PinchZoom : public platform::Component {
   void Update() override;
 
  private:
+  bool onHandle_ = false;  // the one finger went down on a collider (a marker handle)
   // Keeps `value` within +-PlanHalfWidth for a view half-extent h (lower bound first).
   float ClampAxis(float value, float h) const;
 };

@@ -1,5 +1,7 @@
 #include "scenes/widgets/android_key_manager.h"
 
+#include "platform/input/input.h"
+#include "platform/runtime/runtime.h"
 #include "platform/runtime/scene_object.h"
 #include "scenes/flow/jig_ui_control.h"
 
@@ -13,4 +15,28 @@ void AndroidKeyManager::VolumeEvent(const std::string& arg) {
   // Only the live screen captures: on the check and result screens a key would drop the result.
   if (!uiControl || uiControl->currentMode != UIControl::MODE::Capture) return;
   uiControl->CameraCapture();
+}
+
+void AndroidKeyManager::Update() {
+  if (platform::Input::GetKeyDown(platform::KeyCode::Escape)) BackKey();
+}
+
+void AndroidKeyManager::BackKey() {
+  if (!uiControl) return;
+  using Mode = UIControl::MODE;
+  switch (uiControl->currentMode) {
+    case Mode::Result:
+      uiControl->BacktoDetection();
+      return;
+    case Mode::Check:
+    case Mode::Detect:
+      uiControl->CameraRetake();
+      return;
+    case Mode::Compare:
+      uiControl->CameraResult();
+      return;
+    default:
+      if (quit_.Press(runtime().time().time)) runtime().RequestQuit();
+      return;
+  }
 }

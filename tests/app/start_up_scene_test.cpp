@@ -195,23 +195,37 @@ TEST_F(StartUpSceneTest, SlideTakesHalfASecondOfFrameTimeAndEndsExactlyAtItsEnd)
   EXPECT_TRUE(Shown("Canvas/Splash/CompanyLogo"));
 }
 
-TEST_F(StartUpSceneTest, BackKeyQuitsDuringTheSplashAndOnAPanel) {
+TEST_F(StartUpSceneTest, BackKeyAsksFirstAndQuitsOnTheSecondPressDuringTheSplashAndOnAPanel) {
   for (const bool onPanel : {false, true}) {
     SCOPED_TRACE(onPanel);
     platform::HeadlessHost other;
     platform::FrameServices otherServices(other.runtime());
     other.UseAssets(KESTRALON_SOURCE_DIR "/assets");
     RegisterStartUpScene(other.runtime().scenes());
-    bool back = false;
-    other.SetInputScript([&back](int) { platform::InputSystem::Get().Key(platform::KeyCode::Escape, back); });
+    platform::RecordingAndroidBridge otherBridge(&other.clock());
+    AndroidBridgeBinding otherBinding(other.runtime(), otherBridge);
+    int pressAt = -1;  // frame of the next press (released the frame after)
+    other.SetInputScript([&pressAt](int frame) {
+      if (frame == pressAt) platform::InputSystem::Get().Key(platform::KeyCode::Escape, true);
+      if (frame == pressAt + 1) platform::InputSystem::Get().Key(platform::KeyCode::Escape, false);
+    });
     ASSERT_TRUE(other.LoadScene(kStartUpSceneName));
     if (onPanel)
       ASSERT_GT(other.RunUntil([&] { return other.runtime().Find("Canvas/Terms")->activeSelf(); }, 400), 0);
     else
       other.RunFrames(3);
-    EXPECT_FALSE(other.runtime().quitRequested());
-    back = true;
-    EXPECT_LT(other.RunFrames(5), 5);
+    auto pressNow = [&](int after) {
+      pressAt = static_cast<int>(other.runtime().time().frameCount) + 1;
+      other.RunFrames(after);
+    };
+    pressNow(5);
+    EXPECT_FALSE(other.runtime().quitRequested()) << "the first press only asks";
+    ASSERT_FALSE(otherBridge.ActiveToasts().empty());
+    EXPECT_EQ(otherBridge.ActiveToasts().back().text, "Press back again to quit");
+    other.RunFrames(150);  // 3 s: the question is over
+    pressNow(5);
+    EXPECT_FALSE(other.runtime().quitRequested()) << "a press after the notice asks again";
+    pressNow(5);
     EXPECT_TRUE(other.runtime().quitRequested());
     platform::InputSystem::Get().Reset();
   }

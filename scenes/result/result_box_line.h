@@ -1,0 +1,21 @@
+#pragma once
+// One line of the result overlay's frame box, drawn each frame (after the markers moved) between
+// the box's two corner markers: the width lines A (top and bottom edge), the height lines B
+// (outer and inner edge), or a fitting-height line from an eye marker straight down to the box's
+// bottom. The line sits on a LineRenderer on the same object, in world units, in front of the
+// picture; it draws nothing while either marker is hidden. The scene places one per line.
+
+#include "platform/runtime/component.h"
+#include "platform/runtime/ref.h"
+
+class ResultBoxLine : public platform::Component {
+ public:
+  enum class Edge { Top, Bottom, Outer, Inner, Drop };
+
+  Edge edge = Edge::Top;
+  platform::Ref<platform::SceneObject> a;  // the upper outer corner (Drop: the eye marker)
+  platform::Ref<platform::SceneObject> b;  // the lower inner corner
+
+ protected:
+  void LateUpdate() override;
+};
