@@ -53,7 +53,7 @@ void CSearchPoint::Set(const CSearchPoint& objRight) {
 }
 
 bool CSearchPoint::InsertPoint(double dbX, double dbY, double dbGrade, int nCount) {
-  if (m_nMax <= 0 || !finitePoint(dbX, dbY) || std::isnan(dbGrade)) return false;
+  if (m_nMax <= 0 || !finitePoint(dbX, dbY) || !std::isfinite(dbGrade)) return false;
   int p = m_nMax;
   while (p > 0 && m_pPoint[p - 1].dbGrade < dbGrade) --p;
   if (p == m_nMax) return true;
@@ -81,7 +81,7 @@ bool CSearchPoint::SetPointSkip(double dbX, double dbY, double dbGrade) {
 }
 
 bool CSearchPoint::ModifyPoint(double dbX, double dbY, double dbGrade, int nCount) {
-  if (m_nMax <= 0 || !(dbGrade > 0)) return false;
+  if (m_nMax <= 0 || !(dbGrade > 0) || !std::isfinite(dbGrade)) return false;
   for (int i = 0; i < m_nMax && m_pPoint[i].GetGrade() != 0; ++i) {
     tagPattern& slot = m_pPoint[i];
     if (FastCode::IsEpslionEqual(slot.dbX, dbX) && FastCode::IsEpslionEqual(slot.dbY, dbY)) {

@@ -8,10 +8,73 @@ namespace {
 
 constexpr int kN = CorrectionCommon::CC_FRA_CORRECT_MAX;
 
-// S1: FRA series of the two farthest steps (80 cm as S1 x 1.1, 70 cm as S1).
+// S1, measured: the centre mark's offset ratio rx by turn at 40 cm (its FRA row 1; row 0, 30 cm,
+// is S1 x 1.1). Entry e is the turn 2 (e - 10) degrees.
 constexpr double kSeriesS1[kN] = {-0.1018, -0.0905, -0.0806, -0.0701, -0.0594, -0.0497, -0.0394,
                                   -0.0296, -0.0195, -0.0101, 0,       0.0101,  0.0195,  0.0296,
                                   0.0394,  0.0497,  0.0594,  0.0701,  0.0806,  0.0905,  0.1018};
+
+// End values (entry 20) of the FRA series S2..S5 at 50, 60, 70 and 80 cm, and of the FIA series S6.
+constexpr double kFraEnds[4] = {0.0958, 0.093, 0.0912, 0.0892};
+constexpr double kFiaEnd = 0.0751;
+// Peaks (entry 10, no turn) of the size series S7..S11 at 80, 70, 60, 50 and 40 cm: the outer
+// marks' span over the picture width.
+constexpr double kSizePeaks[5] = {0.3523, 0.4007, 0.4651, 0.5524, 0.6812};
+// Distances (mm) of the PD divisor rows S17..S20, and the pupils' depth behind the bar (mm).
+constexpr double kPdRowDistanceMm[4] = {500, 600, 700, 800};
+constexpr double kPupilBehindBarMm = 23;
+
+double TurnRadians(int e) {
+  return 2.0 * (e - 10) * M_PI / 180.0;
+}
+
+// A + B sin a + C (cos a - 1) through the three quoted values at -20, 0 and +20 degrees: the
+// smallest smooth form that holds an asymmetric end pair exactly.
+void ThreePoint(double first, double middle, double last, double* out) {
+  const double s = std::sin(TurnRadians(20)), c = std::cos(TurnRadians(20));
+  const double b = (last - first) / (2 * s);
+  const double k = ((first + last) / 2 - middle) / (c - 1);
+  for (int e = 0; e < kN; ++e) {
+    const double a = TurnRadians(e);
+    out[e] = middle + b * std::sin(a) + k * (std::cos(a) - 1);
+  }
+}
+
+// The built-in series S2..S20, from the form the tables fix (21 entries, entry 10 at no turn,
+// the quoted ends and middles):
+// - S2..S5 and S6: the measured shape of S1 scaled to each series' end value, so every FRA and
+//   FIA series is odd, zero at entry 10 and strictly increasing, as the reverse lookup needs.
+// - S7..S11: peak x cos(turn), the span of a bar of fixed length turned by that angle.
+// - S12 (box B factor by FIA): 1 / cos(FIA), the box height foreshortened by the inclination.
+// - S13 (split value), S14 (split correction), S15 (PD factor by FIA) and S16 (PD divisor at 40
+//   cm): ThreePoint through their quoted first, middle and last entries.
+// - S17..S20: S16 x g(D) / g(400 mm) with g(D) = D / (D + 23), the pupils' scale 23 mm behind the
+//   bar; the same rule gives 0.982 for 30 cm, the 0.98 the table applies to its 30 cm row.
+void BuiltInSeries(int n, double* out) {
+  if (n == 1) {
+    std::copy(std::begin(kSeriesS1), std::end(kSeriesS1), out);
+  } else if (n >= 2 && n <= 6) {
+    const double end = n == 6 ? kFiaEnd : kFraEnds[n - 2];
+    for (int e = 0; e < kN; ++e) out[e] = kSeriesS1[e] * end / kSeriesS1[kN - 1];
+  } else if (n >= 7 && n <= 11) {
+    for (int e = 0; e < kN; ++e) out[e] = kSizePeaks[n - 7] * std::cos(TurnRadians(e));
+  } else if (n == 12) {
+    for (int e = 0; e < kN; ++e) out[e] = 1 / std::cos(TurnRadians(e));
+  } else if (n == 13) {
+    ThreePoint(0.4079, 0.5, 0.5929, out);
+  } else if (n == 14) {
+    ThreePoint(-4.4473, 0, 4.4473, out);
+  } else if (n == 15) {
+    ThreePoint(1.0173, 1, 0.9857, out);
+  } else if (n == 16) {
+    ThreePoint(1.0441, 0.9429, 0.8609, out);
+  } else if (n >= 17 && n <= 20) {
+    auto g = [](double d) { return d / (d + kPupilBehindBarMm); };
+    ThreePoint(1.0441, 0.9429, 0.8609, out);
+    const double f = g(kPdRowDistanceMm[n - 17]) / g(400);
+    for (int e = 0; e < kN; ++e) out[e] *= f;
+  }
+}
 
 constexpr double kFiaRowFactor[6] = {1.06, 1.0346, 1.0079, 0.9973, 0.9827, 0.98};
 constexpr double kPdFraRowFactor[6] = {1.0159, 1.0159, 1.0119, 1.0069, 1.0039, 1.0009};
@@ -25,8 +88,10 @@ std::string Text(double v) {
 }  // namespace
 
 CorrectionFront::CorrectionFront() {
-  std::copy(std::begin(kSeriesS1), std::end(kSeriesS1), m_dbSeries[0]);
-  m_bSeries[0] = true;
+  for (int n = 1; n <= SERIES_COUNT; ++n) {
+    BuiltInSeries(n, m_dbSeries[n - 1]);
+    m_bSeries[n - 1] = true;
+  }
   Init(65537);
 }
 

@@ -3,9 +3,11 @@
 // the diagonal and the DBL, the fitting heights and the PD per eye (mm), through calibration
 // tables indexed by angle and distance step instead of 3D geometry. Nothing in the app calls it.
 //
-// The tables are built from twenty calibration series of 21 values (S1..S20). Only S1 is
-// built in; the others are supplied with SetSeries. A table row whose series is missing reads
-// as missing, and every computation that needs it fails instead of inventing a value.
+// The tables are built from twenty calibration series of 21 values (S1..S20). S1 is measured;
+// S2..S20 are built in from the form the tables fix (see BuiltInSeries in the source for how
+// each is derived), so a new object computes. SetSeries replaces any of them with a device's
+// own calibration. A table row whose series is missing reads as missing, and every computation
+// that needs it fails instead of inventing a value.
 // Call order: SetRulerData, optionally SetFfaData, then SetShapeData; read the fields.
 #pragma once
 

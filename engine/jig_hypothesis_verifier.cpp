@@ -39,7 +39,11 @@ int leadingGraded(const CSearchPoint& list) {
   return n;
 }
 
-double centerDivisor(double g) {
+}  // namespace
+
+JigHypothesisVerifier::JigHypothesisVerifier(const JigVerifyLimits& limits) : m_limits(limits) {}
+
+double JigHypothesisVerifier::CenterDivisor(double g) {
   if (g > 50) return 10.5;
   if (g > 40) return 8.5;
   if (g > 30) return 6;
@@ -47,10 +51,6 @@ double centerDivisor(double g) {
   if (g > 10) return 3.5;
   return 3;
 }
-
-}  // namespace
-
-JigHypothesisVerifier::JigHypothesisVerifier(const JigVerifyLimits& limits) : m_limits(limits) {}
 
 void JigHypothesisVerifier::SetCopyTargets(DetectionElements* pOrg, DetectionElements* pProcess) {
   m_pOrg = pOrg;
@@ -132,7 +132,7 @@ int JigHypothesisVerifier::VerifyFrontRuler2(DetectionElements& objSearch, const
 
     double gradeSum = pLeft.dbGrade + pRight.dbGrade + pCheck.GetDoubleGrade(c);
     if (m_limits.gradeWithSubMarks) gradeSum += pCheck.GetDoubleGrade(leftSub) + pCheck.GetDoubleGrade(rightSub);
-    const double grade = gradeSum / centerDivisor(g);
+    const double grade = gradeSum / CenterDivisor(g);
 
     const double v[10] = {pLeft.dbX,
                           pLeft.dbY,

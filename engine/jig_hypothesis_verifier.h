@@ -88,6 +88,10 @@ class JigHypothesisVerifier {
   const JigVerifyLimits& limits() const { return m_limits; }
   const Work& work() const { return m_work; }
 
+  // Divisor of a hypothesis grade by the Center candidate's distance g from (300, 0),
+  // normalised pixels: 3 up to 10, 3.5 up to 20, 4.5 up to 30, 6 up to 40, 8.5 up to 50, else 10.5.
+  static double CenterDivisor(double g);
+
   // Optional extra receivers of every accepted front hypothesis: pOrg gets a copy, pProcess a
   // copy with its ten mark coordinates truncated toward zero (the precise detector's own
   // lists). Null (the default) for none; the lists must outlive the verifier's use of them.

@@ -35,6 +35,18 @@ void SimpleAngleCheck2::Init() {
   m_bComputed = false;
 }
 
+void SimpleAngleCheck2::Start() {
+  Init();
+  m_bDelayCompute = true;
+}
+
+bool SimpleAngleCheck2::DelayComputeStep() {
+  if (!m_bDelayCompute) return false;
+  m_bDelayCompute = false;
+  Compute();
+  return true;
+}
+
 bool SimpleAngleCheck2::Compute() {
   Init();
   if (m_angleManager == nullptr || !m_angleManager->isReady()) return false;

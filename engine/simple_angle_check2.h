@@ -23,6 +23,17 @@ class SimpleAngleCheck2 {
 
   bool isComputed() const { return m_bComputed; }
 
+  // What the component does when it starts: Init, then start the routine DelayCompute, which
+  // waits for one fixed physics step and then runs Compute once.
+  void Start();
+  // The host's call after every fixed physics step: the first after Start runs Compute (on the
+  // points as they are then) and ends the routine. True when this step ran Compute.
+  bool DelayComputeStep();
+  // The routine cannot be reset: a reset request is refused (false) and changes nothing.
+  bool ResetDelayCompute() { return false; }
+  // True while the routine started by Start still waits for its fixed step.
+  bool isDelayComputePending() const { return m_bDelayCompute; }
+
   const CameraAngleManager* m_angleManager = nullptr;  // camera model; not owned, set by the owner
   std::array<cv::Point2f, 5> m_vt2JigPoints{};         // input: Left, LeftSub, Center, RightSub, Right, px
   std::array<cv::Point2f, 5> m_vt2JigCorrectTA{};      // the marks levelled about the picture centre by TA
@@ -37,6 +48,8 @@ class SimpleAngleCheck2 {
   bool m_bComputed = false;                            // true after a successful Compute
 
  private:
+  bool m_bDelayCompute = false;  // DelayCompute started and waiting for its fixed step
+
   void CorrectTA();
   float GetJigDistance();
   float GetSimpleRulerDistance() const;

@@ -64,6 +64,7 @@ TEST(CSearchPoint, SetPointSkipRefusesNearDuplicates) {
       {std::numeric_limits<double>::quiet_NaN(), 1, 50, false, 2},
       {1, 1, std::numeric_limits<double>::quiet_NaN(), false, 2},
       {std::numeric_limits<double>::infinity(), 1, 50, false, 2},
+      {2, 2, std::numeric_limits<double>::infinity(), false, 2},
   };
   CSearchPoint list(5);
   for (const Case& s : steps) {
@@ -72,6 +73,13 @@ TEST(CSearchPoint, SetPointSkipRefusesNearDuplicates) {
   }
   EXPECT_DOUBLE_EQ(list.GetDoubleGrade(0), 50);  // the first proposal stays
   EXPECT_FALSE(CSearchPoint().SetPointSkip(1, 1, 10));
+  // No infinite grade enters by any door.
+  EXPECT_FALSE(list.InsertPoint(3.0, 3.0, std::numeric_limits<double>::infinity(), 1));
+  EXPECT_FALSE(list.InsertPoint(3.0, 3.0, -std::numeric_limits<double>::infinity(), 1));
+  EXPECT_FALSE(list.ModifyPoint(3.0, 3.0, std::numeric_limits<double>::infinity(), 1));
+  EXPECT_FALSE(list.ModifyPoint(10.0, 10.0, std::numeric_limits<double>::infinity(), 1));  // no merge either
+  EXPECT_DOUBLE_EQ(list.GetDoubleGrade(0), 50);
+  EXPECT_EQ(list.GetPointNumber(), 2);
 }
 
 TEST(CSearchPoint, ModifyPointMergesInPlace) {

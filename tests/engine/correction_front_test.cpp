@@ -1,5 +1,5 @@
-// Table-based correction: the table helpers, the built-in FRA series, refusals instead of
-// divisions by zero, and worked results on a frontal picture with supplied calibration series.
+// Table-based correction: the table helpers, the built-in series, refusals instead of divisions
+// by zero, and worked results on a frontal picture with supplied calibration series.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -101,16 +101,90 @@ TEST(CorrectionCommon, TableLookups) {
   EXPECT_FALSE(CorrectionCommon::SetDeviceType(0));
 }
 
-TEST(CorrectionFront, BuildsTheFraRowsOfTheOnlySeriesGivenAndRefusesWithoutTheOthers) {
+bool StrictlyIncreasing(const double* t, int n) {
+  for (int i = 1; i < n; ++i)
+    if (!(t[i] > t[i - 1])) return false;
+  return true;
+}
+
+// The built-in series hold the values the tables quote, in the form the lookups need: every FRA
+// and FIA row odd and strictly increasing (the reverse lookup), the size rows peaked at no turn
+// and increasing from 80 to 30 cm (the distance lookup), and the PD divisor rows growing with the
+// distance as the pupils' scale behind the bar does.
+TEST(CorrectionFront, BuiltInSeriesHoldTheQuotedValuesInTheirForm) {
   CorrectionFront c;
-  EXPECT_TRUE(c.HasSeries(1));
-  for (int s = 2; s <= 20; ++s) EXPECT_FALSE(c.HasSeries(s)) << s;
-  for (int i = 0; i < 21; ++i) {
-    EXPECT_DOUBLE_EQ(c.m_dbFraTable[0][i], kS1[i] * 1.1) << i;
-    EXPECT_DOUBLE_EQ(c.m_dbFraTable[1][i], kS1[i]) << i;
+  for (int s = 1; s <= 20; ++s) EXPECT_TRUE(c.HasSeries(s)) << s;
+  const double fraEnds[6] = {0.1018 * 1.1, 0.1018, 0.0958, 0.093, 0.0912, 0.0892};
+  for (int r = 0; r < 6; ++r) {
+    EXPECT_TRUE(StrictlyIncreasing(c.m_dbFraTable[r], 21)) << "FRA row " << r;
+    EXPECT_NEAR(c.m_dbFraTable[r][20], fraEnds[r], 1e-12) << r;
+    EXPECT_NEAR(c.m_dbFraTable[r][0], -fraEnds[r], 1e-12) << r;
+    EXPECT_EQ(c.m_dbFraTable[r][10], 0) << r;
+    EXPECT_TRUE(StrictlyIncreasing(c.m_dbFiaTable[r], 21)) << "FIA row " << r;
   }
-  EXPECT_FALSE(c.SetRulerData(FrontalMarks(), 1000, 1500));
-  ExpectReset(c);
+  for (int i = 0; i < 21; ++i) EXPECT_DOUBLE_EQ(c.m_dbFraTable[1][i], kS1[i]) << i;
+  EXPECT_NEAR(c.m_dbFiaTable[0][20], 0.0751 * 1.06, 1e-12);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_NEAR(c.m_dbDisTable[i][10], kPeaks[i], 1e-12) << i;
+    for (int e = 0; e < 10; ++e) {
+      EXPECT_NEAR(c.m_dbDisTable[i][e], c.m_dbDisTable[i][20 - e], 1e-12);
+      EXPECT_LT(c.m_dbDisTable[i][e], c.m_dbDisTable[i][e + 1]);
+    }
+  }
+  for (int e = 0; e < 21; ++e) {
+    EXPECT_NEAR(c.m_dbDisTable[5][e], c.m_dbDisTable[4][e] * 1.42, 1e-12);
+    for (int i = 1; i < 6; ++i) EXPECT_GT(c.m_dbDisTable[i][e], c.m_dbDisTable[i - 1][e]) << i << " " << e;
+  }
+  const struct {
+    const char* what;
+    const double* table;
+    double first, middle, last;
+  } quoted[] = {
+      {"centre", c.m_dbCenterTable, 0.4079, 0.5, 0.5929},
+      {"split correction", c.m_dbDblCorrection, -4.4473, 0, 4.4473},
+      {"PD factor by FIA", c.m_dbPdFiaTable, 1.0173, 1, 0.9857},
+      {"PD divisor 40 cm", c.m_dbPdFraTable[1], 1.0441 * 1.0159, 0.9429 * 1.0159, 0.8609 * 1.0159},
+      {"box B by FIA", c.m_dbBoxBTable, 1 / std::cos(20 * M_PI / 180), 1, 1 / std::cos(20 * M_PI / 180)},
+  };
+  for (const auto& q : quoted) {
+    EXPECT_NEAR(q.table[0], q.first, 1e-9) << q.what;
+    EXPECT_NEAR(q.table[10], q.middle, 1e-9) << q.what;
+    EXPECT_NEAR(q.table[20], q.last, 1e-9) << q.what;
+  }
+  EXPECT_TRUE(StrictlyIncreasing(c.m_dbCenterTable, 21));
+  EXPECT_TRUE(StrictlyIncreasing(c.m_dbDblCorrection, 21));
+  // Rows 2..5 (50 .. 80 cm) before their row factors: S16 x (D / (D + 23)) / (400 / 423).
+  const double factors[6] = {1.0159, 1.0159, 1.0119, 1.0069, 1.0039, 1.0009};
+  for (int j = 2; j < 6; ++j) {
+    const double d = 300 + 100 * j;
+    const double expected = 0.9429 * (d / (d + 23)) / (400.0 / 423);
+    EXPECT_NEAR(c.m_dbPdFraTable[j][10] / factors[j], expected, 1e-9) << j;
+    EXPECT_GT(c.m_dbPdFraTable[j][10] / factors[j], c.m_dbPdFraTable[j - 1][10] / factors[j - 1]) << j;
+  }
+  EXPECT_NEAR(c.m_dbPdFraTable[0][10] / factors[0], 0.9429 * 0.98, 1e-12);
+}
+
+// A new object measures: the outer marks spanning the 60 cm size of a 10-degree turn, with the
+// centre mark offset as the 60 cm FRA row puts it at that turn, read back as 60 cm and 10 degrees.
+// SetSeries still replaces a built-in series.
+TEST(CorrectionFront, TheDefaultObjectComputesAndSetSeriesReplaces) {
+  CorrectionFront c;
+  const double ratio = c.m_dbDisTable[2][15];  // 60 cm, entry 15 = 10 degrees
+  const double rx = c.m_dbFraTable[3][15];     // 60 cm
+  ASSERT_TRUE(c.SetRulerData(FrontalMarks(ratio, -rx * ratio * 1000), 1000, 1500));
+  EXPECT_NEAR(c.m_dbDistance, 60, 1e-9);
+  EXPECT_NEAR(c.m_dbFRA, 10, 1e-9);
+  EXPECT_NEAR(c.m_dbFIA, 0, 1e-9);
+
+  // A frontal shape: 64 mm between the eyes, symmetric boxes.
+  ASSERT_TRUE(c.SetRulerData(FrontalMarks(0.4651), 1000, 1500));
+  const double px = c.m_db1mmToPixel;
+  const cv::Rect2d right(500 - 9 * px - 50 * px, 700, 50 * px, 35 * px), left(500 + 9 * px, 700, 50 * px, 35 * px);
+  ASSERT_TRUE(c.SetShapeData(right, left, {500 - 32 * px, 720}, {500 + 32 * px, 720}));
+  EXPECT_NEAR(c.m_dbRPD, c.m_dbLPD, 1e-9);
+  EXPECT_GT(c.m_dbPD, 64);  // the pupils behind the bar look smaller than they are
+  EXPECT_LT(c.m_dbPD, 72);
+  EXPECT_NEAR(c.m_dbDBL, 18, 1e-9);
 
   const std::vector<double> v(21, 1.0), shortSeries(20, 1.0);
   std::vector<double> bad(21, 1.0);
@@ -120,7 +194,12 @@ TEST(CorrectionFront, BuildsTheFraRowsOfTheOnlySeriesGivenAndRefusesWithoutTheOt
   EXPECT_FALSE(c.SetSeries(2, shortSeries.data(), 20));
   EXPECT_FALSE(c.SetSeries(2, bad.data(), 21));
   EXPECT_FALSE(c.SetSeries(2, nullptr, 21));
-  EXPECT_FALSE(c.HasSeries(2));
+  EXPECT_NEAR(c.m_dbFraTable[2][20], 0.0958, 1e-12);  // refused: unchanged
+  std::vector<double> flat(21, 0.0);
+  ASSERT_TRUE(c.SetSeries(3, flat.data(), 21));
+  EXPECT_EQ(c.m_dbFraTable[3][20], 0);
+  ASSERT_TRUE(c.SetRulerData(FrontalMarks(ratio, -rx * ratio * 1000), 1000, 1500));
+  EXPECT_GT(std::fabs(c.m_dbFRA - 10), 1);  // the replaced 60 cm row reads the turn otherwise
 }
 
 TEST(CorrectionFront, DistanceAndTurnFromTheMarks) {

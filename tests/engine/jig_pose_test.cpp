@@ -139,3 +139,35 @@ TEST(SimpleAngleCheck2, TurnReadsMoreThanTheTrueTurnByTheBarCentreRule) {
 }
 
 }  // namespace
+
+namespace {
+
+// Started with the component: outputs cleared, then one Compute after one fixed step on the
+// points as they are then, and never again; the routine refuses a reset.
+TEST(SimpleAngleCheck2, StartComputesOnceAfterOneFixedStep) {
+  Solver s;
+  ASSERT_TRUE(s.Solve(10, 0));
+  s.pose.Start();
+  EXPECT_FALSE(s.pose.isComputed());
+  EXPECT_EQ(s.pose.m_fMmDistanceToTheSubject, 0);
+  EXPECT_EQ(s.pose.m_fRA, 0);
+  EXPECT_TRUE(s.pose.isDelayComputePending());
+  EXPECT_FALSE(s.pose.ResetDelayCompute());
+  EXPECT_TRUE(s.pose.isDelayComputePending());
+
+  // The points change before the step: the routine computes what is there when it runs.
+  s.pose.m_vt2JigPoints = {cv::Point2f(390, 960), cv::Point2f(490, 960), cv::Point2f(540, 960), cv::Point2f(590, 960),
+                           cv::Point2f(690, 960)};
+  EXPECT_TRUE(s.pose.DelayComputeStep());
+  EXPECT_TRUE(s.pose.isComputed());
+  EXPECT_NEAR(s.pose.m_fRA, 0, 1e-4);
+  EXPECT_NEAR(s.pose.m_fMmDistanceToTheSubject, 598.6, 0.1);
+  EXPECT_FALSE(s.pose.isDelayComputePending());
+
+  // Once only: later steps leave the outputs alone.
+  s.pose.m_vt2JigPoints[2].x += 10;
+  EXPECT_FALSE(s.pose.DelayComputeStep());
+  EXPECT_NEAR(s.pose.m_fRA, 0, 1e-4);
+}
+
+}  // namespace

@@ -161,6 +161,13 @@ TEST(JigVerification, FrontPointRefusals) {
   // All in the left half: largest rounded x 127 < 128.
   const CSearchPoint left = makeList({{10, 100, 50}, {30, 100, 50}, {60, 100, 50}, {90, 100, 50}, {127, 100, 50}});
   EXPECT_EQ(verifier.VerifyFrontPoint2(found, &left, 300, 0), -3);
+  // The bounds themselves pass: smallest rounded x 171, largest 128.
+  const CSearchPoint leftmostAt171 =
+      makeList({{171, 100, 50}, {200, 100, 50}, {220, 100, 50}, {240, 100, 50}, {290, 100, 50}});
+  EXPECT_GE(verifier.VerifyFrontPoint2(found, &leftmostAt171, 300, 0), 0);
+  const CSearchPoint rightmostAt128 =
+      makeList({{10, 100, 50}, {30, 100, 50}, {60, 100, 50}, {90, 100, 50}, {127.6, 100, 50}});
+  EXPECT_GE(verifier.VerifyFrontPoint2(found, &rightmostAt128, 300, 0), 0);
   // Spread, but no jig among them.
   const CSearchPoint scattered = makeList({{10, 10, 50}, {60, 150, 50}, {140, 40, 50}, {200, 190, 50}, {290, 70, 50}});
   EXPECT_EQ(verifier.VerifyFrontPoint2(found, &scattered, 300, 0), 0);
@@ -269,6 +276,14 @@ TEST(JigVerification, CenterDistanceSetsTheDivisorAndTheRadius) {
       EXPECT_NEAR(b.GetGrade(0), 260.0 / c.divisor, 1e-9) << c.centerDistance;
     }
   }
+}
+
+TEST(JigVerification, CenterDivisorBandsIncludeTheirUpperBounds) {
+  const struct {
+    double g, divisor;
+  } cases[] = {{0, 3},      {10, 3}, {10.001, 3.5}, {20, 3.5}, {20.001, 4.5},  {30, 4.5},
+               {30.001, 6}, {40, 6}, {40.001, 8.5}, {50, 8.5}, {50.001, 10.5}, {69.9, 10.5}};
+  for (const auto& c : cases) EXPECT_EQ(JigHypothesisVerifier::CenterDivisor(c.g), c.divisor) << c.g;
 }
 
 TEST(JigVerification, PreciseCopiesIntoItsOwnLists) {
