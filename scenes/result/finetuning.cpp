@@ -78,6 +78,11 @@ platform::Routine Finetuning::MoveUpdate() {
   }
 }
 
+void Finetuning::LateUpdate() {
+  // The cover follows the target at once: a marker chosen by a drag or a tap opens the arrows.
+  if (JoystickBlock && JoystickBlock->activeSelf() != !MoveObject) JoystickBlock->SetActive(!MoveObject);
+}
+
 void Finetuning::_Update() {
   if (JoystickBlock) JoystickBlock->SetActive(!MoveObject);
   if (!MoveFlag) return;

@@ -47,6 +47,7 @@ class Finetuning : public platform::Component {
   void Start() override;
   void OnEnable() override;
   void OnDisable() override;
+  void LateUpdate() override;
 
  private:
   void Press(const char* name, platform::Vec3 direction);

@@ -52,6 +52,7 @@ struct PenRig {
     ui = rt.CreateObject("PenUI")->AddComponent<PenUiProbe>();
     platform::SceneObject* line = rt.CreateObject("LineTemplate");
     line->AddComponent<platform::LineRenderer>();
+    line->SetActive(false);  // as the scenes keep it: a template is never drawn itself
     platform::SceneObject* penObject = rt.CreateObject("Pen");
     penObject->SetLocalPosition({0, 0, 5});
     pen = penObject->AddComponent<ControlPenTool>();
@@ -103,6 +104,7 @@ TEST(ControlPenTool, StrokesFollowTheFingerInWorldSpaceAndShortOnesAreDropped) {
   const platform::LineRenderer* line = rig.Line(2);
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(line->sceneObject().parent(), rig.pen->LineManager.get());
+  EXPECT_TRUE(line->sceneObject().activeInHierarchy()) << "a stroke of the switched-off template is drawn";
   const std::vector<Vec3> expected{{10, 0, 5}, {20, 5, 5}, {30, 10, 5}, {40, 15, 5}, {50, 20, 5}};
   ASSERT_EQ(line->positionCount(), 5);
   for (int i = 0; i < 5; ++i) {

@@ -14,7 +14,11 @@
 #include "app/prefs_defines.h"
 #include "app/startup/start_up_scene.h"
 #include "platform/camera/camera_info_binding.h"
+#include "platform/input/input.h"
 #include "platform/render/camera.h"
+#include "platform/render/screen.h"
+#include "platform/ui/canvas.h"
+#include "scenes/flow/jig_ui_control.h"
 #include "platform/runtime/headless_host.h"
 #include "platform/ui/frame_services.h"
 #include "scenes/jig/jig_detect_camera_preview.h"
@@ -80,12 +84,40 @@ TEST_F(JigSceneBuilderTest, PreviewFindsTheJigAndOffersTheCaptureAtAGoodDistance
   EXPECT_NEAR(centre.y - quad.y, 960.0 - marks.marks[2].y, 4.0);
 }
 
+TEST_F(JigSceneBuilderTest, TheCanvasFillsTheScreenAndThePressOfTheGreenButtonCaptures) {
+  platform::Screen::SetResolution(1080, 1920);
+  Register(425);
+  ASSERT_TRUE(host.LoadScene(kJigSceneName));
+  ASSERT_GT(host.RunUntil([&] { return Preview()->isPositionGood(); }, 60), 0);
+  // The layout is made for this screen: no scaling, so no inset at the top and bottom.
+  EXPECT_FLOAT_EQ(host.runtime().Find("Canvas")->GetComponent<platform::CanvasScaler>()->scaleFactor(), 1.0f);
+
+  // The press captures at once: the buttons may swap before the finger lifts.
+  auto* ui = host.runtime().FindComponent<JigUIControl>();
+  platform::InputSystem& in = platform::InputSystem::Get();
+  in.TouchDown(0, 540, 130);  // the capture button, screen y up from the bottom
+  host.RunFrames(1);
+  EXPECT_EQ(ui->currentMode, UIControl::MODE::Check);
+  in.TouchUp(0, 540, 130);
+  in.Reset();
+}
+
 TEST_F(JigSceneBuilderTest, TooCloseAsksToMoveFartherAndOffersNoCapture) {
   Register(360);
   ASSERT_TRUE(host.LoadScene(kJigSceneName));
   host.RunFrames(20);
   EXPECT_FALSE(Preview()->isPositionGood());
   EXPECT_FALSE(host.runtime().Find("Canvas/Panel_Capture/BottomBar/CaptureButton")->activeSelf());
+  // Neither a tap on the greyed button nor a volume key captures in a bad position.
+  auto* ui = host.runtime().FindComponent<JigUIControl>();
+  platform::InputSystem& in = platform::InputSystem::Get();
+  in.TouchDown(0, 540, 130);
+  host.RunFrames(1);
+  in.TouchUp(0, 540, 130);
+  host.RunFrames(1);
+  host.runtime().Find("AndroidKeyManager")->SendMessage("VolumeEvent", platform::MessageArg(std::string("Up")));
+  EXPECT_EQ(ui->currentMode, UIControl::MODE::Capture);
+  in.Reset();
   EXPECT_EQ(
       host.runtime().Find("Canvas/Panel_Capture/TopBar/TextDistStatus")->GetComponent<platform::Text>()->text.empty(),
       false);
