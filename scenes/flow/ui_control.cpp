@@ -66,6 +66,8 @@ void UIControl::Guide() {
 }
 
 void UIControl::CameraCapture() {
+  // The selfie countdown already counts down to this capture: a second request is the same photo.
+  if (GO_selfiCountdown && GO_selfiCountdown->activeSelf()) return;
   if (auto tracking = SingletonSettings::getInstance().backOfficeTrackingManager()) {
     if (PrefsDefines::getAutoCaptureMode())
       tracking->UseMenu_PhotoTaking_Auto();

@@ -61,6 +61,7 @@ class UIControl : public platform::Component {
   void Guide();
   // Capture button (also the automatic countdown and the volume keys): reports the photo
   // event, then captures (back camera: to Check) or starts the selfie countdown (front camera).
+  // Ignored while the selfie countdown runs.
   void CameraCapture();
   // End of the selfie countdown: captures and goes straight to Detect.
   void CaptureSelfi();

@@ -42,8 +42,8 @@ using platform::SceneObject;
 
 class CountingTracking : public TrackingReporter {
  public:
-  void UseMenu_PhotoTaking_Auto() override {}
-  void UseMenu_PhotoTaking_Menual() override {}
+  void UseMenu_PhotoTaking_Auto() override { ++photos; }
+  void UseMenu_PhotoTaking_Menual() override { ++photos; }
   void UseMenu_AdjustMarkers_Right() override {}
   void UseMenu_AdjustMarkers_Left() override {}
   void UseMenu_Result_AddPrescription() override { events.push_back("prescription"); }
@@ -51,6 +51,7 @@ class CountingTracking : public TrackingReporter {
   void UseMenu_Result_SaveIntoPhone() override { events.push_back("save"); }
   void UseMenu_Result_Printing() override { events.push_back("print"); }
   std::vector<std::string> events;
+  int photos = 0;
 };
 
 class JigScreenPanels : public ::testing::Test {
@@ -379,6 +380,12 @@ TEST_F(JigScreenPanels, FrontCameraCaptureCountsDownThenCapturesIntoDetect) {
   ASSERT_TRUE(Shown("Canvas/SelfiCountdown"));
   host.RunFrames(10);
   EXPECT_EQ(TextAt("Canvas/SelfiCountdown/Number"), "4");
+  // A second press during the countdown is the same photo: counted once, the countdown goes on.
+  EXPECT_EQ(tracking.photos, 1);
+  ui->CameraCapture();
+  EXPECT_EQ(tracking.photos, 1);
+  host.RunFrames(30);
+  EXPECT_EQ(TextAt("Canvas/SelfiCountdown/Number"), "3");
   ASSERT_GT(host.RunUntil([&] { return !Shown("Canvas/SelfiCountdown"); }, 250), 0);
   EXPECT_EQ(ui->currentMode, Mode::Detect);
 }
