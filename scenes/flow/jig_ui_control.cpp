@@ -174,6 +174,27 @@ void JigUIControl::OnClicked_Tutorial() {
   ChangeMode(MODE::Tutorial_Step0);
 }
 
+bool JigUIControl::ClosePopup() {
+  if (IsShown(go_settings_popup)) {
+    OnClicked_Toggle_Settings();
+    return true;
+  }
+  if (IsShown(go_mainNotice)) {
+    SetActive(go_mainNotice, false);
+    if (CS_jigdetectcamerapreview) CS_jigdetectcamerapreview->SettingsWearingMask();
+    return true;
+  }
+  if (buttonResource) {
+    Done_Result_Keypad();
+    return true;
+  }
+  if (IsShown(go_result_prescription)) {
+    Closed_Result_Prescription();
+    return true;
+  }
+  return UIControl::ClosePopup();
+}
+
 void JigUIControl::OnClicked_Debug() {
   if (++nClickedCount < 3) return;
   SetActive(go_debug_text, !IsShown(go_debug_text));

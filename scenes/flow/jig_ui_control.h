@@ -43,6 +43,9 @@ class JigUIControl : public UIControl {
   void OnClicked_Toggle_Settings();
   void OnClicked_Home();
   void OnClicked_Tutorial();
+  // Closes, in this order, the settings popup, the notice, the keypad's value, the prescription
+  // form, then the base controller's popups; true when one was open.
+  bool ClosePopup() override;
   // Third tap toggles the diagnostic panel.
   void OnClicked_Debug();
 

@@ -274,6 +274,12 @@ void UIControl::OnClicked_Settings_Close() {
   SetActive(go_panelSettings, false);
 }
 
+bool UIControl::ClosePopup() {
+  if (!go_panelSettings || !go_panelSettings->activeSelf()) return false;
+  OnClicked_Settings_Close();
+  return true;
+}
+
 void UIControl::OnClicked_Settings_IrisMode() {
   if (!SingletonSettings::getInstance().setIrisAppMode()) return;
   ShowModeImages(true);

@@ -103,6 +103,9 @@ class UIControl : public platform::Component {
   void SetlightEffect(int idx);
   void OnClicked_Settings();
   void OnClicked_Settings_Close();
+  // The back key's first step: closes the popup on top (the settings popup here); true when one
+  // was open, false when the back key should act on the screen itself.
+  virtual bool ClosePopup();
   // Switch the stored app mode; loads the other scene only when the mode changed.
   void OnClicked_Settings_IrisMode();
   void OnClicked_Settings_JigMode();

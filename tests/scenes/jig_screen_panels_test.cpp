@@ -390,4 +390,36 @@ TEST_F(JigScreenPanels, FrontCameraCaptureCountsDownThenCapturesIntoDetect) {
   EXPECT_EQ(ui->currentMode, Mode::Detect);
 }
 
+TEST_F(JigScreenPanels, BackKeyClosesThePopupOnTopBeforeLeavingTheScreen) {
+  Open();
+  auto back = [&] {
+    platform::InputSystem::Get().Key(platform::KeyCode::Escape, true);
+    host.RunFrames(1);
+    platform::InputSystem::Get().Key(platform::KeyCode::Escape, false);
+    host.RunFrames(1);
+  };
+  Tap("Canvas/Button_Settings");
+  back();
+  EXPECT_FALSE(Shown(kPopup));
+  Tap("Canvas/Button_Settings");
+  Tap(kPopup + "/Frame/Footer/Button_Notice");
+  back();
+  EXPECT_FALSE(Shown("Canvas/Panel_Notice"));
+  EXPECT_EQ(ui->currentMode, Mode::Capture);
+
+  // On the result screen: the keypad's value, then the form, then back to the markers.
+  ui->ChangeMode(Mode::Result);
+  host.RunFrames(1);
+  Tap(kResult + "/ParamBox/Button_AddPrescription");
+  Tap(kResult + "/Prescription/Row_R/Button_Cyl");
+  back();
+  EXPECT_FALSE(Shown(kResult + "/Keypad"));
+  EXPECT_TRUE(Shown(kResult + "/Prescription"));
+  back();
+  EXPECT_FALSE(Shown(kResult + "/Prescription"));
+  EXPECT_EQ(ui->currentMode, Mode::Result);
+  back();
+  EXPECT_EQ(ui->currentMode, Mode::Detect);
+}
+
 }  // namespace
