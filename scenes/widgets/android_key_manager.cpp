@@ -23,6 +23,8 @@ void AndroidKeyManager::Update() {
 
 void AndroidKeyManager::BackKey() {
   if (!uiControl) return;
+  // An open popup closes first; the screen behind it stays.
+  if (uiControl->ClosePopup()) return;
   using Mode = UIControl::MODE;
   switch (uiControl->currentMode) {
     case Mode::Result:

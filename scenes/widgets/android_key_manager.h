@@ -1,8 +1,9 @@
 #pragma once
 // The device keys of the jig scene. Volume keys: the app's Android part sends "VolumeEvent" with
 // "Up" or "Down" when one is pressed, and that captures as the capture button does. The back
-// key goes back one screen: from the result page to the markers, from the markers or the check
-// to the live screen; on the live screen (and in the tutorial) it asks before quitting.
+// key first closes an open popup (settings, notice, the keypad's value, the prescription form);
+// otherwise it goes back one screen: from the result page to the markers, from the markers or
+// the check to the live screen; on the live screen (and in the tutorial) it asks before quitting.
 
 #include <string>
 
