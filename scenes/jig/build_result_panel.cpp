@@ -67,7 +67,7 @@ void BuildFrameTypeToggles(platform::Scene& scene, SceneObject* panel, DistanceR
   Ref<DistanceResult> target(&result);
   for (int i = 0; i < 4; ++i) {
     platform::Toggle* toggle = LabelBuild::MakeToggle(scene, row, types[i].name, types[i].key, JigLayout::kCentre,
-                                                      {-390.0f + 260.0f * i, 0}, {250, 76}, group, false, 26);
+                                                      {-390.0f + 260.0f * i, 0}, {250, 64}, group, false, 24);
     Ref<platform::Toggle> self(toggle);
     toggle->onValueChanged.AddListener([target, self](bool) {
       if (target && self) target->ToggleValueChanged(self.get());
