@@ -40,11 +40,13 @@ BackOfficeConfig BackOfficeConfig::Load(const std::filesystem::path& file) {
       const std::size_t eq = text.find('=');
       const std::string key = eq == std::string::npos ? text : Trim(text.substr(0, eq));
       const std::string value = eq == std::string::npos ? "" : Trim(text.substr(eq + 1));
-      const bool known = eq != std::string::npos && (key == "server_url" || key == "account_id" ||
-                                                     key == "account_number" || key == "request_timeout");
+      const bool known =
+          eq != std::string::npos && (key == "server_url" || key == "account_id" || key == "account_number" ||
+                                      key == "request_timeout" || key == "proxy");
       if (known && key == "server_url") config.serverAddress = value;
       if (known && key == "account_id") config.accountId = value;
       if (known && key == "account_number") config.accountNumber = value;
+      if (known && key == "proxy") config.proxy = value;
       if (known && key == "request_timeout" && ParseSeconds(value) > 0.0f) {
         config.requestTimeLimit = ParseSeconds(value);
       }
@@ -58,5 +60,6 @@ BackOfficeConfig BackOfficeConfig::Load(const std::filesystem::path& file) {
   TakeEnvironment("KESTRALON_BACKOFFICE_URL", config.serverAddress);
   TakeEnvironment("KESTRALON_BACKOFFICE_ACCOUNT_ID", config.accountId);
   TakeEnvironment("KESTRALON_BACKOFFICE_ACCOUNT_NUMBER", config.accountNumber);
+  TakeEnvironment("KESTRALON_BACKOFFICE_PROXY", config.proxy);
   return config;
 }

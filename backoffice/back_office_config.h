@@ -14,11 +14,13 @@ struct BackOfficeConfig {
   std::string accountId;          // account identifier; "" when unset
   std::string accountNumber;      // account number (19 characters for tracking to run); ""
   float requestTimeLimit = 5.0f;  // time limit of each upload request, seconds
+  std::string proxy;              // proxy of the requests ("http://host:3128"); "" connects directly
 
-  // Reads `file` (lines "key = value"; keys server_url, account_id, account_number and
-  // request_timeout in seconds; "#" starts a comment; a missing file is no error), then lets the
-  // environment variables KESTRALON_BACKOFFICE_URL, KESTRALON_BACKOFFICE_ACCOUNT_ID and
-  // KESTRALON_BACKOFFICE_ACCOUNT_NUMBER override each value they set. An empty path reads
+  // Reads `file` (lines "key = value"; keys server_url, account_id, account_number,
+  // request_timeout in seconds and proxy; "#" starts a comment; a missing file is no error),
+  // then lets the environment variables KESTRALON_BACKOFFICE_URL, KESTRALON_BACKOFFICE_ACCOUNT_ID,
+  // KESTRALON_BACKOFFICE_ACCOUNT_NUMBER and KESTRALON_BACKOFFICE_PROXY override each value they
+  // set. The usual proxy variables (http_proxy, ALL_PROXY...) are not read. An empty path reads
   // the environment only.
   static BackOfficeConfig Load(const std::filesystem::path& file);
 };

@@ -24,7 +24,10 @@ void BackOfficeSystem::SetConfigFile(std::filesystem::path file) {
 
 std::filesystem::path BackOfficeSystem::configFile() {
   if (ConfigFileSlot()) return *ConfigFileSlot();
-  return platform::AppFolders::FromEnvironment({}).data / BackOfficeConfig::kFileName;
+  const platform::AppFolders folders = platform::AppFolders::FromEnvironment({});
+  // Without a home folder there is no settings file to trust: the environment alone is read.
+  if (!folders.usable()) return {};
+  return folders.data / BackOfficeConfig::kFileName;
 }
 
 void BackOfficeSystem::InstallSettingsHooks() {
@@ -55,6 +58,7 @@ void BackOfficeSystem::Awake() {
   const BackOfficeConfig config = BackOfficeConfig::Load(configFile());
   TrackingManagerSender::SetServerAddress(config.serverAddress);
   TrackingManagerSender::SetRequestTimeLimit(config.requestTimeLimit);
+  TrackingManagerSender::SetProxy(config.proxy);
 
   BackOfficeTrackingManager* facade = BackOfficeTrackingManager::CreateInstance(
       runtime(), BackOfficeTrackingManager::DefaultTrackingManagerName, sceneObject().parent());

@@ -22,8 +22,9 @@ float& RequestTimeLimitSetting() {
   return seconds;
 }
 
-bool IsHttpAddress(const std::string& address) {
-  return address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
+std::string& ProxySetting() {
+  static std::string proxy;
+  return proxy;
 }
 
 // The reply handed to the listener when the request itself failed.
@@ -58,6 +59,22 @@ void TrackingManagerSender::SetServerAddress(std::string address) {
 
 const std::string& TrackingManagerSender::serverAddress() {
   return ServerAddressSetting();
+}
+
+void TrackingManagerSender::SetProxy(std::string proxy) {
+  ProxySetting() = std::move(proxy);
+}
+
+const std::string& TrackingManagerSender::proxy() {
+  return ProxySetting();
+}
+
+std::string TrackingManagerSender::AddressProblem(const std::string& address) {
+  if (address.empty()) return "no back-office server address is configured";
+  if (!platform::IsAllowedRequestUrl(address)) {
+    return "the back-office server address is refused: only https, or http to this machine, is used";
+  }
+  return "";
 }
 
 void TrackingManagerSender::SetRequestTimeLimit(float seconds) {
@@ -156,10 +173,10 @@ bool TrackingManagerSender::sendTrackingData(const std::string& strKeyCode, cons
   responseData.clear();
 
   const std::string address = ServerAddressSetting();
-  if (!IsHttpAddress(address)) {
+  if (const std::string problem = AddressProblem(address); !problem.empty()) {
     // Nothing to post to: the month is answered as a failed request.
     auto failed = std::make_shared<platform::HttpRequest>();
-    failed->Finish(0, "", "no back-office server address is configured");
+    failed->Finish(0, "", problem);
     m_request = failed;
   } else {
     if (!m_client) {
@@ -168,6 +185,7 @@ bool TrackingManagerSender::sendTrackingData(const std::string& strKeyCode, cons
       options.total_timeout_ms = limitMs;
       options.connect_timeout_ms = std::min(limitMs, options.connect_timeout_ms);
       options.max_reply_bytes = 64 * 1024;
+      options.proxy = proxy();
       m_client = platform::CreateCurlHttpClient(options);
     }
     m_request = m_client->PostForm(address + TrackingApiPath, {{_httpXmlKey, strXml}});

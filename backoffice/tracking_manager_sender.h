@@ -44,9 +44,16 @@ class TrackingManagerSender : public TrackingManagerSenderListener {
   static constexpr const char* _httpXmlKey = "xml";
 
   // The back-office server address, scheme included ("https://host:port"), a setting; ""
-  // (the default) or an address that is not http or https makes every request fail.
+  // (the default) or an address that is neither https nor http to this machine makes every
+  // request fail unsent (platform::IsAllowedRequestUrl).
   static void SetServerAddress(std::string address);
   static const std::string& serverAddress();
+  // Proxy of the back-office and catalog requests ("http://host:3128"), a setting; "" (the
+  // default) connects directly, whatever the environment's proxy variables say.
+  static void SetProxy(std::string proxy);
+  static const std::string& proxy();
+  // Why a request to `address` cannot be made ("" when it can): no address, or a refused one.
+  static std::string AddressProblem(const std::string& address);
   // The tracking address: the server address followed by "/api/tracking/data".
   static std::string _httpTrackingApi();
   // Time limit that new uploaders give each request, seconds (> 0); 5 by default.

@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto mode = static_cast<Definition::DetectionType>(data[2] % 4);  // 3: an unknown mode
   // Rectangle edges from -32 to width + 31 (and the same vertically), in either order.
   MERect area;
-  area.SetRect(data[3] * (width + 64) / 256 - 32, data[4] * (height + 64) / 256 - 32,
-               data[5] * (width + 64) / 256 - 32, data[6] * (height + 64) / 256 - 32);
+  area.SetRect(data[3] * (width + 64) / 256 - 32, data[4] * (height + 64) / 256 - 32, data[5] * (width + 64) / 256 - 32,
+               data[6] * (height + 64) / 256 - 32);
   const int threshold = data[7] == 255 ? -1 : data[7];
   const std::uint8_t* pixels = data + 8;
   const std::size_t count = size - 8;

@@ -10,10 +10,6 @@
 
 namespace {
 
-bool IsHttpAddress(const std::string& address) {
-  return address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
-}
-
 // The failure text handed to the listener; the error text is escaped so the result stays JSON.
 std::string FailureText(const std::string& message) {
   nlohmann::ordered_json failure;
@@ -66,9 +62,9 @@ bool HttpProductDownloader::getProductSetting(const std::string& strApp, const s
 
   std::shared_ptr<platform::HttpRequest> request;
   const std::string address = TrackingManagerSender::serverAddress();
-  if (!IsHttpAddress(address)) {
+  if (const std::string problem = TrackingManagerSender::AddressProblem(address); !problem.empty()) {
     request = std::make_shared<platform::HttpRequest>();
-    request->Finish(0, "", "no back-office server address is configured");
+    request->Finish(0, "", problem);
   } else {
     if (!m_client) {
       platform::HttpClientOptions options;
@@ -76,6 +72,7 @@ bool HttpProductDownloader::getProductSetting(const std::string& strApp, const s
       options.total_timeout_ms = limitMs;
       options.connect_timeout_ms = std::min(limitMs, options.connect_timeout_ms);
       options.max_reply_bytes = MaxReplyBytes;
+      options.proxy = TrackingManagerSender::proxy();
       m_client = platform::CreateCurlHttpClient(options);
     }
     request = m_client->PostForm(address + ProductApiPath, {{httpAppKey, strApp}, {httpUserKey, strUser}});
@@ -97,7 +94,7 @@ platform::Routine HttpProductDownloader::WaitingForResponse(std::shared_ptr<plat
     responseData = FailureText(message);
   } else {
     responseData = request->Text();
-    DebugLog("[HttpProductDownloader] \tServer Result : " + responseData);
+    DebugLog("[HttpProductDownloader] \tServer Result : " + std::to_string(responseData.size()) + " bytes");
   }
   request.reset();
   if (HttpProductDownloaderListener* l = listener.get()) {

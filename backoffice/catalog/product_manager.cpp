@@ -159,7 +159,7 @@ void ProductManager::OnResponseFail(std::string strResponseFail) {
 }
 
 void ProductManager::OnResponseSuccess(std::string strResponseJson) {
-  DebugLog("[ProductManager] Success!! - " + strResponseJson);
+  DebugLog("[ProductManager] Success!! - " + std::to_string(strResponseJson.size()) + " bytes");
   m_bManagerBusy = false;
   if (strResponseJson.size() <= 1) {
     platform::LogWarning("[ProductManager] Response Error : Invalid Nation or Empty Response");
@@ -242,8 +242,7 @@ int ProductManager::UpdateProduct(const std::string& json) {
   if (!ParseProductInfo()) return -4;
   if (const HttpProductDownloader* downloader = m_objDownloader.get()) {
     if (key != makeKey(downloader->appName(), downloader->userKey())) {
-      platform::LogWarning("[ProductManager] Invalid Product Data : the reply is for " + key +
-                           ", not the requested catalog");
+      platform::LogWarning("[ProductManager] Invalid Product Data : the reply is for another catalog");
       return -4;
     }
   }
@@ -259,7 +258,7 @@ int ProductManager::UpdateProduct(const std::string& json) {
       return 0;
     }
   }
-  DebugLog("[ProductManager] Update Product... (key : " + key + ")");
+  DebugLog("[ProductManager] Update Product...");
   prefs.SetString(key, json);
   // Saved at once so the new copy survives a restart; on failure the old durable copy stays.
   if (!prefs.Save()) platform::LogWarning("[ProductManager] The catalog copy could not be saved");
@@ -336,8 +335,8 @@ int ProductManager::ParseCategoryData(const nlohmann::json& array) {
       return -1;
     }
     const bool added = ItemAdd(item.keyCode(), item);
-    DebugLog(std::string("[ProductManager] ") + (added ? "Add" : "Skip") + " Category : " + item.keyCode() +
-             " >> Active : " + ActiveText(item.active()));
+    DebugLog(std::string("[ProductManager] ") + (added ? "Add" : "Skip") +
+             " Category >> Active : " + ActiveText(item.active()));
     if (item.subProductCount() < 1) continue;
     for (const nlohmann::json& product : category.at("product")) {
       const ProductItem sub(&product, item.keyCode());
@@ -346,8 +345,8 @@ int ProductManager::ParseCategoryData(const nlohmann::json& array) {
         return -1;
       }
       const bool kept = ItemAdd(sub.keyCode(), sub);
-      DebugLog(std::string("[ProductManager] ") + (kept ? "Add" : "Skip") + " Product : " + sub.keyCode() +
-               " >> Active : " + ActiveText(sub.active()));
+      DebugLog(std::string("[ProductManager] ") + (kept ? "Add" : "Skip") +
+               " Product >> Active : " + ActiveText(sub.active()));
     }
   }
   return static_cast<int>(m_productList->size());

@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "platform/fs/app_folders.h"
+#include "platform/fs/private_folder.h"
 #include "platform/log/log.h"
 
 namespace platform {
@@ -222,10 +223,9 @@ std::optional<std::string> DesktopAndroidBridge::InsertImage(const std::vector<s
     LogWarning("image not saved: the data is not a PNG picture");
     return std::nullopt;
   }
-  std::error_code ec;
-  fs::create_directories(pictures_folder_, ec);
-  if (ec) {
-    LogWarning("image not saved: cannot create " + pictures_folder_ + ": " + ec.message());
+  std::string folderError;
+  if (!CreatePrivateFolders(pictures_folder_, &folderError)) {
+    LogWarning("image not saved: " + folderError);
     return std::nullopt;
   }
   std::vector<std::uint8_t> bytes(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(kIhdrEnd));
@@ -237,7 +237,7 @@ std::optional<std::string> DesktopAndroidBridge::InsertImage(const std::vector<s
   const std::string stem = SafeFileStem(title);
   for (int n = 0; n < 1000; ++n) {
     const std::string path = pictures_folder_ + "/" + stem + (n == 0 ? "" : "_" + std::to_string(n)) + ".png";
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kPrivateFileMode);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       LogWarning("image not saved: cannot create " + path + ": " + std::strerror(errno));

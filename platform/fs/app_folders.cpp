@@ -1,9 +1,14 @@
 #include "platform/fs/app_folders.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
+#include <vector>
 
+#include "platform/fs/private_folder.h"
 #include "platform/log/log.h"
 
 namespace fs = std::filesystem;
@@ -19,9 +24,20 @@ fs::path AbsoluteFromEnv(const char* name) {
   return p.is_absolute() ? p : fs::path();
 }
 
+// $HOME, else the home folder of the user database; empty when neither names an absolute
+// folder. Never the temp folder: another user could plant files or links there.
 fs::path Home() {
-  fs::path home = AbsoluteFromEnv("HOME");
-  return home.empty() ? fs::temp_directory_path() : home;
+  if (fs::path home = AbsoluteFromEnv("HOME"); !home.empty()) return home;
+  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
+      found->pw_dir == nullptr) {
+    return {};
+  }
+  fs::path home(found->pw_dir);
+  return home.is_absolute() ? home : fs::path();
 }
 
 // XDG_PICTURES_DIR from the environment or from ~/.config/user-dirs.dirs
@@ -51,6 +67,12 @@ fs::path PicturesDir() {
 AppFolders AppFolders::FromEnvironment(const fs::path& defaultAssets, std::string_view appName) {
   const std::string app(appName);
   AppFolders f;
+  const char* assets = std::getenv("KESTRALON_ASSETS");
+  f.assets = (assets != nullptr && *assets != '\0') ? fs::path(assets) : defaultAssets;
+  if (Home().empty()) {
+    LogError("No home folder: HOME is unset and the user database names none");
+    return f;
+  }
   fs::path dataHome = AbsoluteFromEnv("XDG_DATA_HOME");
   if (dataHome.empty()) dataHome = Home() / ".local" / "share";
   fs::path cacheHome = AbsoluteFromEnv("XDG_CACHE_HOME");
@@ -58,8 +80,6 @@ AppFolders AppFolders::FromEnvironment(const fs::path& defaultAssets, std::strin
   f.data = dataHome / app;
   f.cache = cacheHome / app;
   f.pictures = PicturesDir() / app;
-  const char* assets = std::getenv("KESTRALON_ASSETS");
-  f.assets = (assets != nullptr && *assets != '\0') ? fs::path(assets) : defaultAssets;
   return f;
 }
 
@@ -70,10 +90,12 @@ AppFolders AppFolders::UnderRoot(const fs::path& root) {
 bool AppFolders::CreateWritable() const {
   bool ok = true;
   for (const fs::path& p : {data, cache, pictures}) {
-    std::error_code ec;
-    fs::create_directories(p, ec);
-    if (ec || !fs::is_directory(p, ec)) {
-      LogError("Cannot create the folder " + p.string() + ": " + ec.message());
+    std::string error;
+    if (!p.is_absolute()) {
+      LogError("No usable folder for the app's files (no home folder)");
+      ok = false;
+    } else if (!CreatePrivateFolders(p, &error)) {
+      LogError("App folders: " + error);
       ok = false;
     }
   }

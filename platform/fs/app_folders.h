@@ -17,11 +17,16 @@ struct AppFolders {
   std::filesystem::path pictures;  // the XDG pictures folder (user-dirs.dirs), else ~/Pictures, + /<app>
 
   // Folders from the environment. `defaultAssets` is used when KESTRALON_ASSETS is unset.
-  // Paths in the environment that are not absolute are ignored, as XDG requires.
+  // Paths in the environment that are not absolute are ignored, as XDG requires. The home
+  // folder is $HOME, else the user database's; with neither, data, cache and pictures are
+  // empty (logged) and the app must not start.
   static AppFolders FromEnvironment(const std::filesystem::path& defaultAssets, std::string_view appName = "Kestralon");
   // root/data, root/cache, root/assets and root/pictures: for tests.
   static AppFolders UnderRoot(const std::filesystem::path& root);
-  // Creates data, cache and pictures (assets are only read); false when one cannot be made.
+  // True when data, cache and pictures are known (see FromEnvironment).
+  bool usable() const { return data.is_absolute() && cache.is_absolute() && pictures.is_absolute(); }
+  // Creates data, cache and pictures (assets are only read), missing folders with mode 0700;
+  // false when one is unknown or cannot be made.
   bool CreateWritable() const;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/log/log.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,7 +38,58 @@ void ReadEnvironmentOnce(LogState& state) {
   state.stderrLevel = ParseLevel(std::getenv("KESTRALON_LOG"), state.stderrLevel);
 }
 
+bool IsAddressLocalChar(unsigned char c) {
+  return std::isalnum(c) || c == '.' || c == '_' || c == '%' || c == '+' || c == '-' || c == '\'' || c >= 0x80;
+}
+bool IsAddressHostChar(unsigned char c) {
+  return std::isalnum(c) || c == '.' || c == '-' || c >= 0x80;
+}
+
 }  // namespace
+
+std::string SafeLogText(std::string_view text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '@' && i > 0 && IsAddressLocalChar(static_cast<unsigned char>(text[i - 1]))) {
+      size_t end = i + 1;
+      while (end < text.size() && IsAddressHostChar(static_cast<unsigned char>(text[end]))) ++end;
+      while (end > i + 1 && text[end - 1] == '.') --end;  // a full stop after the address
+      const std::string_view host = text.substr(i + 1, end - i - 1);
+      const size_t dot = host.find('.');
+      if (dot != std::string_view::npos && dot > 0 && dot + 1 < host.size()) {
+        // Take back the local part already copied.
+        size_t start = i;
+        while (start > 0 && IsAddressLocalChar(static_cast<unsigned char>(text[start - 1]))) --start;
+        out.erase(out.size() - (i - start));
+        out += "<mail address>";
+        i = end;
+        continue;
+      }
+    }
+    if (c < 0x20 || c == 0x7F) {
+      out.push_back('\\');
+      if (c == '\n') {
+        out.push_back('n');
+      } else if (c == '\r') {
+        out.push_back('r');
+      } else if (c == '\t') {
+        out.push_back('t');
+      } else {
+        out.push_back('x');
+        out.push_back(kHex[c >> 4]);
+        out.push_back(kHex[c & 0x0F]);
+      }
+    } else {
+      out.push_back(static_cast<char>(c));
+    }
+    ++i;
+  }
+  return out;
+}
 
 const char* LogLevelName(LogLevel level) {
   switch (level) {
@@ -55,8 +107,10 @@ const char* LogLevelName(LogLevel level) {
   return "?";
 }
 
-void Log(LogLevel level, std::string_view line) {
+void Log(LogLevel level, std::string_view text) {
   if (level == LogLevel::Off) return;
+  const std::string safe = SafeLogText(text);
+  const std::string_view line = safe;
   LogState& state = State();
   std::lock_guard<std::mutex> lock(state.mutex);
   ReadEnvironmentOnce(state);

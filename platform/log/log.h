@@ -24,8 +24,14 @@ class LogSink {
   virtual void Write(LogLevel level, std::string_view line) = 0;
 };
 
-// Writes one line to stderr (when at or above the stderr level) and to every sink.
+// Writes one line to stderr (when at or above the stderr level) and to every sink, as
+// SafeLogText makes it: a line from outside text can neither forge further lines nor drive the
+// terminal, and carries no mail address.
 void Log(LogLevel level, std::string_view line);
+// The text as logged: control characters (below 0x20, and 0x7F) as "\n", "\r", "\t" or
+// "\xNN", and every mail address (name@host.domain) as "<mail address>". Other bytes,
+// UTF-8 included, stay.
+std::string SafeLogText(std::string_view text);
 inline void LogDebug(std::string_view line) {
   Log(LogLevel::Debug, line);
 }

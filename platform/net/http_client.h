@@ -23,6 +23,9 @@ struct HttpClientOptions {
   long connect_timeout_ms = 10000;         // time to establish the connection, ms
   long total_timeout_ms = 30000;           // whole request including the reply, ms
   std::size_t max_reply_bytes = 8u << 20;  // a longer reply fails the request, bytes
+  // Proxy for every request ("http://host:3128"); "" connects directly. The environment's
+  // proxy variables are never used, so the account cannot travel through a proxy nobody named.
+  std::string proxy;
 };
 
 // One request in flight. Written once by the backend that runs it, read by the caller once
@@ -60,6 +63,10 @@ class HttpRequest {
   std::string error_;
 };
 
+// True for an address requests may go to: https, or plain http to a loopback host ("localhost",
+// 127.0.0.0/8, "[::1]"), which never leaves the machine. Anything else is refused unsent.
+bool IsAllowedRequestUrl(const std::string& url);
+
 // Encodes fields as application/x-www-form-urlencoded ("a=1&b=x%20y"), percent-encoding every
 // byte outside the unreserved set.
 std::string EncodeForm(const std::vector<HttpFormField>& fields);
@@ -67,8 +74,8 @@ std::string EncodeForm(const std::vector<HttpFormField>& fields);
 class HttpClient {
  public:
   virtual ~HttpClient() = default;
-  // Starts a POST of the URL-encoded form to url (http or https). Never null: a request that
-  // cannot start is returned already done with an error text.
+  // Starts a POST of the URL-encoded form to url (see IsAllowedRequestUrl). Never null: a
+  // request that cannot start, or to a refused address, is returned already done with an error.
   virtual std::shared_ptr<HttpRequest> PostForm(const std::string& url, const std::vector<HttpFormField>& fields) = 0;
 };
 

@@ -67,8 +67,9 @@ class CurlHttpClient final : public HttpClient {
       request->Finish(0, "", "HTTP client unavailable");
       return request;
     }
-    if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
-      request->Finish(0, "", "unsupported URL: " + url);
+    if (!IsAllowedRequestUrl(url)) {
+      // The address is not echoed: it may carry credentials.
+      request->Finish(0, "", "refused address: only https, or http to this machine, is used");
       return request;
     }
     {
@@ -91,7 +92,9 @@ class CurlHttpClient final : public HttpClient {
     }
     transfer->easy = easy;
     curl_easy_setopt(easy, CURLOPT_URL, post.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, post.url.rfind("https://", 0) == 0 ? "https" : "http");
+    // Set even when empty: an empty proxy turns off the environment's proxy variables.
+    curl_easy_setopt(easy, CURLOPT_PROXY, options_.proxy.c_str());
     curl_easy_setopt(easy, CURLOPT_POST, 1L);
     curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post.body.size()));
     curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, post.body.c_str());

@@ -230,6 +230,7 @@ std::shared_ptr<MailRequest> SmtpClient::Send(const MailMessage& message, const 
     const std::string mail_from = "<" + from + ">";
     curl_easy_setopt(easy, CURLOPT_URL, settings.server_url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    curl_easy_setopt(easy, CURLOPT_PROXY, "");  // never the environment's proxy
     curl_easy_setopt(easy, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);

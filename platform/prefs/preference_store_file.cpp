@@ -1,11 +1,15 @@
 #include "platform/prefs/preference_store_file.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
 #include "platform/fs/atomic_file.h"
+#include "platform/fs/private_folder.h"
 #include "platform/log/log.h"
 
 namespace platform {
@@ -26,31 +30,96 @@ bool ReadNumber(std::string_view bytes, size_t& pos, char end, size_t& value) {
 
 }  // namespace
 
-bool FilePreferenceStore::Open(const std::filesystem::path& file) {
+bool FilePreferenceStore::OpenForReading(const std::filesystem::path& file) {
   path_ = file;
   values_.clear();
+  heldByAnother_ = false;
+  savesBlocked_ = false;
+  readOnly_ = true;
+  lock_.Release();
+  return Load(false);
+}
+
+bool FilePreferenceStore::Open(const std::filesystem::path& file) {
+  path_.clear();
+  values_.clear();
+  heldByAnother_ = false;
+  savesBlocked_ = false;
+  readOnly_ = false;
+  lock_.Release();
+  std::filesystem::path lockFile = file;
+  lockFile += ".lock";
+  std::string folderError;
+  if (file.has_parent_path() && !CreatePrivateFolders(file.parent_path(), &folderError)) {
+    LogError("[Preferences] " + folderError);
+  }
+  switch (lock_.Acquire(lockFile)) {
+    case InstanceLock::Result::Acquired:
+      break;
+    case InstanceLock::Result::HeldByAnother:
+      LogError("[Preferences] another instance of the app uses " + file.string() + "; this one does not start");
+      heldByAnother_ = true;
+      return false;
+    case InstanceLock::Result::Unavailable:
+      // A folder that cannot hold the lock file cannot hold the store either; Save reports it.
+      LogWarning("[Preferences] cannot lock " + lockFile.string());
+      break;
+  }
+  path_ = file;
   RemoveStaleTemporaries();
+  return Load(true);
+}
+
+bool FilePreferenceStore::Load(bool mayMoveAside) {
+  const std::filesystem::path& file = path_;
   std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return !ec;
+  const bool exists = std::filesystem::exists(file, ec);
+  if (ec) {
+    LogError("[Preferences] cannot look at " + file.string() + ": " + ec.message());
+    savesBlocked_ = true;
+    return false;
+  }
+  if (!exists) return true;
   if (!std::filesystem::is_regular_file(file, ec)) {
     LogError("[Preferences] not a file: " + file.string());
     return false;
   }
   std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    LogError("[Preferences] cannot read " + file.string());
+  std::ostringstream buffer;
+  if (in) buffer << in.rdbuf();
+  if (!in || in.bad()) {
+    LogError("[Preferences] cannot read " + file.string() + "; it is kept and not saved over");
+    savesBlocked_ = true;
     return false;
   }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
   if (!Decode(buffer.str())) {
-    std::filesystem::path aside = file;
-    aside += ".corrupt";
-    std::filesystem::rename(file, aside, ec);
-    LogError("[Preferences] unreadable store " + file.string() + " moved to " + aside.string());
+    std::filesystem::path aside;
+    if (!mayMoveAside) {
+      LogError("[Preferences] unreadable store " + file.string());
+    } else if (MoveAside(aside)) {
+      LogError("[Preferences] unreadable store " + file.string() + " moved to " + aside.string());
+    } else {
+      LogError("[Preferences] unreadable store " + file.string() + " cannot be moved aside; it is not saved over");
+      savesBlocked_ = true;
+    }
     return false;
   }
   return true;
+}
+
+bool FilePreferenceStore::MoveAside(std::filesystem::path& aside) const {
+  for (int n = 1; n <= 1000; ++n) {
+    aside = path_;
+    aside += ".corrupt-" + std::to_string(n);
+    // link() never replaces an existing name, so an earlier unreadable copy is never lost.
+    if (::link(path_.c_str(), aside.c_str()) == 0) {
+      if (::unlink(path_.c_str()) == 0) return true;
+      ::unlink(aside.c_str());
+      return false;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
 }
 
 void FilePreferenceStore::RemoveStaleTemporaries() const {
@@ -147,6 +216,14 @@ bool FilePreferenceStore::Decode(std::string_view bytes) {
 bool FilePreferenceStore::Save() {
   if (path_.empty()) {
     LogError("[Preferences] save without a file");
+    return false;
+  }
+  if (readOnly_) {
+    LogError("[Preferences] not saved: " + path_.string() + " was opened for reading only");
+    return false;
+  }
+  if (savesBlocked_) {
+    LogError("[Preferences] not saved: " + path_.string() + " could not be read and is kept as it is");
     return false;
   }
   std::string error;

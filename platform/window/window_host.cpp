@@ -17,9 +17,17 @@ namespace platform {
 
 WindowHost::WindowHost(const std::string& defaultAssets) {
   const AppFolders folders = AppFolders::FromEnvironment(defaultAssets);
-  if (!folders.CreateWritable()) LogWarning("WindowHost: cannot create the app's folders");
-  if (!preferences_.Open(folders.data / FilePreferenceStore::kDefaultFileName)) {
-    LogWarning("WindowHost: preferences unreadable; starting with none");
+  if (!folders.usable()) {
+    startProblem_ = "no home folder for the app's files";
+  } else {
+    if (!folders.CreateWritable()) LogWarning("WindowHost: cannot create the app's folders");
+    if (!preferences_.Open(folders.data / FilePreferenceStore::kDefaultFileName)) {
+      if (preferences_.heldByAnother()) {
+        startProblem_ = "another instance of the app is running on " + folders.data.string();
+      } else {
+        LogWarning("WindowHost: preferences unreadable; starting with none");
+      }
+    }
   }
   runtime_ = std::make_unique<Runtime>(clock_, &preferences_);
   runtime_->SetFolders(folders);
@@ -33,6 +41,10 @@ WindowHost::~WindowHost() {
 }
 
 int WindowHost::Run(const std::string& scene, const Options& options) {
+  if (!startProblem_.empty()) {
+    LogError("WindowHost: not started: " + startProblem_);
+    return 2;
+  }
   if (!runtime_->scenes().Contains(scene)) {
     LogError("WindowHost: no scene named \"" + scene + "\"");
     return 2;

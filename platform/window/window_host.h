@@ -36,13 +36,15 @@ class WindowHost {
   Runtime& runtime() { return *runtime_; }
   DesktopWindow& window() { return window_; }
 
-  // Opens the window, loads `scene` and runs. Returns 0 when it ran, 2 when the scene is
-  // unknown, the window cannot open or the screenshot cannot be written (all logged).
+  // Opens the window, loads `scene` and runs. Returns 0 when it ran, 2 when the app cannot
+  // start (no home folder, or another instance uses the data folder), the scene is unknown,
+  // the window cannot open or the screenshot cannot be written (all logged).
   int Run(const std::string& scene, const Options& options);
 
  private:
   RealClock clock_;
   FilePreferenceStore preferences_;
+  std::string startProblem_;  // why the app must not start; "" when it may
   std::unique_ptr<Runtime> runtime_;
   std::unique_ptr<FrameServices> services_;
   DesktopWindow window_;

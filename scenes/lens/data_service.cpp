@@ -230,8 +230,16 @@ bool DataService::PrepareFile(const DataServiceSource& source) {
 }
 
 void DataService::Open() {
+  // The catalog is only read: opened read-only and defensive (no writes to the schema, no
+  // attached databases), so a crafted file or query cannot change or reach other files.
   const int rc =
-      sqlite3_open_v2(databasePath_.c_str(), &_connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+      sqlite3_open_v2(databasePath_.c_str(), &_connection, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_db_config(_connection, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(_connection, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(_connection, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_limit(_connection, SQLITE_LIMIT_ATTACHED, 0);
+  }
   if (rc != SQLITE_OK) {
     Fail("Lens database cannot be opened: " +
          std::string(_connection ? sqlite3_errmsg(_connection) : sqlite3_errstr(rc)));

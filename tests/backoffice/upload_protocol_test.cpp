@@ -84,10 +84,10 @@ class UploadProtocolTest : public ::testing::Test {
     }
     EXPECT_FALSE(driver->isRunSender());
   }
-  // The months registered and stored in the file right now.
+  // The months registered and stored in the file right now (read beside the running app).
   std::vector<int> DurableMonths(bool stored) {
     platform::FilePreferenceStore prefs;
-    if (!prefs.Open(file)) return {-1};
+    if (!prefs.OpenForReading(file)) return {-1};
     TrackingInfoStock stock(prefs);
     stock.GetStockList(kApp);
     std::vector<int> months;

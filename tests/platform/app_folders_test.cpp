@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -75,6 +76,37 @@ TEST(AppFolders, FollowTheXdgConventions) {
   EXPECT_TRUE(fs::is_directory(test.pictures));
   EXPECT_FALSE(fs::exists(test.assets));
   fs::remove_all(home);
+}
+
+// Without HOME the folders come from the user database, never from the shared temp folder where
+// another user could plant settings or links; folders the app makes are the user's alone.
+TEST(AppFolders, WithoutHomeTheUserDatabaseNamesTheHomeFolder) {
+  const passwd* user = ::getpwuid(::getuid());
+  ASSERT_NE(user, nullptr);
+  ScopedEnv h("HOME", nullptr);
+  ScopedEnv d("XDG_DATA_HOME", nullptr);
+  ScopedEnv k("XDG_CACHE_HOME", nullptr);
+  ScopedEnv c("XDG_CONFIG_HOME", nullptr);
+  ScopedEnv p("XDG_PICTURES_DIR", "/srv/pictures");
+  const AppFolders f = AppFolders::FromEnvironment("/opt/assets");
+  EXPECT_TRUE(f.usable());
+  EXPECT_EQ(f.data, fs::path(user->pw_dir) / ".local/share/Kestralon");
+  EXPECT_EQ(f.cache, fs::path(user->pw_dir) / ".cache/Kestralon");
+  EXPECT_EQ(f.data.string().rfind(fs::temp_directory_path().string(), 0), std::string::npos);
+
+  // Folders of unknown place are refused, not made relative to the working folder.
+  platform::MemoryLogSink log;
+  EXPECT_FALSE(AppFolders{}.usable());
+  EXPECT_FALSE(AppFolders{}.CreateWritable());
+
+  const fs::path root = fs::temp_directory_path() / ("kestralon_private_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  const AppFolders test = AppFolders::UnderRoot(root / "made");
+  ASSERT_TRUE(test.CreateWritable());
+  for (const fs::path& folder : {root / "made", test.data, test.cache, test.pictures}) {
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all) << folder;
+  }
+  fs::remove_all(root);
 }
 
 TEST(Resources, RefusesPathsThatLeaveTheAssetsFolder) {

@@ -4,6 +4,8 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <future>
 #include <thread>
 
@@ -198,6 +200,103 @@ TEST(CurlHttpClient, RefusesOtherSchemesAtOnceAndCancelsOnDestruction) {
   ASSERT_TRUE(held->IsDone());
   EXPECT_EQ(held->Error(), "request cancelled");
   release.set_value();
+}
+
+TEST(IsAllowedRequestUrl, HttpsEverywhereAndPlainHttpOnlyToThisMachine) {
+  const struct {
+    const char* url;
+    bool allowed;
+  } cases[] = {
+      {"https://backoffice.example.com/api", true},
+      {"https://10.0.0.5:8443", true},
+      {"http://127.0.0.1:8080/api", true},
+      {"http://127.1.2.3/", true},
+      {"http://localhost:9000", true},
+      {"http://[::1]:8080/x", true},
+      {"http://backoffice.example.com/api", false},
+      {"http://10.0.0.5", false},
+      {"http://127.0.0.1.evil.example/", false},
+      {"http://localhost.evil.example", false},
+      {"http://127.0.0.1@evil.example/", false},  // the host is the part after the user info
+      {"http://evil.example@127.0.0.1:80/", true},
+      {"http://128.0.0.1", false},
+      {"http://127.0.0.256", false},
+      {"http://[::2]/", false},
+      {"https://", false},
+      {"ftp://127.0.0.1", false},
+      {"file:///etc/passwd", false},
+      {"https://host/a b", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::IsAllowedRequestUrl(c.url), c.allowed) << c.url;
+}
+
+TEST(CurlHttpClient, RefusesPlainHttpToAnotherMachineUnsent) {
+  auto client = platform::CreateCurlHttpClient();
+  auto request = client->PostForm("http://192.0.2.1/api/tracking/data", {{"xml", "<account/>"}});
+  ASSERT_TRUE(request->IsDone());
+  EXPECT_FALSE(request->Succeeded());
+  EXPECT_EQ(request->Error().find("192.0.2.1"), std::string::npos) << "the address is not echoed";
+}
+
+// Sets environment variables for one test and restores them after.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    had_ = std::getenv(name) != nullptr;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (had_) {
+      ::setenv(name_, old_.c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::string old_;
+  bool had_ = false;
+};
+
+TEST(CurlHttpClient, UsesAProxyOnlyWhenTheOptionsNameOne) {
+  LoopbackServer target;
+  int targetHits = 0;
+  target.server.Post("/api", [&](const httplib::Request&, httplib::Response& res) {
+    ++targetHits;
+    res.set_content("direct", "text/plain");
+  });
+  target.Start();
+  // A proxy receives the request with the whole address as its target.
+  LoopbackServer proxy;
+  int proxyHits = 0;
+  proxy.server.set_pre_routing_handler([&](const httplib::Request&, httplib::Response& res) {
+    ++proxyHits;
+    res.set_content("proxied", "text/plain");
+    return httplib::Server::HandlerResponse::Handled;
+  });
+  proxy.Start();
+  const std::string proxyUrl = proxy.Url("");
+
+  const ScopedEnv env[] = {{"http_proxy", proxyUrl}, {"HTTP_PROXY", proxyUrl}, {"https_proxy", proxyUrl},
+                           {"ALL_PROXY", proxyUrl},  {"all_proxy", proxyUrl},  {"NO_PROXY", ""},
+                           {"no_proxy", ""}};
+  auto direct = platform::CreateCurlHttpClient();
+  auto first = direct->PostForm(target.Url("/api"), {});
+  ASSERT_TRUE(WaitDone(*first));
+  EXPECT_EQ(first->Text(), "direct") << first->Error();
+  EXPECT_EQ(proxyHits, 0);
+
+  platform::HttpClientOptions options;
+  options.proxy = proxyUrl;
+  auto viaProxy = platform::CreateCurlHttpClient(options);
+  auto second = viaProxy->PostForm(target.Url("/api"), {});
+  ASSERT_TRUE(WaitDone(*second));
+  EXPECT_EQ(second->Text(), "proxied") << second->Error();
+  EXPECT_EQ(proxyHits, 1);
+  EXPECT_EQ(targetHits, 1);
 }
 
 }  // namespace

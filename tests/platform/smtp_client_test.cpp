@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -55,6 +56,33 @@ TEST(SmtpMessage, BuildsHeadersAndPartsWithoutHeaderInjection) {
             "Subject: =?UTF-8?B?UsOpc3VsdGF0?=");
 }
 
+// Mail lines are at most 78 characters plus CRLF; base64 parts break at 76.
+TEST(SmtpMessage, Base64LinesAreAtMost76Characters) {
+  for (size_t length : {0u, 1u, 56u, 57u, 58u, 114u, 1000u}) {
+    MailMessage message;
+    message.from = "optician@example.com";
+    message.to = {"a@example.com"};
+    message.body = std::string(length, 'x');
+    std::string error;
+    const std::string built = platform::BuildMailMessage(message, &error);
+    ASSERT_EQ(error, "");
+    const size_t start = built.find("base64\r\n\r\n") + 10;
+    const size_t end = built.find("--kestralon-", start);
+    std::string encoded;
+    size_t longest = 0;
+    for (size_t pos = start; pos < end;) {
+      const size_t eol = built.find("\r\n", pos);
+      ASSERT_NE(eol, std::string::npos);
+      longest = std::max(longest, eol - pos);
+      encoded += built.substr(pos, eol - pos);
+      pos = eol + 2;
+    }
+    EXPECT_LE(longest, 76u) << length;
+    EXPECT_EQ(longest, std::min<size_t>(76, (length + 2) / 3 * 4)) << length;  // full lines are used
+    EXPECT_EQ(encoded.size(), (length + 2) / 3 * 4) << length;
+  }
+}
+
 TEST(SmtpMessage, RefusesBadAddressesAndAMissingAttachment) {
   struct Case {
     const char* from;
@@ -63,6 +91,9 @@ TEST(SmtpMessage, RefusesBadAddressesAndAMissingAttachment) {
   };
   const Case cases[] = {
       {"no-at-sign", {"a@example.com"}, ""},
+      {"a@", {"b@example.com"}, ""},
+      {"@example.com", {"b@example.com"}, ""},
+      {"a@example.com", {"b@"}, ""},
       {"a@example.com", {}, ""},
       {"a@example.com", {"b@example.com>\r\nRCPT TO:<c@example.com"}, ""},
       {"a@example.com", {"two words@example.com"}, ""},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/android_bridge_binding.h"
+#include "platform/fs/atomic_file.h"
 #include "platform/android/android_bridge_recording.h"
 #include "platform/log/log.h"
 #include "platform/render/camera.h"
@@ -107,11 +108,6 @@ struct SlotScene {
 
 platform::SpritePtr NewLens() {
   return platform::Sprite::Create(platform::Texture::Create(8, 8));
-}
-
-// The name the snapshot is first written under before it replaces the file.
-fs::path data_blocker(const fs::path& file) {
-  return fs::path(file.string() + ".partial");
 }
 
 bool SameColour(platform::Color32 pixel, platform::Color colour) {
@@ -281,10 +277,9 @@ TEST(ScreenshotSave, SaveWritesTheViewIntoTheDataFolderAndKeepsTheOldFileWhenItC
   EXPECT_TRUE(scene.bridge.shares.empty());
   EXPECT_FALSE(fs::exists(scene.host.runtime().folders().cache / "shared img.png"));
 
-  // The file cannot be written beside the old one (something else holds that name): the save
-  // fails, logged, and the older file stays whole.
-  fs::create_directories(data_blocker(file));
-  std::ofstream(data_blocker(file) / "held").put('x');
+  // The new bytes cannot be written beside the old file (the disk fails): the save fails,
+  // logged, and the older file stays whole.
+  platform::InjectAtomicWriteFault(platform::AtomicWriteFault::Write);
   scene.view->backgroundColor = kShareColour;
   platform::MemoryLogSink log;
   scene.slots->TakeSSAndSave();
