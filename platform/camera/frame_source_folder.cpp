@@ -10,6 +10,7 @@
 
 #include "platform/camera/frame_source.h"
 #include "platform/log/log.h"
+#include "platform/render/picture_header.h"
 
 namespace platform {
 namespace {
@@ -84,6 +85,10 @@ class FolderFrameSource final : public FrameSource {
     in.seekg(0, std::ios::beg);
     bytes_.resize(static_cast<std::size_t>(size));
     if (!in.read(reinterpret_cast<char*>(bytes_.data()), size)) return false;
+    if (std::string why; !IsDecodablePicture(bytes_.data(), bytes_.size(), true, &why)) {
+      LogWarning("picture not decoded: " + why);
+      return false;
+    }
     try {
       cv::imdecode(bytes_, cv::IMREAD_COLOR, &decoded_);
     } catch (const cv::Exception& e) {

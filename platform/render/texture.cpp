@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/log/log.h"
+#include "platform/render/picture_header.h"
 #include "platform/render/render_texture.h"
 #include "platform/render/screen.h"
 
@@ -234,6 +235,10 @@ std::vector<uint8_t> Texture::EncodeToPNG() const {
 
 bool Texture::LoadImage(const std::vector<uint8_t>& bytes) {
   if (bytes.empty()) return false;
+  if (std::string why; !IsDecodablePicture(bytes.data(), bytes.size(), false, &why)) {
+    LogWarning("Texture::LoadImage: " + why);
+    return false;
+  }
   try {
     cv::Mat decoded = cv::imdecode(bytes, cv::IMREAD_UNCHANGED);
     if (decoded.empty() || decoded.depth() != CV_8U) return false;

@@ -102,7 +102,7 @@ class Texture {
   // Empty on an encoder failure (logged).
   std::vector<uint8_t> EncodeToPNG() const;
   // Replaces size and content with a decoded PNG or JPEG; false (content unchanged) when the
-  // bytes are not a picture.
+  // bytes are not a PNG or JPEG picture or declare one over kMaxPicturePixels.
   bool LoadImage(const std::vector<uint8_t>& bytes);
 
   // Bilinear (or point, by filterMode) sample at texture coordinates u, v in 0..1 (v up), with

@@ -117,10 +117,11 @@ class TrackingSoak {
       EXPECT_TRUE(d->isHolding()) << "a use was refused while tracking";
       return;
     }
-    const TrackingDataSet* month = d->dataSet();
-    auto& row = ledger[month->year() * 100 + month->month()].actions[key];
+    // The day is the test's own clock's, not what the driver says.
+    const DateTime now = host_->clock().LocalNow();
+    auto& row = ledger[now.year * 100 + now.month].actions[key];
     row.resize(31, 0);
-    ++row[d->currentTime().day - 1];
+    ++row[now.day - 1];
   }
   // A launch or a resume counts one start; a clock change within a session does not.
   void BeginSegment(bool isStart = true) {

@@ -111,6 +111,7 @@ const char* ReplyBody(TestBackOfficeServer::Reply reply) {
       return "<html><body>Service temporarily unavailable</body></html>";
     case R::Empty:
     case R::CloseConnection:
+    case R::AcceptLosingReply:
       return "";
   }
   return "";
@@ -216,7 +217,8 @@ TestBackOfficeServer::TestBackOfficeServer() : server_(std::make_unique<httplib:
     Report requestReport;
     Handle(req.path, req.get_header_value("Content-Type"), req.body, status, body, reply, valid, requestReport);
     res.status = status;
-    if (valid && (reply == Reply::Delay || reply == Reply::CloseConnection)) {
+    if (valid && reply == Reply::AcceptLosingReply) RecordAccepted(requestReport);
+    if (valid && (reply == Reply::Delay || reply == Reply::CloseConnection || reply == Reply::AcceptLosingReply)) {
       const bool delayed = reply == Reply::Delay;
       const auto until = std::chrono::steady_clock::now() + delay();
       res.set_chunked_content_provider(

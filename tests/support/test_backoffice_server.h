@@ -37,6 +37,7 @@ class TestBackOfficeServer {
     Status500Accepting,  // 500 with an accepting body
     Delay,               // holds the reply for delay() (past the client's limit), then accepts
     CloseConnection,     // sends the headers and closes the connection without a body
+    AcceptLosingReply,   // the month is accepted, then the connection closes without a body
   };
 
   // One month of usage as the server read it from an upload.
