@@ -80,6 +80,21 @@ TEST_F(TrackingInfoStockTest, AddSearchAndRemove) {
   EXPECT_EQ(stock.GetStock(4), nullptr);
   EXPECT_TRUE(stock.RemoveStock(0));
   EXPECT_EQ(stock.SearchStock(kApp, kId, kLicense, 2016, 11), 2);
+
+  // A removal after a save marks the register changed again (else the removal is never saved
+  // and an accepted month would be sent again).
+  TrackingInfoStock saved(prefs);
+  saved.GetStockList(kApp);
+  for (int month : {5, 6, 7}) ASSERT_TRUE(saved.AddStock(kApp, kId, kLicense, 2016, month));
+  ASSERT_EQ(saved.SaveStockList(), 3);
+  ASSERT_FALSE(saved.isChanged());
+  EXPECT_FALSE(saved.RemoveStock(7));
+  EXPECT_FALSE(saved.isChanged());
+  EXPECT_TRUE(saved.RemoveStock(kApp, kId, kLicense, 2016, 6));
+  EXPECT_TRUE(saved.isChanged());
+  ASSERT_EQ(saved.SaveStockList(), 2);
+  EXPECT_TRUE(saved.RemoveStock(0));
+  EXPECT_TRUE(saved.isChanged());
 }
 
 TEST_F(TrackingInfoStockTest, StoredRegisterFormatAndRoundTrip) {

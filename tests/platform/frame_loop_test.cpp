@@ -102,3 +102,58 @@ TEST(FrameLoop, FrameTimeFollowsTheClockAndFixedStepsCatchUp) {
   EXPECT_FALSE(host.SetFrameStep(0));
   EXPECT_FALSE(host.runtime().SetFixedStep(0.0001));
 }
+
+namespace {
+
+// Counts its fixed steps and, from Update, schedules a call with no delay.
+class StepCounter : public Component {
+ public:
+  StepCounter() { AddMessageHandler("Later", &StepCounter::Later); }
+  int fixedSteps = 0;
+  int frameOfUpdate = 0;  // frame in which Update asked for the call; 0 until then
+  int frameOfCall = 0;    // frame in which it came
+
+ protected:
+  void FixedUpdate() override { ++fixedSteps; }
+  void Update() override {
+    if (frameOfUpdate != 0) return;
+    frameOfUpdate = runtime().time().frameCount;
+    Invoke("Later", 0.0);
+  }
+
+ private:
+  void Later() { frameOfCall = runtime().time().frameCount; }
+};
+
+}  // namespace
+
+// A call asked for with no delay from inside Update comes in the next frame, not this one.
+TEST(FrameLoop, ADelayedCallWithNoDelayFromUpdateComesNextFrame) {
+  platform::HeadlessHost host;
+  auto* counter = host.runtime().CreateObject("Counter")->AddComponent<StepCounter>();
+  host.RunFrames(1);
+  ASSERT_EQ(counter->frameOfUpdate, 1);
+  EXPECT_EQ(counter->frameOfCall, 0);
+  host.RunFrames(1);
+  EXPECT_EQ(counter->frameOfCall, 2);
+}
+
+// After a stalled frame the fixed steps run at most eight times and the rest are dropped, so
+// the next frames do not try to catch up.
+TEST(FrameLoop, AStalledFrameRunsAtMostEightFixedStepsAndDropsTheRest) {
+  const struct {
+    double frameSeconds;
+    int steps;
+  } cases[] = {{0.16, 8}, {0.18, 8}, {1.0, 8}, {0.14, 7}};
+  for (const auto& c : cases) {
+    platform::HeadlessHost host;
+    auto* counter = host.runtime().CreateObject("Counter")->AddComponent<StepCounter>();
+    host.RunFrames(1);  // the first frame has no time behind it
+    ASSERT_TRUE(host.SetFrameStep(c.frameSeconds));
+    host.RunFrames(1);
+    EXPECT_EQ(counter->fixedSteps, c.steps) << c.frameSeconds;
+    ASSERT_TRUE(host.SetFrameStep(0.02));
+    host.RunFrames(1);
+    EXPECT_EQ(counter->fixedSteps, c.steps + 1) << c.frameSeconds << ": one step for the next 0.02 s frame";
+  }
+}

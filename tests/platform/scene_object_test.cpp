@@ -119,6 +119,14 @@ TEST_F(SceneObjectTest, CallbacksFollowActivationEnablingAndDestruction) {
   a->Destroy();
   a->Destroy();  // twice is harmless
   EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"A.OnDisable", "A.OnDestroy"}));
+
+  // A component that never woke (its object never active) is destroyed without any callback.
+  SceneObject* c = runtime.CreateObject("C");
+  c->SetActive(false);
+  c->AddComponent<Recorder>();
+  c->Destroy();
+  runtime.RunFrame();
+  EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"B.Update"}));
 }
 
 TEST_F(SceneObjectTest, ADestroyedObjectReadsAbsentEverywhere) {

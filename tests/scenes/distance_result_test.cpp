@@ -98,6 +98,26 @@ TEST(DistanceResult, IrisMeasurementOfTheWorkedExamples) {
   EXPECT_FALSE(rig.result->ResultTxt[0]->text.empty());
 }
 
+// The allowance added to the PD is 1.5 mm up to a PD of 58 mm, 2.2 mm above it. Eyes at +-x
+// with 150 mm across 600 px give a PD of x / 2 mm, exactly.
+TEST(DistanceResult, TheAllowanceSteps58mmInclusive) {
+  const struct {
+    float eyeX;
+    const char* pd;
+    float allowance;
+  } cases[] = {{115, "59", 1.5f}, {116, "59.5", 1.5f}, {117, "60.7", 2.2f}};
+  for (const auto& c : cases) {
+    IrisRig rig;
+    rig.result->measuringDistanceC->SetText("44");  // 44 + 2 x 53 = 150 mm
+    rig.result->IrisPoint[0]->SetLocalPosition({c.eyeX, 0, 0});
+    rig.result->IrisPoint[1]->SetLocalPosition({-c.eyeX, 0, 0});
+    rig.result->IrisMeasurePass();
+    EXPECT_FLOAT_EQ(rig.result->RPD + rig.result->LPD, c.eyeX / 2) << c.eyeX;
+    EXPECT_FLOAT_EQ(rig.result->correctValue, c.allowance) << c.eyeX;
+    EXPECT_EQ(rig.result->text_PD[1]->text, c.pd) << c.eyeX;
+  }
+}
+
 TEST(DistanceResult, FrameTypeAllowanceFollowsTheToggles) {
   IrisRig rig;
   platform::Toggle* metal = rig.Tog("Toggle_Metal");

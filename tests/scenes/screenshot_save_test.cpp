@@ -206,6 +206,15 @@ TEST(ScreenshotSave, CompareViewCyclesThroughFilledSlotsAndResetEmptiesThem) {
   EXPECT_FALSE(scene.zooms[3]->activeSelf());
   scene.flow->Slide_Minus_CompareZoom();  // wraps back before the start to slot 3
   EXPECT_EQ(scene.flow->ncompareZoom, 3);
+  // Next and previous step over the empty slots 1 and 2 without wrapping.
+  scene.flow->ShowCompareZoom(0);
+  scene.flow->Slide_plus_CompareZoom();
+  EXPECT_EQ(scene.flow->ncompareZoom, 3);
+  EXPECT_TRUE(scene.zooms[3]->activeSelf());
+  EXPECT_FALSE(scene.zooms[1]->activeSelf());
+  EXPECT_FALSE(scene.zooms[2]->activeSelf());
+  scene.flow->Slide_Minus_CompareZoom();
+  EXPECT_EQ(scene.flow->ncompareZoom, 0);
 
   scene.slots->EraseSlotImages(3);
   scene.ShowCompareScreen();
