@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test through CTest; then builds the
-# engine alone with AddressSanitizer and UBSan and runs its tests again.
+# engine alone with AddressSanitizer and UBSan and runs its tests again; then builds the fuzz
+# targets (clang, libFuzzer) and runs each briefly on its seed corpus.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/install-deps.sh
@@ -15,3 +16,7 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRALON_SANITIZE=
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan -L engine --output-on-failure -j"$jobs" --timeout 900
+
+# A few seconds per target keeps every parser's fuzz target building and clean; longer runs:
+# scripts/fuzz.sh TARGET SECONDS.
+bash scripts/fuzz.sh all 5

@@ -5,6 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake pkg-config git
+  clang
   libopencv-dev
   libdlib-dev libdlib-data libopenblas-dev liblapack-dev
   libsqlite3-dev
