@@ -13,6 +13,7 @@
 #include "scenes/flow/iris_detector.h"
 #include "scenes/flow/ui_control.h"
 #include "scenes/jig/measuring_scene_parts.h"
+#include "scenes/panels/build_settings_popup.h"
 #include "scenes/preview/camera_preview.h"
 #include "scenes/result/distance_result.h"
 
@@ -82,6 +83,7 @@ IrisSceneObjects BuildIrisScene(platform::Scene& scene, const JigCameraSourceFac
       UiBuild::MakeInputField(scene, made.resultPanel, "Input_X", "X mm", {1, 1}, {-160, -200}, {240, 80});
   made.result->measuringDistanceC =
       UiBuild::MakeInputField(scene, made.resultPanel, "Input_C", "C mm", {1, 1}, {-160, -300}, {240, 80});
+  BuildSettingsPopup(scene, canvas, *made.ui);
   return made;
 }
 

@@ -168,8 +168,11 @@ SettingsPopupObjects BuildSettingsPopup(platform::Scene& scene, SceneObject* can
       c.Home();
       c.OnClicked_Settings_Close();
     });
-    // The tutorial belongs to the jig scene.
+    // The tutorial belongs to the jig scene: two entries, the rest one entry higher.
     tutorial->sceneObject().parent()->SetActive(false);
+    platform::RectOf(menu)->SetSizeDelta({900, 2 * kMenuEntryHeight});
+    platform::RectOf(language)->SetAnchoredPosition({0, kLanguageTop + kMenuEntryHeight});
+    platform::RectOf(frame)->SetSizeDelta({kFrameWidth, kFrameHeight - kMenuEntryHeight});
   }
   popup->SetActive(false);
   return made;

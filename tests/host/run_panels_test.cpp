@@ -2,7 +2,7 @@
 // runner's scripted input on the demo camera: Save on the result screen writes the screen into
 // the pictures folder and counts the use; the settings popup's language list stores the language,
 // which a second run on the same data folder keeps; the measuring-mode switch opens the iris
-// scene; the prescription keypad fills the form.
+// scene and the iris scene's popup switches back; the prescription keypad fills the form.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -115,19 +115,26 @@ TEST(RunPanels, LanguageListStoresTheLanguageAndTheNextRunKeepsIt) {
   EXPECT_EQ(Text(app.Json("live2.json"), status), "Gute Position");
 }
 
-TEST(RunPanels, MeasuringModeSwitchOpensTheIrisScene) {
+TEST(RunPanels, MeasuringModeSwitchOpensTheIrisSceneAndItsPopupSwitchesBack) {
   AppRunner app("run_panels_mode");
-  const std::string script = app.Script({Tap(10, "Button_Settings"), Tap(14, "Menu_AppMode/Button_JigMode"),
-                                         Dump(18, app, "jig.json"), Tap(20, "Menu_AppMode/Button_IrisMode")});
-  ASSERT_EQ(app.Run("run --scene JigDetector_Android --frames 30 --data " + app.Quoted("data") + " --input " + script +
-                    " --dump-ui " + app.Quoted("iris.json")),
+  const std::string script =
+      app.Script({Tap(10, "Button_Settings"), Tap(14, "Menu_AppMode/Button_JigMode"), Dump(18, app, "jig.json"),
+                  Tap(20, "Menu_AppMode/Button_IrisMode"), Dump(25, app, "iris.json"), Tap(30, "Button_Settings"),
+                  Tap(34, "Menu_AppMode/Button_JigMode")});
+  ASSERT_EQ(app.Run("run --scene JigDetector_Android --frames 40 --data " + app.Quoted("data") + " --input " + script +
+                    " --dump-ui " + app.Quoted("back.json")),
             0)
       << app.output();
   // The stored mode already is jig: its button leaves the popup open.
   const nlohmann::json jig = app.Json("jig.json");
   EXPECT_EQ(jig["scene"], "JigDetector_Android");
   EXPECT_TRUE(AppRunner::Element(jig, "Menu_AppMode/Button_IrisMode").is_object());
-  EXPECT_EQ(app.Json("iris.json")["scene"], "Detector_Android");
+  const nlohmann::json iris = app.Json("iris.json");
+  EXPECT_EQ(iris["scene"], "Detector_Android");
+  EXPECT_EQ(iris["mode"], "Capture");
+  const nlohmann::json back = app.Json("back.json");
+  EXPECT_EQ(back["scene"], "JigDetector_Android");
+  EXPECT_EQ(back["mode"], "Capture");
 }
 
 TEST(RunPanels, PrescriptionKeypadFillsTheForm) {

@@ -31,7 +31,6 @@
 #include "scenes/flow/jig_ui_control.h"
 #include "scenes/iris/iris_scene_builder.h"
 #include "scenes/jig/jig_scene_builder.h"
-#include "scenes/panels/build_settings_popup.h"
 #include "scenes/preview/camera_preview.h"
 #include "tools/lib/jig_scene.h"
 
@@ -208,10 +207,6 @@ TEST_F(JigScreenPanels, PopupOnTheBaseControllerPausesTheLivePreviewAndSwitchesB
   auto* iris = host.runtime().FindComponent<UIControl>();
   ASSERT_NE(iris, nullptr);
   ASSERT_EQ(dynamic_cast<JigUIControl*>(iris), nullptr);
-  platform::SceneObject* canvas = host.runtime().Find("Canvas");
-  // Placed here unless the iris scene builder already places it.
-  if (!host.runtime().Find("Canvas/Button_Settings")) BuildSettingsPopup(host.runtime().activeScene(), canvas, *iris);
-  host.RunFrames(2);
   Tap("Canvas/Button_Settings");
   ASSERT_TRUE(Shown(kPopup));
   EXPECT_TRUE(iris->CS_irisdetector->cameraPreview->IsPausePreview()) << "paused in Capture while open";
