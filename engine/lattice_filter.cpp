@@ -26,13 +26,24 @@ constexpr int kMaxNeighbours = 8;
 
 }  // namespace
 
+void LatticeFilter::SetGrid(double cell) {
+  m_cell = std::max(cell, 1e-6);
+  // At most about a million cells, however small the cell asked for.
+  while (true) {
+    m_cellsX = static_cast<int>(std::min((m_maxX - m_minX) / m_cell, 1e7)) + 1;
+    m_cellsY = static_cast<int>(std::min((m_maxY - m_minY) / m_cell, 1e7)) + 1;
+    if (static_cast<long long>(m_cellsX) * m_cellsY <= (1 << 20)) break;
+    m_cell *= 2;
+  }
+}
+
 int LatticeFilter::CellOf(double x, double y) const {
   const int cx = std::clamp(static_cast<int>((x - m_minX) / m_cell), 0, m_cellsX - 1);
   const int cy = std::clamp(static_cast<int>((y - m_minY) / m_cell), 0, m_cellsY - 1);
   return cy * m_cellsX + cx;
 }
 
-void LatticeFilter::GroupSites(double clusterRadius, double latticeRadius) {
+void LatticeFilter::GroupSites(double clusterRadius) {
   const int n = static_cast<int>(m_candidates.size());
   m_minX = m_minY = 1e300;
   double maxX = -1e300, maxY = -1e300;
@@ -42,20 +53,21 @@ void LatticeFilter::GroupSites(double clusterRadius, double latticeRadius) {
     maxX = std::max(maxX, c.x);
     maxY = std::max(maxY, c.y);
   }
-  m_cell = std::max(latticeRadius, 1e-6);
-  m_cellsX = std::clamp(static_cast<int>((maxX - m_minX) / m_cell) + 1, 1, 4096);
-  m_cellsY = std::clamp(static_cast<int>((maxY - m_minY) / m_cell) + 1, 1, 4096);
+  m_maxX = maxX;
+  m_maxY = maxY;
+  // Assignment looks at neighbouring cells one cluster radius wide.
+  SetGrid(clusterRadius);
   Bucket(
       n, m_cellsX * m_cellsY, [&](int i) { return CellOf(m_candidates[i].x, m_candidates[i].y); }, m_cellStart,
       m_cellItems, m_next);
 
-  m_order.resize(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) m_order[i] = i;
-  // Strongest first, the earlier of equal grades first.
-  std::sort(m_order.begin(), m_order.end(), [&](int a, int b) {
-    const double ga = m_candidates[a].grade, gb = m_candidates[b].grade;
-    return ga > gb || (ga == gb && a < b);
-  });
+  // Strongest first, the earlier of equal grades first: a counting sort on whole grades (the
+  // scans' grades are whole numbers; finer differences only reorder within one).
+  constexpr int kGradeKeys = 1024;
+  auto key = [&](int i) {
+    return kGradeKeys - 1 - std::clamp(static_cast<int>(m_candidates[i].grade), 0, kGradeKeys - 1);
+  };
+  Bucket(n, kGradeKeys, key, m_gradeStart, m_order, m_next);
   m_sites.clear();
   const double r2 = clusterRadius * clusterRadius;
   for (int seed : m_order) {
@@ -82,6 +94,7 @@ void LatticeFilter::GroupSites(double clusterRadius, double latticeRadius) {
 
 void LatticeFilter::MarkLattice(double clusterRadius, double latticeRadius) {
   const int sites = static_cast<int>(m_sites.size());
+  SetGrid(latticeRadius);
   Bucket(
       sites, m_cellsX * m_cellsY, [&](int i) { return CellOf(m_sites[i].x, m_sites[i].y); }, m_siteStart, m_siteItems,
       m_next);
@@ -123,15 +136,26 @@ void LatticeFilter::MarkLattice(double clusterRadius, double latticeRadius) {
 
 int LatticeFilter::Flush(CSearchPoint& list, double clusterRadius, double latticeRadius) {
   m_nDropped = 0;
-  // First as the scan adds them; only a list left full may have lost candidates to the lattice.
-  for (const Candidate& c : m_candidates) list.SetPointSkip(c.x, c.y, c.grade);
-  const int filled = list.GetPointNumber();
-  if (filled < list.GetMax() || !(clusterRadius > 0) || !(latticeRadius > clusterRadius)) return filled;
-  GroupSites(clusterRadius, latticeRadius);
-  MarkLattice(clusterRadius, latticeRadius);
+  const int capacity = list.GetMax();
+  if (capacity <= 0) return list.GetPointNumber();
+  // First as the scan adds them, until the list fills: a list that never fills lost nothing.
+  std::size_t next = 0;
+  while (next < m_candidates.size() && list.GetGrade(capacity - 1) == 0) {
+    const Candidate& c = m_candidates[next++];
+    list.SetPointSkip(c.x, c.y, c.grade);
+  }
+  const bool usable = clusterRadius > 0 && latticeRadius > clusterRadius;
   bool any = false;
-  for (const Site& s : m_sites) any = any || s.lattice;
-  if (!any) return filled;
+  if (list.GetGrade(capacity - 1) != 0 && next < m_candidates.size() && usable) {
+    GroupSites(clusterRadius);
+    MarkLattice(clusterRadius, latticeRadius);
+    for (const Site& s : m_sites) any = any || s.lattice;
+  }
+  if (!any) {  // no lattice: the rest as the scan adds them
+    for (; next < m_candidates.size(); ++next)
+      list.SetPointSkip(m_candidates[next].x, m_candidates[next].y, m_candidates[next].grade);
+    return list.GetPointNumber();
+  }
   list.ClearAll();
   for (const Candidate& c : m_candidates) {
     if (m_sites[c.site].lattice) {

@@ -44,20 +44,23 @@ class LatticeFilter {
     bool lattice;
   };
 
-  void GroupSites(double clusterRadius, double latticeRadius);
+  void GroupSites(double clusterRadius);
   void MarkLattice(double clusterRadius, double latticeRadius);
+  // Bucket grid of cells of about the given side over the candidates' bounding box.
+  void SetGrid(double cell);
   int CellOf(double x, double y) const;
 
   std::vector<Candidate> m_candidates;  // in scan order
   std::vector<int> m_order;             // candidate indices, strongest first
   std::vector<Site> m_sites;
-  // Bucket grid over the candidates' bounding box, cell side latticeRadius.
-  double m_minX = 0, m_minY = 0, m_cell = 1;
+  // Bucket grid over the candidates' bounding box (cluster radius, then lattice radius).
+  double m_minX = 0, m_minY = 0, m_maxX = 0, m_maxY = 0, m_cell = 1;
   int m_cellsX = 0, m_cellsY = 0;
   std::vector<int> m_cellStart;  // per cell: first entry in m_cellItems (counting sort)
   std::vector<int> m_cellItems;  // candidate or site indices by cell
   std::vector<int> m_siteStart;
   std::vector<int> m_siteItems;
-  std::vector<int> m_next;  // counting sort's running starts
+  std::vector<int> m_next;        // counting sort's running starts
+  std::vector<int> m_gradeStart;  // the grade order's counting sort
   int m_nDropped = 0;
 };

@@ -122,7 +122,19 @@ void PreciseDetection::InitSearchMask(int nPitch) {
     m_nSubPitchY[k] = subY[k];
   }
   for (int i = 0; i < ND_MASK_SIZE; ++i) m_nSearchOffset[i] = -5 * m + p * (-5 * m + i * m);
+  // The weighted cells of each kernel with their byte offsets, row by row.
+  for (int k = 0; k < 3; ++k) {
+    int n = 0;
+    for (int r = 0; r < ND_MASK_SIZE; ++r) {
+      for (int c = 0; c < ND_MASK_SIZE; ++c) {
+        const int w = m_nPattern[k][ND_MASK_SIZE * r + c];
+        if (w != 0) m_cells[k][n++] = {m_nSearchOffset[r] + c * m, w};
+      }
+      m_nRowEnd[k][r] = n;
+    }
+  }
   m_nSearchPitch = p;
+  m_nSearchMultiple = m;
 }
 
 bool PreciseDetection::SetSlope(int nSlope) {
@@ -225,11 +237,12 @@ int PreciseDetection::ScanCandidates(const MyImageEx* pIn, CSearchPoint* pPatter
   const int width = pIn->width();
   const int height = pIn->height();
   const int p = pIn->pitch();
-  if (p != m_nSearchPitch) InitSearchMask(p);
+  if (p != m_nSearchPitch || m_nPatternMultipleValue != m_nSearchMultiple) InitSearchMask(p);
   const int m = m_nPatternMultipleValue;
   const int q = 6 * m + 2;
   const std::uint8_t* pixels = pIn->bits();
-  const int* pattern = m_nPattern[m_nSlope];
+  const KernelCell* cells = m_cells[m_nSlope];
+  const int* rowEnd = m_nRowEnd[m_nSlope];
   const int* remain = m_nRowRemain[m_nSlope];
   const double scale = m_dbDetectionScale;
   m_nKernelScores = 0;
@@ -240,12 +253,18 @@ int PreciseDetection::ScanCandidates(const MyImageEx* pIn, CSearchPoint* pPatter
   // on that same side of both limits, so the decisions below are those of the full score.
   auto score = [&](int base, int low, int high, bool needLow) {
     ++m_nKernelScores;
+    const std::uint8_t* at = pixels + base;
     int s = 0;
+    int i = 0;
     for (int r = 0; r < ND_MASK_SIZE; ++r) {
-      const std::uint8_t* row = pixels + base + m_nSearchOffset[r];
-      const int* w = pattern + ND_MASK_SIZE * r;
-      for (int c = 0; c < ND_MASK_SIZE; ++c) {
-        if (w[c] != 0) s += row[c * m] >= (w[c] > 0 ? high : low) ? w[c] : -w[c];
+      const int end = rowEnd[r];
+      if (low == high) {
+        for (; i < end; ++i) s += at[cells[i].offset] >= low ? cells[i].weight : -cells[i].weight;
+      } else {
+        for (; i < end; ++i) {
+          const int w = cells[i].weight;
+          s += at[cells[i].offset] >= (w > 0 ? high : low) ? w : -w;
+        }
       }
       const int upper = s + remain[r + 1];
       if (upper <= ND_SCORE_LIMIT) {

@@ -118,6 +118,12 @@ class PreciseDetection {
 
   int m_nPattern[3][ND_MASK_LENGTH] = {};      // kernels 0, 1, 2, row-major
   int m_nRowRemain[3][ND_MASK_SIZE + 1] = {};  // per kernel: sum of |weight| from row r down
+  struct KernelCell {
+    int offset;  // byte offset from the scored pixel
+    int weight;  // never 0
+  };
+  KernelCell m_cells[3][ND_MASK_LENGTH] = {};  // per kernel: its weighted cells, row by row
+  int m_nRowEnd[3][ND_MASK_SIZE] = {};         // per kernel: end of each row's cells
   int m_nSubOffset[5] = {};                    // byte offsets of the sub-positions
   int m_nSearchOffset[ND_MASK_SIZE] = {};      // first cell of each kernel row, relative to the pixel
   int m_nSubPitchX[5] = {};                    // the sub-positions as pixel offsets
@@ -135,6 +141,7 @@ class PreciseDetection {
   DetectionElements m_objRulerProcess;  // the same with the marks truncated to whole pixels
   int m_nSlope = 0;                     // kernel index: 0, or 1 in side mode
   int m_nSearchPitch = 0;               // grey pitch the search offsets were made for
+  int m_nSearchMultiple = 0;            // pattern multiple they were made for
   JigHypothesisVerifier m_objVerifier;  // hypothesis verification with the capture limits
   LatticeFilter m_lattice;              // the scan's candidates before they enter the list
   long long m_nKernelScores = 0;        // kernel evaluations of the latest scan
