@@ -2,17 +2,10 @@
 
 #include <cmath>
 
+#include "engine/float_math.h"
 #include "engine/jig_correct_perfix.h"
 
-namespace {
-
-constexpr float kDegToRad = 0.017453292f;
-
-float Sin(float x) {
-  return static_cast<float>(std::sin(static_cast<double>(x)));
-}
-
-}  // namespace
+using namespace FloatMath;
 
 void BoxValueCorrector2::Init() {
   m_bComputed = false;

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/float_math.h"
 #include "engine/jig_correct_perfix.h"
 
-namespace {
+using namespace FloatMath;
 
-constexpr float kDegToRad = 0.017453292f;
-constexpr float kRadToDeg = 57.29578f;
+namespace {
 
 bool UsableSize(cv::Point2f size) {
   return std::isfinite(size.x) && std::isfinite(size.y) && size.x > 0 && size.y > 0;
@@ -16,23 +16,6 @@ bool UsableSize(cv::Point2f size) {
 
 bool UsableAngle(float degrees) {
   return std::isfinite(degrees) && degrees >= 1.f;
-}
-
-// The trigonometry rounds a double evaluation to single precision.
-float Tan(float x) {
-  return static_cast<float>(std::tan(static_cast<double>(x)));
-}
-float Sin(float x) {
-  return static_cast<float>(std::sin(static_cast<double>(x)));
-}
-float Cos(float x) {
-  return static_cast<float>(std::cos(static_cast<double>(x)));
-}
-float Atan(float x) {
-  return static_cast<float>(std::atan(static_cast<double>(x)));
-}
-float Atan2(float y, float x) {
-  return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
 }
 
 }  // namespace

@@ -5,27 +5,18 @@
 #include <limits>
 #include <string>
 
+#include "engine/float_math.h"
 #include "engine/jig_correct_perfix.h"
 #include "engine/pd_value_corrector2.h"
 
+using namespace FloatMath;
+
 namespace {
-
-constexpr float kDegToRad = 0.017453292f;
-
-float Sin(float x) {
-  return static_cast<float>(std::sin(static_cast<double>(x)));
-}
 
 std::string Text(float v) {
   char buf[32];
   const auto r = std::to_chars(buf, buf + sizeof buf, v);
   return std::string(buf, r.ptr);
-}
-
-float Distance(float x1, float y1, float x2, float y2) {
-  const float dx = x1 - x2;
-  const float dy = y1 - y2;
-  return std::sqrt(dx * dx + dy * dy);
 }
 
 }  // namespace
@@ -68,17 +59,6 @@ bool NearPdValueCorrector2::Compute() {
   return true;
 }
 
-// Turned about the bar centre by RA in the top view, depth corrected for IA; no share of the FFA.
-cv::Point3f NearPdValueCorrector2::PlacePoint(cv::Point2f p, float z0) const {
-  const CameraAngleManager& camera = *m_angleChecked->m_angleManager;
-  const cv::Point3f& c = m_angleChecked->m_vt3CenterPointMM;
-  const cv::Point3f q = camera.GetScreenTo3D(p, z0);
-  const cv::Point2f q1 = CameraAngleManager::Vector2Rotation({c.x, c.z}, {q.x, q.z}, m_angleChecked->m_fRA);
-  const float d = q1.y;
-  const float y = camera.GetScreenTo3D(p, d).y;
-  return camera.GetScreenTo3D(p, d + (y - c.y) * Sin(m_angleChecked->m_fIA * kDegToRad));
-}
-
 void NearPdValueCorrector2::CorrectAngle() {
   const cv::Point2f size = m_angleChecked->m_angleManager->cameraPixels();
   const cv::Point2f centre(size.x / 2.f, size.y / 2.f);
@@ -92,19 +72,19 @@ void NearPdValueCorrector2::CorrectAngle() {
 void NearPdValueCorrector2::ComputeCenterPoint() {
   const cv::Point2f p((m_vt2CorrectedBoxUnderInners[0].x + m_vt2CorrectedBoxUnderInners[1].x) / 2.f,
                       (m_vt2CorrectedEyePoints[0].y + m_vt2CorrectedEyePoints[1].y) / 2.f);
-  m_vt3FrameCenter = PlacePoint(p, m_angleChecked->m_fMmDistanceToTheSubject + GetJigToEye());
+  m_vt3FrameCenter = m_angleChecked->PlaceTurnedPoint(p, m_angleChecked->m_fMmDistanceToTheSubject + GetJigToEye());
 }
 
 // The pupils are placed from their levelled points, in the frame the jig points were solved in,
 // as the far PD corrector does.
 void NearPdValueCorrector2::CorrectNearRightPD() {
-  m_vt3EyePointsMM[0] =
-      PlacePoint(m_vt2CorrectedEyePoints[0], m_angleChecked->m_fMmDistanceToTheSubject + GetJigToEye());
+  m_vt3EyePointsMM[0] = m_angleChecked->PlaceTurnedPoint(m_vt2CorrectedEyePoints[0],
+                                                         m_angleChecked->m_fMmDistanceToTheSubject + GetJigToEye());
 }
 
 void NearPdValueCorrector2::CorrectNearLeftPD() {
-  m_vt3EyePointsMM[1] =
-      PlacePoint(m_vt2CorrectedEyePoints[1], m_angleChecked->m_fMmDistanceToTheSubject + GetJigToEye());
+  m_vt3EyePointsMM[1] = m_angleChecked->PlaceTurnedPoint(m_vt2CorrectedEyePoints[1],
+                                                         m_angleChecked->m_fMmDistanceToTheSubject + GetJigToEye());
 }
 
 void NearPdValueCorrector2::ComputeNearPD() {

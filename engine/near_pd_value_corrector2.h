@@ -53,7 +53,6 @@ class NearPdValueCorrector2 {
  private:
   LogSink m_log;
 
-  cv::Point3f PlacePoint(cv::Point2f p, float fDepthMM) const;
   void CorrectAngle();
   void ComputeCenterPoint();
   void CorrectNearRightPD();

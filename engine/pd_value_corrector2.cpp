@@ -6,20 +6,14 @@
 #include <limits>
 #include <string>
 
+#include "engine/float_math.h"
 #include "engine/jig_correct_perfix.h"
+
+using namespace FloatMath;
 
 namespace {
 
-constexpr float kDegToRad = 0.017453292f;
-constexpr float kRadToDeg = 57.29578f;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-float Sin(float x) {
-  return static_cast<float>(std::sin(static_cast<double>(x)));
-}
-float Atan2(float y, float x) {
-  return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
-}
 
 // Rows by shooting distance 350 .. 550 mm, columns by PD 56 .. 72 mm in steps of 2.
 constexpr float kMesurioRates[5][9] = {
@@ -35,12 +29,6 @@ std::string Text(float v) {
   char buf[32];
   const auto r = std::to_chars(buf, buf + sizeof buf, v);
   return std::string(buf, r.ptr);
-}
-
-float Distance(float x1, float y1, float x2, float y2) {
-  const float dx = x1 - x2;
-  const float dy = y1 - y2;
-  return std::sqrt(dx * dx + dy * dy);
 }
 
 }  // namespace
@@ -97,16 +85,6 @@ bool PdValueCorrector2::Compute() {
   return true;
 }
 
-cv::Point3f PdValueCorrector2::PlacePoint(cv::Point2f p, float z0) const {
-  const CameraAngleManager& camera = *m_angleChecked->m_angleManager;
-  const cv::Point3f& c = m_angleChecked->m_vt3CenterPointMM;
-  const cv::Point3f q = camera.GetScreenTo3D(p, z0);
-  const cv::Point2f q1 = CameraAngleManager::Vector2Rotation({c.x, c.z}, {q.x, q.z}, m_angleChecked->m_fRA);
-  const float d = q1.y;
-  const float y = camera.GetScreenTo3D(p, d).y;
-  return camera.GetScreenTo3D(p, d + (y - c.y) * Sin(m_angleChecked->m_fIA * kDegToRad));
-}
-
 void PdValueCorrector2::CorrectAngle() {
   const cv::Point2f size = m_angleChecked->m_angleManager->cameraPixels();
   const cv::Point2f centre(size.x / 2.f, size.y / 2.f);
@@ -118,7 +96,7 @@ void PdValueCorrector2::ComputeCenterPoint() {
   const std::array<cv::Point2f, 2>& inner = m_boxCorrected->correctedBoxUnderInners();
   const cv::Point2f p((inner[0].x + inner[1].x) / 2.f,
                       (m_vt2CorrectedEyePoints[0].y + m_vt2CorrectedEyePoints[1].y) / 2.f);
-  m_vt3FrameCenter = PlacePoint(p, m_angleChecked->m_fMmDistanceToTheSubject + GetJigToEye());
+  m_vt3FrameCenter = m_angleChecked->PlaceTurnedPoint(p, m_angleChecked->m_fMmDistanceToTheSubject + GetJigToEye());
 }
 
 // The pupils are placed from their levelled points, in the frame the jig points were solved in;
@@ -128,11 +106,13 @@ cv::Point2f PdValueCorrector2::PlacedEye(int nIndex) const {
 }
 
 void PdValueCorrector2::CorrectRightPD() {
-  m_vt3EyePointsMM[0] = PlacePoint(PlacedEye(0), m_angleChecked->m_fMmDistanceToTheSubject + GetJigToEye());
+  m_vt3EyePointsMM[0] =
+      m_angleChecked->PlaceTurnedPoint(PlacedEye(0), m_angleChecked->m_fMmDistanceToTheSubject + GetJigToEye());
 }
 
 void PdValueCorrector2::CorrectLeftPD() {
-  m_vt3EyePointsMM[1] = PlacePoint(PlacedEye(1), m_angleChecked->m_fMmDistanceToTheSubject + GetJigToEye());
+  m_vt3EyePointsMM[1] =
+      m_angleChecked->PlaceTurnedPoint(PlacedEye(1), m_angleChecked->m_fMmDistanceToTheSubject + GetJigToEye());
 }
 
 void PdValueCorrector2::ComputePD2() {

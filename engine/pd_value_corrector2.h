@@ -61,7 +61,6 @@ class PdValueCorrector2 {
  private:
   LogSink m_log;
 
-  cv::Point3f PlacePoint(cv::Point2f p, float fDepthMM) const;
   cv::Point2f PlacedEye(int nIndex) const;
   void CorrectAngle();
   void ComputeCenterPoint();

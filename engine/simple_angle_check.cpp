@@ -2,26 +2,10 @@
 
 #include <cmath>
 
+#include "engine/float_math.h"
 #include "engine/jig_correct_perfix.h"
 
-namespace {
-
-constexpr float kRadToDeg = 57.29578f;
-
-float Length(cv::Point2f a, cv::Point2f b) {
-  const float dx = a.x - b.x;
-  const float dy = a.y - b.y;
-  return std::sqrt(dx * dx + dy * dy);
-}
-
-float Asin(float x) {
-  return static_cast<float>(std::asin(static_cast<double>(x)));
-}
-float Atan2(float y, float x) {
-  return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
-}
-
-}  // namespace
+using namespace FloatMath;
 
 void SimpleAngleCheck::Init() {
   m_fMmDistanceToTheSubject = 0;
@@ -41,7 +25,7 @@ cv::Point2f SimpleAngleCheck::Vector2Rotation(cv::Point2f c, cv::Point2f t, floa
 }
 
 float SimpleAngleCheck::GetPixelSizeOfJig() const {
-  return Length(m_vt2JigPoints[0], m_vt2JigPoints[4]);
+  return Distance(m_vt2JigPoints[0], m_vt2JigPoints[4]);
 }
 
 float SimpleAngleCheck::GetMmDistanceToJig() const {
@@ -70,7 +54,7 @@ cv::Point2f SimpleAngleCheck::GetMmSeparatedDistance(cv::Point2f p) const {
 
 cv::Point2f SimpleAngleCheck::GetPixelRealCenter() const {
   const auto& j = m_vt2JigPoints;
-  const float r = Length(j[0], j[1]) / Length(j[3], j[4]);
+  const float r = Distance(j[0], j[1]) / Distance(j[3], j[4]);
   return j[3] - (j[3] - j[1]) * (r * 0.5f);
 }
 

@@ -2,30 +2,10 @@
 
 #include <cmath>
 
+#include "engine/float_math.h"
 #include "engine/jig_correct_perfix.h"
 
-namespace {
-
-constexpr float kDegToRad = 0.017453292f;
-constexpr float kRadToDeg = 57.29578f;
-
-float Distance(cv::Point2f a, cv::Point2f b) {
-  const float dx = a.x - b.x;
-  const float dy = a.y - b.y;
-  return std::sqrt(dx * dx + dy * dy);
-}
-
-float Asin(float x) {
-  return static_cast<float>(std::asin(static_cast<double>(x)));
-}
-float Atan2(float y, float x) {
-  return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
-}
-float Tan(float x) {
-  return static_cast<float>(std::tan(static_cast<double>(x)));
-}
-
-}  // namespace
+using namespace FloatMath;
 
 void SimpleAngleCheck2::Init() {
   m_fMmDistanceToTheSubject = 0;
@@ -33,6 +13,16 @@ void SimpleAngleCheck2::Init() {
   m_fIA = 0;
   m_fRA = 0;
   m_bComputed = false;
+}
+
+cv::Point3f SimpleAngleCheck2::PlaceTurnedPoint(cv::Point2f p, float fDepthMM) const {
+  const CameraAngleManager& camera = *m_angleManager;
+  const cv::Point3f& c = m_vt3CenterPointMM;
+  const cv::Point3f q = camera.GetScreenTo3D(p, fDepthMM);
+  const cv::Point2f q1 = CameraAngleManager::Vector2Rotation({c.x, c.z}, {q.x, q.z}, m_fRA);
+  const float d = q1.y;
+  const float y = camera.GetScreenTo3D(p, d).y;
+  return camera.GetScreenTo3D(p, d + (y - c.y) * Sin(m_fIA * kDegToRad));
 }
 
 void SimpleAngleCheck2::Start() {

@@ -23,6 +23,11 @@ class SimpleAngleCheck2 {
 
   bool isComputed() const { return m_bComputed; }
 
+  // A picture point (px) placed in the camera frame at fDepthMM, turned about the bar centre by
+  // RA in the top view and its depth corrected for IA: where the PD correctors put the pupils
+  // and the frame centre. Needs the camera model; valid after a successful Compute.
+  cv::Point3f PlaceTurnedPoint(cv::Point2f p, float fDepthMM) const;
+
   // What the component does when it starts: Init, then start the routine DelayCompute, which
   // waits for one fixed physics step and then runs Compute once.
   void Start();
