@@ -601,6 +601,11 @@ TEST(ScreenFlow, PrescriptionKeypadKeepsEachValueInItsForm) {
     std::vector<std::string> after;  // the text after each key
   } cases[] = {
       {"Button_Axis", "0\xC2\xBA", {"1", "9", "5", "Back"}, {"1\xC2\xBA", "19\xC2\xBA", "180\xC2\xBA", "18\xC2\xBA"}},
+      // A fourth digit is taken and the value stays at 180.
+      {"Button_Axis",
+       "0\xC2\xBA",
+       {"9", "9", "9", "9", "Back"},
+       {"9\xC2\xBA", "99\xC2\xBA", "180\xC2\xBA", "180\xC2\xBA", "18\xC2\xBA"}},
       {"Button_Sph", "0.00", {"1", ".", "2", "5", "+", "3"}, {"-1", "-1.", "-1.2", "-1.25", "+1.25", "+1.25"}},
       {"Button_Sph", "0.00", {"0", "5"}, {"-0", "-0"}},
       {"Button_Sph", "0.00", {"1", "2", "3"}, {"-1", "-12", "-12"}},
