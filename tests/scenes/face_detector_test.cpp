@@ -248,10 +248,15 @@ TEST(FaceDetector, PicturesWithoutAFaceEndTheCaptureAtOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     rig.events.clear();
+    // A previous customer's candidate must not survive into this capture.
+    rig.face->leftEye.iris[4].point = {12, 7};
+    rig.face->leftEye.iris[4].size = 9;
     rig.face->Capture();
     rig.Render(c.picture);
     EXPECT_TRUE(rig.face->faceDetectResult);
     EXPECT_FALSE(rig.face->faceDetected);
+    EXPECT_EQ(rig.face->leftEye.iris[4].size, 0);
+    EXPECT_EQ(rig.face->leftEye.iris[4].point, cv::Point2f(0, 0));
     EXPECT_EQ(rig.events, "done(0);");
     rig.Render(c.picture);
     EXPECT_EQ(rig.events, "done(0);");

@@ -183,6 +183,19 @@ TEST(JigDistanceResult, FrameTypeRaisesTheFittingHeightsOnly) {
   }
 }
 
+TEST(JigDistanceResult, NoValueUntilTheCapturesMarkersAreLaidOut) {
+  JigResultRig t;
+  t.r->SetLayoutPending();  // a new capture: the markers still sit where the last one left them
+  t.r->JigMeasurePass();
+  EXPECT_EQ(t.r->text_PD[0]->text, "--.-");
+  EXPECT_EQ(t.r->text_boxb->text, "--.-");
+  t.r->visibleLines(true);
+  t.r->JigMeasurePass();
+  EXPECT_NE(t.r->text_PD[0]->text, "--.-");
+  EXPECT_EQ(JigDistanceResult::FormatValue(std::nanf("")), "--.-") << "never NaN on screen";
+  EXPECT_EQ(JigDistanceResult::FormatValue(31), "31.0");
+}
+
 TEST(JigDistanceResult, WithoutAJigEveryValueIsEmptyAndTheCrossesHidden) {
   JigResultRig t;
   t.r->visibleLines(true);

@@ -94,6 +94,35 @@ TEST(AndroidKeyManager, VolumeKeysCaptureOnlyOnTheLiveScreenUnlessTheCaptureButt
   }
 }
 
+TEST(AndroidKeyManager, BackKeyGoesBackOneScreenAndAsksBeforeQuittingTheLiveScreen) {
+  using Mode = UIControl::MODE;
+  struct Case {
+    Mode from, to;
+  };
+  for (const Case& c :
+       {Case{Mode::Result, Mode::Detect}, Case{Mode::Detect, Mode::Capture}, Case{Mode::Check, Mode::Capture}}) {
+    platform::HeadlessHost host;
+    auto* flow = host.runtime().CreateObject("UIControl")->AddComponent<JigUIControl>();
+    host.RunFrames(1);
+    flow->ChangeMode(c.from);
+    auto* keys = host.runtime().CreateObject("AndroidKeyManager")->AddComponent<AndroidKeyManager>();
+    keys->uiControl = flow;
+    keys->BackKey();
+    EXPECT_EQ(flow->currentMode, c.to) << int(c.from);
+    EXPECT_FALSE(host.runtime().quitRequested());
+  }
+  platform::HeadlessHost host;
+  auto* flow = host.runtime().CreateObject("UIControl")->AddComponent<JigUIControl>();
+  auto* keys = host.runtime().CreateObject("AndroidKeyManager")->AddComponent<AndroidKeyManager>();
+  keys->uiControl = flow;
+  host.RunFrames(1);
+  keys->BackKey();
+  EXPECT_FALSE(host.runtime().quitRequested()) << "the first press on the live screen asks";
+  host.RunFrames(50);  // 1 s
+  keys->BackKey();
+  EXPECT_TRUE(host.runtime().quitRequested());
+}
+
 TEST(ButtonIPointer, SelectedWhilePressedAndOver) {
   platform::HeadlessHost host;
   platform::SceneObject* object = host.runtime().CreateObject("Button");
