@@ -8,6 +8,8 @@
 
 #include "platform/runtime/component.h"
 
+class FaceDetector;
+
 class FaceAnalysis : public platform::Component {
  public:
   // True when the last analysis found a face with two usable eyes.
@@ -24,4 +26,7 @@ class FaceAnalysis : public platform::Component {
   virtual void SetListenerFaceDetectedDone(std::function<void()> callback) = 0;
   // Removes every listener of "analysis done".
   virtual void ResetListenerFaceDetectedDone() = 0;
+  // The face detector behind the analysis (candidates, recommended index, tuning fields); null
+  // when the analysis has none.
+  virtual FaceDetector* faceDetectorComponent() const { return nullptr; }
 };

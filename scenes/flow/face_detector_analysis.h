@@ -26,6 +26,7 @@ class FaceDetectorAnalysis : public FaceAnalysis {
   void ResetListenerFaceDetectedDone() override {
     if (detector) detector->ResetListenerFaceDetectedDone();
   }
+  FaceDetector* faceDetectorComponent() const override { return detector.get(); }
 
   platform::Ref<FaceDetector> detector;  // absent: no face is ever found
 };

@@ -3,6 +3,7 @@
 #include "platform/log/log.h"
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/collider.h"
 #include "scenes/face/face_overlay_space.h"
 
 namespace {
@@ -63,6 +64,15 @@ void IrisLens::SetLens(platform::TexturePtr texture, platform::Color colour) {
 void IrisLens::SetLensSize(float scale) {
   irisSizeOptimize = scale;
   if (trLens) trLens->transform().localScale = {scale, scale, 1};
+}
+
+void IrisLens::ResetLensPosition() {
+  if (trLens) trLens->SetLocalPosition({0, 0, 0});
+}
+
+void IrisLens::SetLensColliderActive(bool active) {
+  if (!trLens) return;
+  for (platform::BoxCollider* c : trLens->GetComponentsInChildren<platform::BoxCollider>(true)) c->SetEnabled(active);
 }
 
 platform::Vec2 IrisLens::CandidateOverlayPoint(const FaceDetector::Eye& eye, const FaceDetector::Iris& iris) const {

@@ -46,13 +46,20 @@ class IrisLens : public LensOverlay {
   IrisLens();
 
   // Chooses candidate `index` when 0 <= index < 9 and logs it; other values change nothing.
-  void SetIrisIndex(int index);
+  void SetIrisIndex(int index) override;
+  int IrisIndex() const override { return irisIndex; }
   // Tracker look: tracker picture, green (0, 255, 0, 128), white mask.
-  void SetLensTracker();
+  void SetLensTracker() override;
   // Lens look: the lens picture (none: no picture) tinted by colour; the mask follows per frame.
   void SetLens(platform::TexturePtr texture, platform::Color colour) override;
   // Lens size: irisSizeOptimize = scale and the quad's local scale (scale, scale, 1).
-  void SetLensSize(float scale);
+  void SetLensSize(float scale) override;
+  float LensSize() const override { return irisSizeOptimize; }
+  // trLens back to local (0, 0, 0): the quad on the overlay's own point.
+  void ResetLensPosition() override;
+  // Every box collider on trLens and below it on or off.
+  void SetLensColliderActive(bool active) override;
+  float LensScaleX() const override { return trLens ? trLens->transform().localScale.x : 0.0f; }
   // Jig mode: the eye point is the mean of this side's candidate centres inside the zone
   // (overlay units, y up), or (fBaseEyeX, fBaseEyeY) when none lies in it.
   void SetLensSafeZone(float fLeft, float fTop, float fRight, float fBottom, float fBaseEyeX, float fBaseEyeY);

@@ -44,7 +44,8 @@ float DistanceResult::RoundTenth(float v) {
 
 std::string DistanceResult::FormatShortest(float v) {
   const float r = RoundTenth(v);
-  if (!std::isfinite(r)) return NonFinite(r);
+  // A value without a geometric answer (a zero width) is no measurement.
+  if (!std::isfinite(r)) return kEmptyValue;
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(r));
   return buf;
@@ -214,6 +215,13 @@ void DistanceResult::IrisMeasurePass() {
   if (!ParseSize(measuringDistanceX, x) || !ParseSize(measuringDistanceC, c)) {
     ShowEmptyValues();
     return;
+  }
+  // Every marker takes part; a missing one leaves nothing to measure.
+  for (const std::vector<ObjectRef>* markers : {&ZigPointL, &ZigPointR, &IrisPoint}) {
+    if (markers->size() < 2 || !(*markers)[0] || !(*markers)[1]) {
+      ShowEmptyValues();
+      return;
+    }
   }
   mdX = x;
   mdC = c;

@@ -157,6 +157,30 @@ TEST(DistanceResult, EmptyOrUnreadableSizesShowNoValue) {
   EXPECT_EQ(rig.Values(), "--.- --.- --.- --.- --.- --.-");
 }
 
+TEST(DistanceResult, MarkersWithoutAGeometricAnswerShowNoValue) {
+  // Each case spoils one thing the measurement divides by or reads.
+  struct Case {
+    const char* what;
+    void (*spoil)(IrisRig&);
+  };
+  const Case cases[] = {
+      {"outer corners on one column", [](IrisRig& r) { r.result->ZigPointR[0]->SetLocalPosition({300, 45, 0}); }},
+      {"a box without width", [](IrisRig& r) { r.result->ZigPointL[1]->SetLocalPosition({300, -120, 0}); }},
+      {"a destroyed eye marker", [](IrisRig& r) { r.host.runtime().Destroy(r.result->IrisPoint[1].get()); }},
+      {"a corner that was never placed", [](IrisRig& r) { r.result->ZigPointL.pop_back(); }},
+  };
+  for (const Case& c : cases) {
+    IrisRig rig;
+    rig.result->IrisMeasurePass();
+    ASSERT_EQ(rig.Values(), "64.2 32.1 32.1 24.8 24.8 24.8");
+    c.spoil(rig);
+    rig.result->IrisMeasurePass();
+    EXPECT_EQ(rig.result->text_PD[0]->text, "--.-") << c.what;
+    EXPECT_EQ(rig.Values().find("NaN"), std::string::npos) << c.what << ": " << rig.Values();
+    EXPECT_EQ(rig.Values().find("Inf"), std::string::npos) << c.what << ": " << rig.Values();
+  }
+}
+
 TEST(DistanceResult, RecomputesEveryFifthOfASecondUntilStopped) {
   IrisRig rig;
   rig.host.RunFrames(1);
@@ -208,7 +232,8 @@ TEST(DistanceResult, RoundsToATenthHalvesToEven) {
     EXPECT_EQ(DistanceResult::FormatF1(c.v), c.f1) << c.v;
   }
   EXPECT_EQ(DistanceResult::FormatF1(std::nanf("")), "NaN");
-  EXPECT_EQ(DistanceResult::FormatShortest(INFINITY), "Infinity");
+  EXPECT_EQ(DistanceResult::FormatShortest(INFINITY), "--.-");
+  EXPECT_EQ(DistanceResult::FormatShortest(std::nanf("")), "--.-");
 }
 
 TEST(DistanceResult, LayoutPlacesTheBoxesAroundTheEyes) {
