@@ -87,11 +87,11 @@ void IrisDetector::OnCameraPreviewInitialized() {
   previewInitialized = true;
   if (cameraPreview && platform::Screen::height() > 0 && cameraPreview->height > 0) {
     const float a = static_cast<float>(platform::Screen::width()) / static_cast<float>(platform::Screen::height());
-  const float p = static_cast<float>(cameraPreview->width) / static_cast<float>(cameraPreview->height);
-  // Fit the preview's width on a screen wider than the preview, else its height.
-  const float o =
-      a > p ? static_cast<float>(cameraPreview->width) / a * 0.5f : static_cast<float>(cameraPreview->height) * 0.5f;
-  cameraHeight = static_cast<int>(2 * o);
+    const float p = static_cast<float>(cameraPreview->width) / static_cast<float>(cameraPreview->height);
+    // Fit the preview's width on a screen wider than the preview, else its height.
+    const float o =
+        a > p ? static_cast<float>(cameraPreview->width) / a * 0.5f : static_cast<float>(cameraPreview->height) * 0.5f;
+    cameraHeight = static_cast<int>(2 * o);
     cameraWidth = static_cast<int>(a * static_cast<float>(cameraHeight));
     if (auto* camera = GetComponent<platform::Camera>()) camera->orthographicSize = o;
   }
@@ -375,12 +375,14 @@ void IrisDetector::SetEyeOptimizeScale(float value) {
   const platform::Vec2 scale{value, value * value};
   if (leftEye) leftEye->optimizeScale = scale;
   if (rightEye) rightEye->optimizeScale = scale;
-  if (leftEye) SetText(textEyeOptimizeScale, "(" + F3(leftEye->optimizeScale.x) + ", " + F3(leftEye->optimizeScale.y) + ")");
+  if (leftEye)
+    SetText(textEyeOptimizeScale, "(" + F3(leftEye->optimizeScale.x) + ", " + F3(leftEye->optimizeScale.y) + ")");
 }
 
 void IrisDetector::SetSkintoneDensity(float value) {
   (void)value;
-  if (auto* effects = GetComponent<FaceImageEffectManager>()) SetText(textSkintoneDensity, F3(effects->skintoneDensity));
+  if (auto* effects = GetComponent<FaceImageEffectManager>())
+    SetText(textSkintoneDensity, F3(effects->skintoneDensity));
 }
 
 void IrisDetector::SetSharpen(float value) {

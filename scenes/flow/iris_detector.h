@@ -114,7 +114,7 @@ class IrisDetector : public platform::Component, public FaceDetectionController 
   platform::Ref<EyeMask> eyeMask;                    // eye-mask camera
   platform::Ref<FaceLandmarkMask> faceLandmarkMask;  // face-mask camera
   platform::Ref<platform::CameraFrameSourceComponent> webcamControl;
-  platform::Ref<Eye> leftEye, rightEye;     // eye-marker overlays
+  platform::Ref<Eye> leftEye, rightEye;      // eye-marker overlays
   platform::Ref<FaceLandmark> faceLandmark;  // landmark overlay
   platform::Ref<LensOverlay> leftIrisLens, rightIrisLens;
   int cameraWidth = 0, cameraHeight = 0;  // visible world size of the main camera
@@ -124,15 +124,14 @@ class IrisDetector : public platform::Component, public FaceDetectionController 
   ObjectRef goShowIrisCandidateButtonForLeft, goShowIrisCandidateButtonForRight;  // picture only
   ObjectRef goDesireIrisSizePanel;                                                // preview only
   platform::Ref<platform::RectTransform> goIrisCandidatePanel;                    // the candidate picker
-  platform::Ref<platform::Text> textDesireIrisSize, textHoughCircleRange, textHoughCircleParam1,
-      textHoughCircleParam2;
+  platform::Ref<platform::Text> textDesireIrisSize, textHoughCircleRange, textHoughCircleParam1, textHoughCircleParam2;
   platform::Ref<platform::InputField> inputFieldPD;  // picture only
   platform::Ref<platform::Text> textRealIrisSize, textSharpen, textSkintoneDensity, textSkintoneBlurMode,
       textLUTBlendAmount;
   ObjectRef goLeftTexturesDebug, goRightTexturesDebug;
   platform::Ref<ResultScreen> distancResult;
   std::vector<ObjectRef> PDDetectPoint;
-  platform::Ref<Finetuning> findtuning;  // the marker fine-tuning pad
+  platform::Ref<Finetuning> findtuning;     // the marker fine-tuning pad
   platform::TexturePtr currentLensTexture;  // none until a lens is chosen
   int currentLensAlpha = 128;               // alpha 0..255 of the lens colour
 

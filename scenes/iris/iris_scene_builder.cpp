@@ -10,12 +10,23 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_build.h"
+#include "app/label_build.h"
+#include "scenes/face/face_detector.h"
 #include "scenes/flow/iris_detector.h"
 #include "scenes/flow/ui_control.h"
+#include "scenes/iris/build_iris_overlays.h"
+#include "scenes/iris/build_iris_tuning_panel.h"
 #include "scenes/jig/measuring_scene_parts.h"
+#include "scenes/panels/build_face_overlays.h"
+#include "scenes/panels/build_lens_tryon.h"
 #include "scenes/panels/build_settings_popup.h"
 #include "scenes/preview/camera_preview.h"
 #include "scenes/result/distance_result.h"
+#include "scenes/result/finetuning.h"
+
+namespace {
+using platform::Ref;
+}  // namespace
 
 IrisSceneObjects BuildIrisScene(platform::Scene& scene, const JigCameraSourceFactory& makeSource) {
   namespace UiBuild = platform::UiBuild;
@@ -51,6 +62,13 @@ IrisSceneObjects BuildIrisScene(platform::Scene& scene, const JigCameraSourceFac
                          back);
   made.face = back.face;
   made.resultPanel = back.resultPanel;
+  made.detector->findtuning = made.result->GetComponent<Finetuning>();
+
+  // Face overlays and masks, then the two lens overlays that are the eye markers.
+  BuildFaceOverlays(scene, *made.detector, *made.face, *made.camera);
+  IrisLensObjects lenses = BuildIrisLensOverlays(scene, *made.detector, *made.face, *made.result, *made.camera);
+  made.leftLens = lenses.left;
+  made.rightLens = lenses.right;
 
   // The capture button lives in the Capture-mode panel.
   platform::SceneObject* capturePanel = made.ui->Go_Steps[0].get();
@@ -83,6 +101,35 @@ IrisSceneObjects BuildIrisScene(platform::Scene& scene, const JigCameraSourceFac
       UiBuild::MakeInputField(scene, made.resultPanel, "Input_X", "X mm", {1, 1}, {-160, -200}, {240, 80});
   made.result->measuringDistanceC =
       UiBuild::MakeInputField(scene, made.resultPanel, "Input_C", "C mm", {1, 1}, {-160, -300}, {240, 80});
+
+  // The candidate pickers of both eyes (picture only) and the way on to the lens try-on.
+  Ref<IrisDetector> detectorRef(made.detector);
+  platform::Button* leftCandidates = LabelBuild::MakeButton(scene, made.resultPanel, "BTN_CandidateLeft",
+                                                            "BTN_CANDIDATE_LEFT", {0, 0}, {130, 120}, {220, 110});
+  leftCandidates->onClick.AddListener([ui] {
+    if (ui) ui->ShowIrisCandidateForLeft(true);
+  });
+  platform::Button* rightCandidates = LabelBuild::MakeButton(scene, made.resultPanel, "BTN_CandidateRight",
+                                                             "BTN_CANDIDATE_RIGHT", {0, 0}, {370, 120}, {220, 110});
+  rightCandidates->onClick.AddListener([ui] {
+    if (ui) ui->ShowIrisCandidateForRight(true);
+  });
+  made.detector->goShowIrisCandidateButtonForLeft = leftCandidates->sceneObject().ref();
+  made.detector->goShowIrisCandidateButtonForRight = rightCandidates->sceneObject().ref();
+  // A retake also puts dragged lens quads back on their overlays.
+  if (auto* detectRetake = made.resultPanel->FindDescendant("[BTN] Button_Retake"))
+    detectRetake->GetComponent<platform::Button>()->onClick.AddListener([detectorRef] {
+      if (detectorRef) detectorRef->ResetIrisLensPos();
+    });
+  // The try-on: from the Detect panel to the lens catalog, the snapshot slots and Compare.
+  LabelBuild::MakeButton(scene, made.resultPanel, "[BTN] TryOn", "BTN_TRY_ON", {1, 0}, {-200, 260}, {300, 110},
+                         platform::Color(0.23f, 0.65f, 0.99f, 1), 40)
+      ->onClick.AddListener([ui] {
+        if (ui) ui->CameraResult();
+      });
+  made.tryOn = BuildLensTryOn(scene, canvas, *made.ui, *made.detector, *made.camera);
+  made.picker = BuildIrisCandidatePicker(scene, *made.detector, lenses);
+  BuildIrisTuningPanel(scene, canvas, *made.detector);
   BuildSettingsPopup(scene, canvas, *made.ui);
   return made;
 }

@@ -8,11 +8,14 @@
 #include "platform/runtime/scene.h"
 #include "platform/runtime/scene_registry.h"
 #include "scenes/jig/jig_scene_builder.h"
+#include "scenes/panels/build_lens_tryon.h"
 
 class CameraPreview;
 class DistanceResult;
 class FaceDetector;
+class DemoCanvas;
 class IrisDetector;
+class IrisLens;
 class UIControl;
 
 // Name of the iris scene.
@@ -28,6 +31,10 @@ struct IrisSceneObjects {
   FaceDetector* face = nullptr;                    // face analysis of the capture
   platform::SceneObject* resultPanel = nullptr;    // Detect-mode panel with the value texts
   platform::SceneObject* captureButton = nullptr;  // capture button of the live preview
+  IrisLens* leftLens = nullptr;                    // lens overlay of the subject's left eye (eye marker 0)
+  IrisLens* rightLens = nullptr;                   // lens overlay of the right eye (eye marker 1)
+  DemoCanvas* picker = nullptr;                    // iris candidate picker
+  LensTryOnObjects tryOn;                          // lens catalog, filter popup, slots, Compare
 };
 
 // Builds the whole iris scene into `scene` with a source from `makeSource`.

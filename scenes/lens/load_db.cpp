@@ -24,6 +24,12 @@ std::string RowText(const LensInfo& row) {
 
 }  // namespace
 
+LoadDB::LoadDB() {
+  // Operations the line-up and brand controls name (ButtonsClick::String_fn).
+  AddMessageHandler("Load_Item", &LoadDB::Load_Item);
+  AddMessageHandler("BottomMenu_Change_Brand", &LoadDB::BottomMenu_Change_Brand);
+}
+
 void LoadDB::Awake() {
   if (!ds) ds = std::make_unique<DataService>("LensList.db");
 }

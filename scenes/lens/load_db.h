@@ -21,6 +21,7 @@ class LensSortPopup;
 
 class LoadDB : public platform::Component {
  public:
+  LoadDB();
   // Refills the grid with the lenses that match the current filters, in catalog order.
   void Load_Item();
   // Clears both lists and the brand and colour filters; the line-up filter stays.

@@ -107,8 +107,15 @@ void LoadDBimg::ChoicedLens(int) {}
 void LoadDBimg::Load_Bottom_Brand(std::shared_ptr<const std::vector<std::string>> brand_List) {
   brandList = std::move(brand_List);
   LensBrandBTN.clear();
-  if (!brandList) return;
+  // A reload replaces the bar: buttons of an earlier list would show every brand twice.
   platform::SceneObject* parent = Parent_Btn.get();
+  if (parent != nullptr) {
+    for (size_t i = parent->childCount(); i-- > 0;) {
+      platform::SceneObject* old = parent->child(i);
+      if (old->name().rfind("BTN_", 0) == 0) runtime().Destroy(old);
+    }
+  }
+  if (!brandList) return;
   platform::Ref<LoadDBimg> self(this);
   for (size_t i = 0; i < brandList->size(); ++i) {
     const std::string& brand = (*brandList)[i];
@@ -116,7 +123,9 @@ void LoadDBimg::Load_Bottom_Brand(std::shared_ptr<const std::vector<std::string>
     platform::SceneObject* inner = runtime().CreateObject(brand + "_Image", frame);
     platform::SceneObject* logo = runtime().CreateObject(brand + "_Logo", frame);
 
-    frame->AddComponent<platform::RectTransform>()->SetAnchoredPosition({0, 0});
+    auto* frameRect = frame->AddComponent<platform::RectTransform>();
+    frameRect->SetAnchoredPosition({0, 0});
+    frameRect->SetSizeDelta({165, 65});
     frame->transform().localScale = {1, 1, 1};
     auto* frameImage = frame->AddComponent<platform::Image>();
     frameImage->color = kBrandFrame;

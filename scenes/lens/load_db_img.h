@@ -36,8 +36,8 @@ class LoadDBimg : public platform::Component {
   void ChoicedLens(platform::SpritePtr sprite);
   void ChoicedLens(int);
 
-  // Adds one brand button per brand under Parent_Btn (earlier buttons stay there, only
-  // LensBrandBTN forgets them) and keeps the list for the clicks.
+  // Replaces the brand buttons under Parent_Btn with one per brand and keeps the list for the
+  // clicks.
   void Load_Bottom_Brand(std::shared_ptr<const std::vector<std::string>> brand_List);
   // Highlights brand button nBrand, then shows that brand (LoadDB::Check_Brand with the grid
   // refilled). An index outside the kept list is ignored (logged).

@@ -164,8 +164,14 @@ TEST(DistanceResult, MarkersWithoutAGeometricAnswerShowNoValue) {
     void (*spoil)(IrisRig&);
   };
   const Case cases[] = {
-      {"outer corners on one column", [](IrisRig& r) { r.result->ZigPointR[0]->SetLocalPosition({300, 45, 0}); }},
-      {"a box without width", [](IrisRig& r) { r.result->ZigPointL[1]->SetLocalPosition({300, -120, 0}); }},
+      {"outer corners on one column",
+       [](IrisRig& r) {
+         r.result->ZigPointR[0]->SetLocalPosition({300, 45, 0});
+       }},
+      {"a box without width",
+       [](IrisRig& r) {
+         r.result->ZigPointL[1]->SetLocalPosition({300, -120, 0});
+       }},
       {"a destroyed eye marker", [](IrisRig& r) { r.host.runtime().Destroy(r.result->IrisPoint[1].get()); }},
       {"a corner that was never placed", [](IrisRig& r) { r.result->ZigPointL.pop_back(); }},
   };

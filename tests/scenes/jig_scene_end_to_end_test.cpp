@@ -28,6 +28,7 @@
 #include "scenes/jig/jig_detect_camera_preview.h"
 #include "scenes/jig/jig_scene_builder.h"
 #include "scenes/jig/measuring_scene_parts.h"
+#include "scenes/lens_overlay/iris_lens.h"
 #include "scenes/result/jig_distance_result.h"
 #include "tools/lib/face_backdrop.h"
 #include "tools/lib/jig_scene.h"
@@ -213,19 +214,54 @@ TEST_F(MeasuringScene, IrisSceneLoadsCapturesOnItsButtonAndShowsItsResult) {
   submit->GetComponent<platform::Button>()->onClick.Invoke();
   EXPECT_EQ(ui->currentMode, Mode::Detect);
   EXPECT_EQ(Value(0), "--.-") << "no frame size typed yet";
-  // Without a lens overlay nothing snaps the eye markers onto the irises: the operator drags
-  // them onto the pupils and the box is laid out around them again.
+  // The lens overlays sit on the iris candidates the analysis recommends: they are the eye
+  // markers, and the box is laid out around them.
+  auto* left = host.runtime().Find("IrisLensLeft");
+  ASSERT_NE(left, nullptr);
+  ASSERT_GT(host.RunUntil([&] { return left->activeInHierarchy(); }, 30), 0) << "lens overlays not shown";
+  host.RunFrames(30);
   const fixtures::JigTruth& truth = Customer().truth;
-  result->IrisPoint[0]->SetWorldPosition(World(truth.eyes[1]));
+  auto offPupil = [&](int i) {
+    const platform::Vec3 w = result->IrisPoint[i]->worldPosition();
+    const cv::Point2d pupil = truth.eyes[1 - i];  // eye marker 0 is the subject's left eye
+    return std::hypot(w.x + truth.width / 2.f - pupil.x, truth.height / 2.f - w.y - pupil.y);
+  };
+  // The left eye's recommended candidate lies on the pupil; none of the right eye's circles does
+  // on this picture (the best is 29 px off). A pick puts the lens quads back on their overlays.
+  EXPECT_LT(offPupil(0), 6.0);
+  EXPECT_LT(offPupil(1), 32.0);
+  host.runtime().Find("Canvas/Panel_Detect/BTN_CandidateRight")->GetComponent<platform::Button>()->onClick.Invoke();
+  platform::SceneObject* panel = host.runtime().Find("Canvas_IrisCandidate/IrisCandidatePanel");
+  ASSERT_TRUE(panel->activeInHierarchy());
+  auto* rightLens = host.runtime().Find("IrisLensRight")->GetComponent<IrisLens>();
+  int shown = -1;
+  for (int k = 8; k >= 0 && shown < 0; --k)
+    if (panel->child(static_cast<size_t>(k))->activeSelf() && k != rightLens->irisIndex) shown = k;
+  ASSERT_GE(shown, 0) << "no other candidate to pick";
+  result->IrisPoint[1]->SetLocalPosition({5, 5, 0});
+  panel->child(static_cast<size_t>(shown))->GetComponent<platform::Button>()->onClick.Invoke();
+  EXPECT_EQ(rightLens->irisIndex, shown);
+  EXPECT_EQ(result->IrisPoint[1]->localPosition().x, 0.0f);
+  // The operator drags the right marker onto the pupil.
   result->IrisPoint[1]->SetWorldPosition(World(truth.eyes[0]));
+  EXPECT_LT(offPupil(1), 1.0);
   host.runtime().FindComponent<IrisDetector>()->visivlePoint();
+  EXPECT_TRUE(result->ZigPointL[0]->activeSelf()) << "box corners shown around the found eyes";
   // The operator types the frame's lens and bridge widths: the values follow on the next pass.
   result->measuringDistanceX->SetText("53");
   result->measuringDistanceC->SetText("18");
   host.RunFrames(25);
-  ASSERT_NE(Value(0), "--.-");
-  EXPECT_GT(Number(Value(0)), 40.0f);
-  EXPECT_LT(Number(Value(0)), 90.0f);
+  // The values are the iris measurement on the placed markers: the frame width (124 mm) over
+  // the outer box width, both boxes equally wide (ratio 1), plus the allowance.
+  const float lo = result->ZigPointL[0]->worldPosition().x, ro = result->ZigPointR[0]->worldPosition().x;
+  const float centre = (result->ZigPointL[1]->worldPosition().x + result->ZigPointR[1]->worldPosition().x) / 2;
+  const float scale = 124.0f / std::fabs(ro - lo);
+  const float lpd = std::fabs(centre - result->IrisPoint[0]->worldPosition().x) * scale;
+  const float rpd = std::fabs(centre - result->IrisPoint[1]->worldPosition().x) * scale;
+  const float allowance = lpd + rpd <= 58 ? 1.5f : 2.2f;
+  EXPECT_NEAR(Number(Value(0)), lpd + rpd + allowance, 0.051);
+  EXPECT_NEAR(Number(Value(1)), rpd + allowance / 2, 0.051);
+  EXPECT_NEAR(Number(Value(2)), lpd + allowance / 2, 0.051);
 }
 
 }  // namespace

@@ -133,11 +133,13 @@ TEST(LoadDB, BrandColourAndLineUpNarrowTheGridStepByStep) {
   EXPECT_EQ(rig.GridItems().size(), 3u) << "the Monthly line-up of Lindova only";
   db.LensLineUp.clear();
 
-  // Reloading the brand list adds a second set of brand buttons; the clicks still work.
+  // Reloading the brand list (the popup opened again) replaces the brand buttons; the clicks
+  // still work.
   db.Load_Step1_BrandList();
-  EXPECT_EQ(rig.brandBar->childCount(), 8u);
+  rig.host.RunFrames(1);
+  EXPECT_EQ(rig.brandBar->childCount(), 4u);
   EXPECT_EQ(rig.img->LensBrandBTN.size(), 4u);
-  LensBrowserRig::Press(rig.brandBar->child(2));  // an old Aurelle button
+  LensBrowserRig::Press(rig.brandBar->FindChild("BTN_Aurelle"));
   EXPECT_EQ(db.brandCondition, "Aurelle");
   EXPECT_EQ(rig.GridItems().size(), 6u);
   rig.img->ChangeBrands(4);  // outside the list: nothing

@@ -1,0 +1,17 @@
+#pragma once
+// The iris scene's debug switch and its tuning panels: a corner toggle sets the detection
+// controller's debug mode and shows the panels; the lens panel (picture only) steps the lens
+// opacity, lens size, eye drop and eye-shape scale, reads the real iris size from a typed PD
+// and offers the tracker look; the iris-size panel (live preview only) steps the desired iris
+// size and the circle search's range and thresholds; the effect controls step skin tone,
+// sharpen and LUT blend and switch the blur mode. Every control shows its read-out.
+
+#include "platform/runtime/scene.h"
+
+class IrisDetector;
+namespace platform {
+class SceneObject;
+}
+
+// Builds the switch and the panels on `canvas` and wires their read-outs into `detector`.
+void BuildIrisTuningPanel(platform::Scene& scene, platform::SceneObject* canvas, IrisDetector& detector);
