@@ -194,6 +194,8 @@ void IrisDetector::ShowIrisCandidateForRight(bool bActive) {
 
 void IrisDetector::OnIrisDetected() {
   ShowEyes(true);
+  // The landmark shapes follow the found face on the picture too (the eye mask of the lens look).
+  SetActive(faceLandmark, true);
   StartRoutine(ShowLensesAfterTwoFrames());
   SetLensTracker();
   if (FaceDetector* face = Detector()) {

@@ -55,7 +55,8 @@ SceneObject* Panel(platform::Scene& scene, SceneObject* parent, const std::strin
 
 }  // namespace
 
-void BuildIrisTuningPanel(platform::Scene& scene, SceneObject* canvas, IrisDetector& detector) {
+void BuildIrisTuningPanel(platform::Scene& scene, SceneObject* canvas, SceneObject* switchParent,
+                          IrisDetector& detector) {
   Ref<IrisDetector> ctl(&detector);
   auto call = [ctl](void (IrisDetector::*op)(float)) {
     return [ctl, op](float v) {
@@ -123,9 +124,9 @@ void BuildIrisTuningPanel(platform::Scene& scene, SceneObject* canvas, IrisDetec
     if (ctl) ctl->SetSkintoneBlurMode();
   });
 
-  // The debug switch in the top-left corner: debug mode, its panels and texture views.
-  platform::Toggle* debug = LabelBuild::MakeToggle(scene, canvas, "Toggle_Debug", "TOGGLE_DEBUG", {0, 1}, {90, -40},
-                                                   {160, 60}, nullptr, detector.debugMode, 24);
+  // The debug switch in the live preview's top-left corner: debug mode and its panels.
+  platform::Toggle* debug = LabelBuild::MakeToggle(scene, switchParent, "Toggle_Debug", "TOGGLE_DEBUG", {0, 1},
+                                                   {110, -40}, {200, 60}, nullptr, detector.debugMode, 28);
   Ref<SceneObject> rootRef = root->ref();
   debug->onValueChanged.AddListener([ctl, rootRef](bool on) {
     if (ctl) ctl->debugMode = on;

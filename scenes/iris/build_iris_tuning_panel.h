@@ -13,5 +13,7 @@ namespace platform {
 class SceneObject;
 }
 
-// Builds the switch and the panels on `canvas` and wires their read-outs into `detector`.
-void BuildIrisTuningPanel(platform::Scene& scene, platform::SceneObject* canvas, IrisDetector& detector);
+// Builds the panels on `canvas` and the switch under `switchParent` (the Capture panel) and wires
+// their read-outs into `detector`.
+void BuildIrisTuningPanel(platform::Scene& scene, platform::SceneObject* canvas, platform::SceneObject* switchParent,
+                          IrisDetector& detector);

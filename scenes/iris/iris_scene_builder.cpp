@@ -26,6 +26,7 @@
 
 namespace {
 using platform::Ref;
+using platform::SceneObject;
 }  // namespace
 
 IrisSceneObjects BuildIrisScene(platform::Scene& scene, const JigCameraSourceFactory& makeSource) {
@@ -82,7 +83,7 @@ IrisSceneObjects BuildIrisScene(platform::Scene& scene, const JigCameraSourceFac
   });
 
   // The check of a capture: retake, or submit once a face was found (the flow places them).
-  platform::SceneObject* checkPanel = made.ui->Go_Steps[1].get();
+  SceneObject* checkPanel = made.ui->Go_Steps[1].get();
   checkPanel->GetComponent<platform::RectTransform>()->SetSizeDelta({1080, 1920});
   platform::Button* retake = UiBuild::MakeButton(scene, checkPanel, "[BTN] Button_Retake", "Retake", {0.5f, 0},
                                                  {0, 130}, {320, 140}, platform::Color::White(), 44);
@@ -96,40 +97,43 @@ IrisSceneObjects BuildIrisScene(platform::Scene& scene, const JigCameraSourceFac
   });
   submit->sceneObject().SetActive(false);
 
-  // The frame's lens width X and bridge width C, typed by the operator, give the scale.
-  made.result->measuringDistanceX =
-      UiBuild::MakeInputField(scene, made.resultPanel, "Input_X", "X mm", {1, 1}, {-160, -200}, {240, 80});
-  made.result->measuringDistanceC =
-      UiBuild::MakeInputField(scene, made.resultPanel, "Input_C", "C mm", {1, 1}, {-160, -300}, {240, 80});
-
-  // The candidate pickers of both eyes (picture only) and the way on to the lens try-on.
+  // The iris controls in a strip above the values: both eyes' candidate pickers (picture only),
+  // the frame's lens width X and bridge width C that set the scale, and the lens try-on.
+  SceneObject* strip = UiBuild::MakeRect(scene, made.resultPanel, "IrisControls", {0.5f, 1}, {0, 70}, {1080, 120});
+  strip->AddComponent<platform::Image>()->color = platform::Color(0, 0, 0, 0.6f);
   Ref<IrisDetector> detectorRef(made.detector);
-  platform::Button* leftCandidates = LabelBuild::MakeButton(scene, made.resultPanel, "BTN_CandidateLeft",
-                                                            "BTN_CANDIDATE_LEFT", {0, 0}, {130, 120}, {220, 110});
+  platform::Button* leftCandidates =
+      LabelBuild::MakeButton(scene, strip, "BTN_CandidateLeft", "BTN_CANDIDATE_LEFT", {0, 0.5f}, {105, 0}, {190, 96},
+                             platform::Color::White(), 32);
   leftCandidates->onClick.AddListener([ui] {
     if (ui) ui->ShowIrisCandidateForLeft(true);
   });
-  platform::Button* rightCandidates = LabelBuild::MakeButton(scene, made.resultPanel, "BTN_CandidateRight",
-                                                             "BTN_CANDIDATE_RIGHT", {0, 0}, {370, 120}, {220, 110});
+  platform::Button* rightCandidates =
+      LabelBuild::MakeButton(scene, strip, "BTN_CandidateRight", "BTN_CANDIDATE_RIGHT", {0, 0.5f}, {305, 0}, {190, 96},
+                             platform::Color::White(), 32);
   rightCandidates->onClick.AddListener([ui] {
     if (ui) ui->ShowIrisCandidateForRight(true);
   });
   made.detector->goShowIrisCandidateButtonForLeft = leftCandidates->sceneObject().ref();
   made.detector->goShowIrisCandidateButtonForRight = rightCandidates->sceneObject().ref();
+  made.result->measuringDistanceX =
+      UiBuild::MakeInputField(scene, strip, "Input_X", "X mm", {0, 0.5f}, {505, 0}, {190, 96});
+  made.result->measuringDistanceC =
+      UiBuild::MakeInputField(scene, strip, "Input_C", "C mm", {0, 0.5f}, {705, 0}, {190, 96});
+  LabelBuild::MakeButton(scene, strip, "[BTN] TryOn", "BTN_TRY_ON", {1, 0.5f}, {-95, 0}, {170, 96},
+                         platform::Color(0.23f, 0.65f, 0.99f, 1), 32)
+      ->onClick.AddListener([ui] {
+        if (ui) ui->CameraResult();
+      });
   // A retake also puts dragged lens quads back on their overlays.
   if (auto* detectRetake = made.resultPanel->FindDescendant("[BTN] Button_Retake"))
     detectRetake->GetComponent<platform::Button>()->onClick.AddListener([detectorRef] {
       if (detectorRef) detectorRef->ResetIrisLensPos();
     });
-  // The try-on: from the Detect panel to the lens catalog, the snapshot slots and Compare.
-  LabelBuild::MakeButton(scene, made.resultPanel, "[BTN] TryOn", "BTN_TRY_ON", {1, 0}, {-200, 260}, {300, 110},
-                         platform::Color(0.23f, 0.65f, 0.99f, 1), 40)
-      ->onClick.AddListener([ui] {
-        if (ui) ui->CameraResult();
-      });
+  // The try-on: the lens catalog, the snapshot slots and Compare.
   made.tryOn = BuildLensTryOn(scene, canvas, *made.ui, *made.detector, *made.camera);
   made.picker = BuildIrisCandidatePicker(scene, *made.detector, lenses);
-  BuildIrisTuningPanel(scene, canvas, *made.detector);
+  BuildIrisTuningPanel(scene, canvas, capturePanel, *made.detector);
   BuildSettingsPopup(scene, canvas, *made.ui);
   return made;
 }

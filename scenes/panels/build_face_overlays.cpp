@@ -1,11 +1,9 @@
 #include "scenes/panels/build_face_overlays.h"
 
-#include <memory>
 #include <string>
 
 #include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
-#include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/renderer.h"
 #include "platform/render/shader.h"
@@ -115,12 +113,12 @@ void BuildFaceOverlays(platform::Scene& scene, IrisDetector& detector, FaceDetec
   auto* faceMask = MaskCameraObject<FaceLandmarkMask>(scene, mainCamera, "FaceMaskCamera", kFaceMaskLayer);
   detector.faceLandmarkMask = faceMask;
 
-  // Image effects of the main camera: its frame kept as the original, then mixed back inside
-  // the face mask.
+  // Image effects of the main camera: its frame kept as the original and the face-area blend.
+  // The blend gets no material, so it passes the frame on unchanged: mixing the main camera's
+  // own frame back over itself changes nothing and would cost a per-pixel pass every frame.
   SceneObject& cameraObject = mainCamera.sceneObject();
   auto* output = cameraObject.AddComponent<ImageEffectOutput>();
   auto* blend = cameraObject.AddComponent<ImageEffectMaskBlend>();
-  blend->PostProcessMat = std::make_shared<platform::Material>("Kestralon/MaskBlend");
   auto* effects = cameraObject.AddComponent<FaceImageEffectManager>();
   effects->firstImageOutput = output;
   effects->imageEffectMaskBlend = blend;

@@ -1,0 +1,190 @@
+// The iris scene as an operator goes through it with the built program's scripted input: the
+// rendered face is captured and submitted, the frame sizes typed; the values are the iris
+// measurement on the placed markers and follow a dragged marker; then the lens try-on: the
+// filter popup (brand, colour, diameter), a lens picked from the grid onto both eyes, two
+// snapshots into slots, Compare, and one slot erased.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <opencv2/imgcodecs.hpp>
+#include <string>
+
+#include "tests/host/app_runner.h"
+
+namespace {
+
+using nlohmann::json;
+
+float Text(const json& dump, const std::string& path) {
+  const json e = AppRunner::Element(dump, path);
+  return e.is_null() ? NAN : std::stof(e["text"].get<std::string>());
+}
+
+// Picture pixels of a marker role.
+cv::Point2f At(const json& dump, const std::string& role) {
+  const json m = AppRunner::Marker(dump, role);
+  if (m.is_null()) return {NAN, NAN};
+  return {m["position"][0].get<float>(), m["position"][1].get<float>()};
+}
+
+// The iris measurement of the shown values on the dumped markers (frame 2 x 53 + 18 mm, no
+// frame type): the outer box width is the scale, the centre lies between the inner corners.
+struct Expected {
+  float total, right, left;
+};
+Expected IrisValues(const json& dump) {
+  const cv::Point2f lo = At(dump, "left_upper_outer"), li = At(dump, "left_lower_inner");
+  const cv::Point2f ro = At(dump, "right_upper_outer"), ri = At(dump, "right_lower_inner");
+  const cv::Point2f e0 = At(dump, "left_eye"), e1 = At(dump, "right_eye");
+  const float s = 124.0f / std::fabs(ro.x - lo.x);
+  const float centre = (li.x + ri.x) / 2;
+  const float lpd = std::fabs(centre - e0.x) * s, rpd = std::fabs(centre - e1.x) * s;
+  const float k = std::fabs(lo.x - li.x), l = std::fabs(ro.x - ri.x);
+  const float ratio = std::max(k, l) / std::min(k, l);
+  const float lpdc = lpd > rpd ? lpd : lpd * ratio, rpdc = lpd > rpd ? rpd * ratio : rpd;
+  const float m = lpd > rpd ? rpd : lpd;
+  const float add = (lpd + rpd <= 58 ? 1.5f : 2.2f) - m * (ratio - 1);
+  return {lpdc + rpdc + add, rpdc + add / 2, lpdc + add / 2};
+}
+
+// Mean colour of a screenshot around a screen point.
+cv::Scalar MeanAround(const std::string& png, cv::Point2f p, int half) {
+  const cv::Mat shot = cv::imread(png, cv::IMREAD_COLOR);
+  if (shot.empty()) return cv::Scalar::all(-1);
+  const cv::Rect box(static_cast<int>(p.x) - half, static_cast<int>(p.y) - half, 2 * half, 2 * half);
+  return cv::mean(shot(box & cv::Rect(0, 0, shot.cols, shot.rows)));
+}
+
+// Screen centre of an eye's lens in a dump: the lens is the lower square of the marker's rect
+// (the drag handle stands above it).
+cv::Point2f LensOnScreen(const json& dump, const std::string& role) {
+  const json r = AppRunner::Marker(dump, role)["rect"];
+  const float x = r[0].get<float>(), y = r[1].get<float>(), w = r[2].get<float>(), h = r[3].get<float>();
+  return {x + w / 2, y + h - w / 2};
+}
+
+TEST(IrisTryOnFlow, MeasuresOnTheRenderedFaceThenTriesLensesOnAndComparesSnapshots) {
+  AppRunner app("iris_tryon_flow");
+  auto dump = [&](int frame, const char* name) {
+    return "{\"frame\": " + std::to_string(frame) + ", \"dump\": \"" + (app.dir() / name).string() + "\"}";
+  };
+  auto shot = [&](int frame, const char* name) {
+    return "{\"frame\": " + std::to_string(frame) + ", \"screenshot\": \"" + (app.dir() / name).string() + "\"}";
+  };
+  const std::string script = app.Script({
+      R"({"frame": 40, "tap": "CaptureButton"})",
+      dump(75, "check.json"),
+      R"({"frame": 80, "tap": "[BTN] Button_summit"})",
+      dump(95, "untyped.json"),
+      R"({"frame": 100, "tap": "Input_X"})",
+      R"({"frame": 102, "type": "53"})",
+      R"({"frame": 104, "tap": "Input_C"})",
+      R"({"frame": 106, "type": "18"})",
+      dump(131, "typed.json"),
+      // The right eye's drag handle, 60 px above its lens on the full view.
+      R"({"frame": 135, "drag": {"from": [425, 990], "by": [30, 0], "frames": 10}})",
+      dump(170, "dragged.json"),
+      R"({"frame": 175, "tap": "[BTN] TryOn"})",
+      dump(185, "popup.json"),
+      R"({"frame": 190, "tap": "[BTN] Next"})",
+      R"({"frame": 193, "tap": "Page_Brand/Buttons/Korva"})",
+      R"({"frame": 196, "tap": "[BTN] Next"})",
+      R"({"frame": 199, "tap": "Page_Color/Buttons/Blue"})",
+      R"({"frame": 202, "tap": "[BTN] Next"})",
+      R"({"frame": 205, "tap": "Diameter1"})",
+      R"({"frame": 208, "tap": "[BTN] Next"})",
+      R"({"frame": 211, "tap": "[BTN] Lens"})",
+      dump(225, "grid.json"),
+      shot(225, "tracker.png"),
+      R"({"frame": 230, "tap": "LensGrid/Korva/korva_blue_1"})",
+      shot(240, "blue.png"),
+      R"({"frame": 245, "tap": "[BTN] Slots"})",
+      R"({"frame": 255, "tap": "[BTN] SlotSave0"})",
+      R"({"frame": 260, "tap": "ColorBar/Gray"})",
+      dump(265, "gray.json"),
+      R"({"frame": 270, "tap": "LensGrid/Korva/korva_gray_1"})",
+      R"({"frame": 275, "tap": "[BTN] SlotSave1"})",
+      dump(280, "slots.json"),
+      R"({"frame": 285, "tap": "[BTN] Compare"})",
+      dump(290, "compare.json"),
+      R"({"frame": 295, "tap": "CompareSlot1"})",
+      dump(300, "zoom.json"),
+      R"({"frame": 305, "tap": "[BTN] ZoomClose"})",
+      R"({"frame": 310, "tap": "[BTN] CompareBack"})",
+      R"({"frame": 315, "tap": "[BTN] SlotErase0"})",
+      R"({"frame": 320, "tap": "[BTN] Compare"})",
+      dump(325, "erased.json"),
+  });
+  ASSERT_EQ(app.Run("run --scene Detector_Android --frames 330 --input " + script), 0) << app.output();
+
+  // A face was found: submit offered; no value before the sizes are typed.
+  const json check = app.Json("check.json");
+  EXPECT_EQ(check["mode"], "Check");
+  EXPECT_FALSE(AppRunner::Element(check, "[BTN] Button_summit").is_null());
+  const json untyped = app.Json("untyped.json");
+  EXPECT_EQ(AppRunner::Element(untyped, "Panel_Detect/Value_PD")["text"], "--.-");
+  EXPECT_FALSE(AppRunner::Marker(untyped, "right_eye").is_null()) << "the lens overlays are the eye markers";
+
+  // Typed sizes: numbers, and exactly the iris measurement on the markers (to the 0.1 shown).
+  for (const char* name : {"typed.json", "dragged.json"}) {
+    const json d = app.Json(name);
+    const Expected e = IrisValues(d);
+    EXPECT_NEAR(Text(d, "Panel_Detect/Value_PD"), e.total, 0.051) << name;
+    EXPECT_NEAR(Text(d, "Panel_Detect/Value_RPD"), e.right, 0.051) << name;
+    EXPECT_NEAR(Text(d, "Panel_Detect/Value_LPD"), e.left, 0.051) << name;
+  }
+  // The drag moved the right eye marker to the right; the left one stayed.
+  const json typed = app.Json("typed.json"), dragged = app.Json("dragged.json");
+  EXPECT_GT(At(dragged, "right_eye").x - At(typed, "right_eye").x, 10.0f);
+  EXPECT_FLOAT_EQ(At(dragged, "left_eye").x, At(typed, "left_eye").x);
+  EXPECT_NE(Text(dragged, "Panel_Detect/Value_RPD"), Text(typed, "Panel_Detect/Value_RPD"));
+
+  // The filter popup opened with the try-on, one button per brand (Next needs a choice first).
+  const json popup = app.Json("popup.json");
+  EXPECT_EQ(popup["mode"], "Result");
+  for (const char* brand : {"Korva", "Lindova", "Aurelle", "Vistamar"})
+    EXPECT_FALSE(AppRunner::Element(popup, std::string("Page_Brand/Buttons/") + brand).is_null()) << brand;
+  // Korva and Blue chosen: the grid holds Korva's blue lens; the bar one button per brand.
+  const json grid = app.Json("grid.json");
+  EXPECT_TRUE(AppRunner::Element(grid, "LensSortPopup/Box").is_null()) << "popup closed";
+  EXPECT_FALSE(AppRunner::Element(grid, "LensGrid/Korva/korva_blue_1").is_null());
+  int brandButtons = 0;
+  for (const json& e : grid["elements"])
+    if (e["path"].get<std::string>().find("BrandBar/BTN_") != std::string::npos && e["type"] == "button")
+      ++brandButtons;
+  EXPECT_EQ(brandButtons, 4);
+
+  // The picked lens covers both irises: over the lens the green tracker ring gives way to blue.
+  for (const char* eye : {"left_eye", "right_eye"}) {
+    const cv::Point2f p = LensOnScreen(grid, eye);
+    const int half = static_cast<int>(AppRunner::Marker(grid, eye)["rect"][2].get<float>() * 0.4f);
+    const cv::Scalar before = MeanAround((app.dir() / "tracker.png").string(), p, half);
+    const cv::Scalar after = MeanAround((app.dir() / "blue.png").string(), p, half);
+    EXPECT_GT(after[0] - after[1], before[0] - before[1] + 15) << eye << " BGR before " << before << " after " << after;
+  }
+  EXPECT_FALSE(AppRunner::Element(app.Json("gray.json"), "LensGrid/Korva/korva_gray_1").is_null());
+
+  // Two snapshots kept: both slot frames show, Compare offers both and enlarges one.
+  const json slots = app.Json("slots.json");
+  EXPECT_FALSE(AppRunner::Element(slots, "SlotFrame0/Favorite0").is_null());
+  EXPECT_FALSE(AppRunner::Element(slots, "SlotFrame1/Favorite1").is_null());
+  EXPECT_TRUE(AppRunner::Element(slots, "SlotFrame2/Favorite2").is_null());
+  const json compare = app.Json("compare.json");
+  EXPECT_EQ(compare["mode"], "Compare");
+  for (int i = 0; i < 4; ++i) {
+    const json slot = AppRunner::Element(compare, "CompareSlot" + std::to_string(i));
+    ASSERT_FALSE(slot.is_null()) << i;
+    EXPECT_EQ(slot["interactable"], i < 2) << "slot " << i;
+  }
+  const json zoom = app.Json("zoom.json");
+  EXPECT_FALSE(AppRunner::Element(zoom, "CompareZoom1").is_null());
+  EXPECT_TRUE(AppRunner::Element(zoom, "CompareZoom0").is_null());
+  EXPECT_FALSE(AppRunner::Element(zoom, "[BTN] ZoomNext").is_null());
+
+  // Slot 0 erased: Compare offers slot 1 alone.
+  const json erased = app.Json("erased.json");
+  EXPECT_EQ(AppRunner::Element(erased, "CompareSlot0")["interactable"], false);
+  EXPECT_EQ(AppRunner::Element(erased, "CompareSlot1")["interactable"], true);
+}
+
+}  // namespace
