@@ -129,7 +129,7 @@ TEST(RunFlow, TypedTextGoesIntoTheTappedInputField) {
   const std::string script = app.Script({
       R"({"frame": 20, "tap": "CaptureButton"})",
       R"({"frame": 60, "tap": "Panel_Check/[BTN] Button_summit"})",
-      R"({"frame": 92, "tap": "Panel_Detect/Input_X"})",
+      R"({"frame": 92, "tap": "Input_X"})",
       R"({"frame": 95, "type": "53"})",
       R"({"frame": 97, "type": "\n"})",
   });

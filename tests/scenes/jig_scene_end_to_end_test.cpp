@@ -230,7 +230,7 @@ TEST_F(MeasuringScene, IrisSceneLoadsCapturesOnItsButtonAndShowsItsResult) {
   // on this picture (the best is 29 px off). A pick puts the lens quads back on their overlays.
   EXPECT_LT(offPupil(0), 6.0);
   EXPECT_LT(offPupil(1), 32.0);
-  host.runtime().Find("Canvas/Panel_Detect/BTN_CandidateRight")->GetComponent<platform::Button>()->onClick.Invoke();
+  host.runtime().Find("Canvas/Panel_Detect/IrisControls/BTN_CandidateRight")->GetComponent<platform::Button>()->onClick.Invoke();
   platform::SceneObject* panel = host.runtime().Find("Canvas_IrisCandidate/IrisCandidatePanel");
   ASSERT_TRUE(panel->activeInHierarchy());
   auto* rightLens = host.runtime().Find("IrisLensRight")->GetComponent<IrisLens>();

@@ -104,7 +104,7 @@ TEST(LensSortPopup, ReopeningStartsAgainWithRebuiltButtonsAndOpeningTwiceDoesNot
   EXPECT_FALSE(rig.colorPage->activeSelf());
   EXPECT_EQ(rig.popupBrands->childCount(), 4u) << "rebuilt, not added to";
   EXPECT_EQ(rig.popupColors->childCount(), 0u);
-  EXPECT_EQ(rig.brandBar->childCount(), 8u) << "the bottom bar keeps its earlier buttons";
+  EXPECT_EQ(rig.brandBar->childCount(), 4u) << "the bottom bar rebuilt, no brand twice";
   EXPECT_EQ(rig.db->brandCondition, "");
   popup.OnClick_Next();
   EXPECT_EQ(popup.popupStep, 0) << "the earlier choice does not count";
