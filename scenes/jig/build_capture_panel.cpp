@@ -38,38 +38,13 @@ platform::SpritePtr RingSprite(const std::string& name, int thickness) {
 
 // Distance guide on the right edge: two lines that close in on the safe zone.
 void BuildDistanceGuide(platform::Scene& scene, SceneObject* parent, JigDetectCameraPreview& preview) {
-  SceneObject* guideObject = UiBuild::MakeRect(scene, parent, "DistanceGuide", {1, 0.5f}, {-90, 0}, {80, 520});
-  auto* guide = guideObject->AddComponent<JigDistanceGuide>();
-  guide->go_guide = guideObject->ref();
-  platform::Image* upperZone = JigLayout::MakeDecoration(scene, guideObject, "SafeAreaUpper", kCentre, {0, 70},
-                                                         {60, 60}, guide->color_zone_normal);
-  platform::Image* lowerZone = JigLayout::MakeDecoration(scene, guideObject, "SafeAreaBottom", kCentre, {0, -70},
-                                                         {60, 60}, guide->color_zone_normal);
-  platform::Image* upper = JigLayout::MakeDecoration(scene, guideObject, "Upper", kCentre, {0, 200}, {80, 8});
-  platform::Image* lower = JigLayout::MakeDecoration(scene, guideObject, "Bottom", kCentre, {0, -200}, {80, 8});
-  guide->image_safeArea_upper = upperZone;
-  guide->image_safeArea_bottom = lowerZone;
-  guide->image_upper = upper;
-  guide->image_bottom = lower;
-  guide->rt_image_upper = upper->rectTransform();
-  guide->rt_image_bottom = lower->rectTransform();
-  guideObject->SetActive(false);
-  preview.distance_guide = guide;
+  preview.distance_guide = MakeDistanceGuide(scene, parent, "DistanceGuide", {1, 0.5f}, {-90, 0});
 }
 
 // Cross-hair in the guide circle: the cross follows the head's turn and the device tilt.
 void BuildNavigator(platform::Scene& scene, SceneObject* parent, JigDetectCameraPreview& preview) {
-  SceneObject* navigator = UiBuild::MakeRect(scene, parent, "Navigator", {0.5f, 0}, {0, 420}, {260, 260});
-  platform::Image* circle =
-      JigLayout::MakeDecoration(scene, navigator, "GuideCircle", kCentre, {0, 0}, {260, 260}, Color(0, 0, 0, 0.5f));
-  circle->sprite = RingSprite("guide_circle", 120);
-  platform::Image* ring = JigLayout::MakeDecoration(scene, navigator, "GuideCircle2", kCentre, {0, 0}, {160, 160});
-  ring->sceneObject().SetActive(false);
-  platform::Image* guideH = JigLayout::MakeDecoration(scene, navigator, "GuideHLine", kCentre, {0, 0}, {260, 3});
-  platform::Image* guideV = JigLayout::MakeDecoration(scene, navigator, "GuideVLine", kCentre, {0, 0}, {3, 260});
-  SceneObject* cross = UiBuild::MakeRect(scene, navigator, "Cross", kCentre, {0, 0}, {120, 120});
-  platform::Image* crossH = JigLayout::MakeDecoration(scene, cross, "CrossHLine", kCentre, {0, 0}, {120, 8});
-  platform::Image* crossV = JigLayout::MakeDecoration(scene, cross, "CrossVLine", kCentre, {0, 0}, {8, 120});
+  const NavigatorParts parts = MakeNavigator(scene, parent, "Navigator", {0.5f, 0}, {0, 420});
+  SceneObject* navigator = parts.navigator;
   struct Arrow {
     const char* name;
     Vec2 position;
@@ -85,13 +60,13 @@ void BuildNavigator(platform::Scene& scene, SceneObject* parent, JigDetectCamera
     t->sceneObject().SetActive(false);
   }
   preview.rt_navigator = navigator->GetComponent<platform::RectTransform>();
-  preview.rt_navigatorCross = cross->GetComponent<platform::RectTransform>();
-  preview.image_guideCircle = circle;
-  preview.image_guideCircle2 = ring;
-  preview.image_guideHLine = guideH;
-  preview.image_guideVLine = guideV;
-  preview.image_crossHLine = crossH;
-  preview.image_crossVLine = crossV;
+  preview.rt_navigatorCross = parts.cross;
+  preview.image_guideCircle = parts.circle;
+  preview.image_guideCircle2 = parts.ring;
+  preview.image_guideHLine = parts.guideH;
+  preview.image_guideVLine = parts.guideV;
+  preview.image_crossHLine = parts.crossH;
+  preview.image_crossVLine = parts.crossV;
   preview.sprites_guideCirlce = {RingSprite("guide_ring_outside", 10), RingSprite("guide_ring_inside", 22)};
 }
 
@@ -235,6 +210,46 @@ void BuildInstructions(platform::Scene& scene, SceneObject* parent, JigDetectCam
 }
 
 }  // namespace
+
+JigDistanceGuide* MakeDistanceGuide(platform::Scene& scene, SceneObject* parent, const std::string& name,
+                                    platform::Vec2 anchor, platform::Vec2 position) {
+  SceneObject* guideObject = UiBuild::MakeRect(scene, parent, name, anchor, position, {80, 520});
+  auto* guide = guideObject->AddComponent<JigDistanceGuide>();
+  guide->go_guide = guideObject->ref();
+  platform::Image* upperZone = JigLayout::MakeDecoration(scene, guideObject, "SafeAreaUpper", kCentre, {0, 70},
+                                                         {60, 60}, guide->color_zone_normal);
+  platform::Image* lowerZone = JigLayout::MakeDecoration(scene, guideObject, "SafeAreaBottom", kCentre, {0, -70},
+                                                         {60, 60}, guide->color_zone_normal);
+  platform::Image* upper = JigLayout::MakeDecoration(scene, guideObject, "Upper", kCentre, {0, 200}, {80, 8});
+  platform::Image* lower = JigLayout::MakeDecoration(scene, guideObject, "Bottom", kCentre, {0, -200}, {80, 8});
+  guide->image_safeArea_upper = upperZone;
+  guide->image_safeArea_bottom = lowerZone;
+  guide->image_upper = upper;
+  guide->image_bottom = lower;
+  guide->rt_image_upper = upper->rectTransform();
+  guide->rt_image_bottom = lower->rectTransform();
+  guideObject->SetActive(false);
+  return guide;
+}
+
+NavigatorParts MakeNavigator(platform::Scene& scene, SceneObject* parent, const std::string& name,
+                             platform::Vec2 anchor, platform::Vec2 position) {
+  NavigatorParts parts;
+  parts.navigator = UiBuild::MakeRect(scene, parent, name, anchor, position, {260, 260});
+  SceneObject* navigator = parts.navigator;
+  parts.circle =
+      JigLayout::MakeDecoration(scene, navigator, "GuideCircle", kCentre, {0, 0}, {260, 260}, Color(0, 0, 0, 0.5f));
+  parts.circle->sprite = RingSprite("guide_circle", 120);
+  parts.ring = JigLayout::MakeDecoration(scene, navigator, "GuideCircle2", kCentre, {0, 0}, {160, 160});
+  parts.ring->sceneObject().SetActive(false);
+  parts.guideH = JigLayout::MakeDecoration(scene, navigator, "GuideHLine", kCentre, {0, 0}, {260, 3});
+  parts.guideV = JigLayout::MakeDecoration(scene, navigator, "GuideVLine", kCentre, {0, 0}, {3, 260});
+  SceneObject* cross = UiBuild::MakeRect(scene, navigator, "Cross", kCentre, {0, 0}, {120, 120});
+  parts.cross = cross->GetComponent<platform::RectTransform>();
+  parts.crossH = JigLayout::MakeDecoration(scene, cross, "CrossHLine", kCentre, {0, 0}, {120, 8});
+  parts.crossV = JigLayout::MakeDecoration(scene, cross, "CrossVLine", kCentre, {0, 0}, {8, 120});
+  return parts;
+}
 
 void BuildCapturePanel(platform::Scene& scene, SceneObject* panel, JigDetectCameraPreview& preview, JigUIControl& ui) {
   panel->GetComponent<platform::RectTransform>()->SetSizeDelta({1080, 1920});

@@ -85,6 +85,7 @@ JigSceneObjects BuildJigScene(platform::Scene& scene, const JigCameraSourceFacto
   BuildMarkerTools(scene, made.resultPanel, *made.result, *made.detector, ui);
   BuildPrescriptionForm(scene, ui, *made.result);
   UseDiagnosticLineAsDebugPanel(ui, *made.result);
+  BuildTutorialPages(scene, canvas, preview, ui);
   const SettingsPopupObjects settings = BuildSettingsPopup(scene, canvas, ui);
   BuildNoticePages(scene, canvas, ui, settings);
   BuildSceneKeys(scene, preview, ui);

@@ -4,17 +4,24 @@
 // controllers' references to them and binds their buttons; BuildJigScene and BuildIrisScene
 // call them in screen order. Layout helpers shared by all panels are in scenes/jig/jig_layout.h.
 
+#include <string>
+
 #include "platform/runtime/scene.h"
+#include "platform/runtime/transform.h"
 
 class DistanceResult;
 class FaceDetector;
 class IrisDetector;
 class JigDetectCameraPreview;
+class JigDistanceGuide;
 class JigDistanceResult;
+class JigTutorial;
 class JigUIControl;
 class UIControl;
 namespace platform {
+class Image;
 class LineRenderer;
+class RectTransform;
 class SceneObject;
 }  // namespace platform
 
@@ -30,6 +37,20 @@ void PlaceSearchArea(platform::LineRenderer& line, int width, int height);
 // the instructions.
 void BuildCapturePanel(platform::Scene& scene, platform::SceneObject* panel, JigDetectCameraPreview& preview,
                        JigUIControl& ui);
+
+// Capture panel widgets (build_capture_panel.cpp), also placed as the tutorial pages' copies: a
+// distance guide (hidden until the preview shows it) and a guide circle with its ring (hidden) and
+// the cross-hair that the preview moves.
+JigDistanceGuide* MakeDistanceGuide(platform::Scene& scene, platform::SceneObject* parent, const std::string& name,
+                                    platform::Vec2 anchor, platform::Vec2 position);
+struct NavigatorParts {
+  platform::SceneObject* navigator = nullptr;  // the whole guide circle
+  platform::Image *circle = nullptr, *ring = nullptr, *guideH = nullptr, *guideV = nullptr;
+  platform::RectTransform* cross = nullptr;  // the cross-hair's rectangle
+  platform::Image *crossH = nullptr, *crossV = nullptr;
+};
+NavigatorParts MakeNavigator(platform::Scene& scene, platform::SceneObject* parent, const std::string& name,
+                             platform::Vec2 anchor, platform::Vec2 position);
 
 // Check panels of the jig scene (build_check_panels.cpp): mask question, ensure and light notices.
 void BuildCheckPanels(platform::Scene& scene, platform::SceneObject* canvas, JigUIControl& ui);
@@ -58,3 +79,9 @@ void BuildMarkerTools(platform::Scene& scene, platform::SceneObject* panel, Dist
                       IrisDetector& detector, UIControl& ui);
 // The jig scene's eye markers as contact-lens overlays in jig mode (build_result_panel.cpp).
 void BuildEyeLenses(platform::Scene& scene, JigDistanceResult& result, FaceDetector* face);
+
+// Tutorial pages (build_tutorial_pages.cpp): the tutorial on the screen-flow controller's object
+// and one page per tutorial mode on `canvas`, appended to the controller's mode panels after the
+// five measuring modes; the live-preview pages carry the preview's tutorial copies.
+JigTutorial* BuildTutorialPages(platform::Scene& scene, platform::SceneObject* canvas, JigDetectCameraPreview& preview,
+                                JigUIControl& ui);

@@ -19,15 +19,19 @@ bool InTutorial(MODE mode) {
   return Value(mode) >= Value(MODE::Tutorial_Step0) && Value(mode) <= Value(MODE::Tutorial_Step13);
 }
 
+// The toggles of a group in their order under the group's object, hidden ones too: a group lists
+// only its shown toggles, and the copies of the choice sit on pages that are hidden meanwhile.
+std::vector<platform::Toggle*> TogglesOf(platform::ToggleGroup& group) {
+  std::vector<platform::Toggle*> toggles;
+  for (platform::Toggle* t : group.sceneObject().GetComponentsInChildren<platform::Toggle>(true))
+    if (t->group() == &group) toggles.push_back(t);
+  return toggles;
+}
+
 // Switches toggle k of the group on and the others off (k < 0: all off), check marks alike.
 void ChooseToggle(platform::ToggleGroup& group, int k) {
-  const auto& toggles = group.toggles();
-  if (k >= 0 && k < static_cast<int>(toggles.size()) && toggles[static_cast<size_t>(k)])
-    toggles[static_cast<size_t>(k)]->SetIsOn(true);
-  else
-    group.SetAllTogglesOff();
+  const std::vector<platform::Toggle*> toggles = TogglesOf(group);
   for (size_t j = 0; j < toggles.size(); ++j) {
-    if (!toggles[j]) continue;
     const bool chosen = static_cast<int>(j) == k;
     if (toggles[j]->isOn() != chosen) toggles[j]->SetIsOnWithoutNotify(chosen);
     if (toggles[j]->graphic) toggles[j]->graphic->SetEnabled(chosen);
@@ -243,9 +247,9 @@ void JigTutorial::CheckTutorialStep8Done() {
     if (input) input->SetText(refNo);
   int k = -1;
   if (togglegroup_tutorial_frameType) {
-    const auto& toggles = togglegroup_tutorial_frameType->toggles();
+    const std::vector<platform::Toggle*> toggles = TogglesOf(*togglegroup_tutorial_frameType);
     for (size_t j = 0; j < toggles.size(); ++j) {
-      if (toggles[j] && toggles[j]->isOn()) {
+      if (toggles[j]->isOn()) {
         k = static_cast<int>(j);
         break;
       }
