@@ -1,5 +1,6 @@
 #include "host/app_scenes.h"
 
+#include "platform/fs/program_data.h"
 #include "platform/fs/app_folders.h"
 
 #include <cstdlib>
@@ -48,7 +49,9 @@ class JigDemoRenderer {
       scene.turn_deg = 1.0;
       // A photographed face wears the jig when the assets hold one, so the face check passes.
       if (fixtures::SetAstronautBackdrop(
-              (platform::AppFolders::FromEnvironment("assets").assets / "camera" / "demo_face.png").string(), scene))
+              (platform::AppFolders::FromEnvironment(platform::ProgramDataFolder()).assets / "camera" / "demo_face.png")
+                  .string(),
+              scene))
         scene.draw_face = false;
       fixtures::JigTruth truth;
       if (!fixtures::RenderJigScene(scene, frame, truth)) return false;

@@ -1,6 +1,7 @@
 // kestralon detect: runs the preview detection (default) or the precise detection on a picture
 // file, laid out with the jig preview's detection areas for the picture's size, and prints the
-// result as JSON on stdout. Exit status 0 found, 1 no jig, 2 unreadable picture or bad usage.
+// result as JSON on stdout; several pictures give one JSON line each. Exit status 0 all found,
+// 1 a jig not found, 2 a picture unreadable or bad usage.
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -8,7 +9,6 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "engine/detection_areas.h"
@@ -17,25 +17,27 @@
 #include "engine/precise_detection.h"
 #include "engine/preview_detection.h"
 #include "host/commands.h"
+#include "host/picture_batch.h"
+#include "platform/image/picture_reader.h"
 
 namespace {
 
-constexpr const char* kUsage = "usage: kestralon detect --image PATH [--precise] [--repeat N]";
 constexpr int kMaxRepeat = 100000;
 constexpr const char* kMarkNames[5] = {"Left", "LeftSub", "Center", "RightSub", "Right"};
 
 struct Options {
-  std::string image;
+  PictureBatch batch;
   bool precise = false;
   int repeat = 1;
 };
 
 // Parses the arguments after "detect"; false (message on stderr) for a usage error.
 bool ParseOptions(const std::vector<std::string>& args, Options& out) {
+  std::string error;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--image" && i + 1 < args.size()) {
-      out.image = args[++i];
+    if (out.batch.TakeArgument(args, i, error)) {
+      if (!error.empty()) break;
     } else if (a == "--precise") {
       out.precise = true;
     } else if (a == "--repeat" && i + 1 < args.size()) {
@@ -43,50 +45,22 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out) {
       char* end = nullptr;
       const long n = std::strtol(v.c_str(), &end, 10);
       if (v.empty() || *end != '\0' || n < 1 || n > kMaxRepeat) {
-        std::fprintf(stderr, "kestralon detect: --repeat needs a count from 1 to %d, not '%s'\n", kMaxRepeat,
-                     v.c_str());
-        return false;
+        error = "--repeat needs a count from 1 to " + std::to_string(kMaxRepeat) + ", not '" + v + "'";
+        break;
       }
       out.repeat = static_cast<int>(n);
     } else {
-      std::fprintf(stderr, "kestralon detect: unexpected argument '%s'\n%s\n", a.c_str(), kUsage);
+      std::fprintf(stderr, "kestralon detect: unexpected argument '%s'\nusage: kestralon %s\n", a.c_str(),
+                   kDetectUsage);
       return false;
     }
   }
-  if (out.image.empty()) {
-    std::fprintf(stderr, "kestralon detect: --image PATH is required\n%s\n", kUsage);
+  if (error.empty()) out.batch.Expand(error);
+  if (!error.empty()) {
+    std::fprintf(stderr, "kestralon detect: %s\nusage: kestralon %s\n", error.c_str(), kDetectUsage);
     return false;
   }
   return true;
-}
-
-// Reads a picture file as an RGBA frame (CV_8UC4); false when it cannot be read.
-bool ReadPicture(const std::string& path, cv::Mat& rgba) {
-  cv::Mat picture;
-  try {
-    picture = cv::imread(path, cv::IMREAD_UNCHANGED);
-    if (picture.empty()) return false;
-    if (picture.depth() != CV_8U) {
-      const double scale = picture.depth() == CV_16U ? 1.0 / 257.0 : 1.0;
-      picture.convertTo(picture, CV_MAKETYPE(CV_8U, picture.channels()), scale);
-    }
-    switch (picture.channels()) {
-      case 1:
-        cv::cvtColor(picture, rgba, cv::COLOR_GRAY2RGBA);
-        break;
-      case 3:
-        cv::cvtColor(picture, rgba, cv::COLOR_BGR2RGBA);
-        break;
-      case 4:
-        cv::cvtColor(picture, rgba, cv::COLOR_BGRA2RGBA);
-        break;
-      default:
-        return false;
-    }
-  } catch (const std::exception&) {
-    return false;
-  }
-  return !rgba.empty();
 }
 
 double Round2(double v) {
@@ -182,30 +156,35 @@ nlohmann::ordered_json RunPrecise(const cv::Mat& rgba, const DetectionAreas& are
   return out;
 }
 
-}  // namespace
-
-int RunDetectCommand(const std::vector<std::string>& args) {
-  Options options;
-  if (!ParseOptions(args, options)) return 2;
-
+PictureOutcome DetectPicture(const Options& options, const std::string& path) {
+  PictureOutcome outcome;
   cv::Mat rgba;
-  if (!ReadPicture(options.image, rgba)) {
-    std::fprintf(stderr, "kestralon detect: cannot read picture '%s'\n", options.image.c_str());
-    return 2;
+  std::string error;
+  if (!platform::ReadPicture(path, rgba, error)) {
+    outcome.error = CannotReadPicture(path, error);
+    if (!options.batch.single) outcome.report = {{"found", false}, {"image", path}, {"error", error}};
+    return outcome;
   }
-
   const DetectionAreas areas = DetectionAreas::ForFrame(rgba.cols, rgba.rows);
   nlohmann::ordered_json out =
       options.precise ? RunPrecise(rgba, areas, options.repeat) : RunPreview(rgba, areas, options.repeat);
-  nlohmann::ordered_json report;
+  nlohmann::ordered_json& report = outcome.report;
   report["found"] = out["found"];
-  report["image"] = options.image;
+  report["image"] = path;
   report["detector"] = options.precise ? "precise" : "preview";
   report["width"] = rgba.cols;
   report["height"] = rgba.rows;
   for (auto it = out.begin(); it != out.end(); ++it) {
     if (it.key() != "found") report[it.key()] = it.value();
   }
-  std::printf("%s\n", report.dump(2).c_str());
-  return report["found"].get<bool>() ? 0 : 1;
+  outcome.status = report["found"].get<bool>() ? PictureOutcome::kFound : PictureOutcome::kNotFound;
+  return outcome;
+}
+
+}  // namespace
+
+int RunDetectCommand(const std::vector<std::string>& args) {
+  Options options;
+  if (!ParseOptions(args, options)) return 2;
+  return options.batch.Run("detect", [&](const std::string& path) { return DetectPicture(options, path); });
 }

@@ -1,12 +1,13 @@
 // kestralon measure: one captured picture and the operator's markers to the jig pose and the
-// measurements in millimetres, as the jig result screen computes them, printed as JSON.
+// measurements in millimetres, as the jig result screen computes them, printed as JSON; several
+// pictures give one JSON line each, each picture paired with its markers file.
 #include <nlohmann/json.hpp>
-#include <opencv2/imgcodecs.hpp>
-#include <opencv2/imgproc.hpp>
+#include <opencv2/core.hpp>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -14,6 +15,8 @@
 
 #include "engine/capture_measurement.h"
 #include "host/commands.h"
+#include "host/picture_batch.h"
+#include "platform/image/picture_reader.h"
 
 namespace {
 
@@ -21,41 +24,12 @@ using json = nlohmann::ordered_json;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-void Usage() {
-  std::fprintf(stderr, "usage: kestralon measure --image PATH --markers FILE [--fov DEG]\n");
-}
-
 bool ParseNumber(const std::string& text, double& out) {
   char* end = nullptr;
   const double v = std::strtod(text.c_str(), &end);
   if (text.empty() || end == text.c_str() || *end != '\0') return false;
   out = v;
   return true;
-}
-
-// The picture as RGBA bytes, whatever the file holds (grey, colour, with or without alpha).
-bool ReadPicture(const std::string& path, cv::Mat& rgba) {
-  try {
-    const cv::Mat raw = cv::imread(path, cv::IMREAD_UNCHANGED);
-    if (raw.empty() || raw.depth() != CV_8U) return false;
-    switch (raw.channels()) {
-      case 1:
-        cv::cvtColor(raw, rgba, cv::COLOR_GRAY2RGBA);
-        break;
-      case 3:
-        cv::cvtColor(raw, rgba, cv::COLOR_BGR2RGBA);
-        break;
-      case 4:
-        cv::cvtColor(raw, rgba, cv::COLOR_BGRA2RGBA);
-        break;
-      default:
-        return false;
-    }
-  } catch (const cv::Exception& e) {
-    std::fprintf(stderr, "kestralon measure: %s\n", e.what());
-    return false;
-  }
-  return !rgba.empty();
 }
 
 // Two [x, y] points under key; a null coordinate (a marker not placed) reads as NaN.
@@ -146,62 +120,53 @@ json Point(cv::Point2f p) {
   return json::array({std::round(p.x * 100.0) / 100.0, std::round(p.y * 100.0) / 100.0});
 }
 
-}  // namespace
+// The markers file of a picture: `spec` itself, spec/<name>.json for a folder, or `spec` with
+// "{}" replaced by the picture's file name without its extension.
+std::string MarkersFor(const std::string& spec, const std::string& picture) {
+  const std::string stem = std::filesystem::path(picture).stem().string();
+  const std::size_t brace = spec.find("{}");
+  if (brace != std::string::npos) return spec.substr(0, brace) + stem + spec.substr(brace + 2);
+  std::error_code ec;
+  if (std::filesystem::is_directory(spec, ec)) return (std::filesystem::path(spec) / (stem + ".json")).string();
+  return spec;
+}
 
-int RunMeasureCommand(const std::vector<std::string>& args) {
-  std::string image_path, markers_path;
+struct Options {
+  PictureBatch batch;
+  std::string markers;
   double fov = 60.0;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool has_value = i + 1 < args.size();
-    if (a == "--image" && has_value) {
-      image_path = args[++i];
-    } else if (a == "--markers" && has_value) {
-      markers_path = args[++i];
-    } else if (a == "--fov" && has_value) {
-      if (!ParseNumber(args[++i], fov)) {
-        std::fprintf(stderr, "kestralon measure: --fov needs a number of degrees\n");
-        return 2;
-      }
-    } else {
-      Usage();
-      return 2;
-    }
-  }
-  if (image_path.empty() || markers_path.empty()) {
-    Usage();
-    return 2;
-  }
-  if (!std::isfinite(fov) || fov < 1.0 || fov >= 180.0) {
-    std::fprintf(stderr, "kestralon measure: the field of view must lie between 1 and 180 degrees\n");
-    return 2;
-  }
+};
+
+PictureOutcome MeasurePicture(const Options& options, const std::string& image_path) {
+  PictureOutcome outcome;
+  auto refuse = [&](const std::string& error) {
+    outcome.error = error;
+    if (!options.batch.single) outcome.report = {{"found", false}, {"image", image_path}, {"error", error}};
+    return outcome;
+  };
   cv::Mat rgba;
-  if (!ReadPicture(image_path, rgba)) {
-    std::fprintf(stderr, "kestralon measure: cannot read the picture '%s'\n", image_path.c_str());
-    return 2;
-  }
-  JigMarkers markers;
   std::string error;
+  if (!platform::ReadPicture(image_path, rgba, error)) return refuse(CannotReadPicture(image_path, error));
+  const std::string markers_path = MarkersFor(options.markers, image_path);
+  JigMarkers markers;
   if (!ReadMarkers(markers_path, markers, error)) {
-    std::fprintf(stderr, "kestralon measure: cannot read the markers '%s': %s\n", markers_path.c_str(), error.c_str());
-    return 2;
+    return refuse("cannot read the markers '" + markers_path + "': " + error);
   }
 
   CaptureMeasurement capture;
-  if (!capture.Init(rgba.cols, rgba.rows, static_cast<float>(fov))) {
-    std::fprintf(stderr, "kestralon measure: cannot set up for a %d x %d picture\n", rgba.cols, rgba.rows);
-    return 2;
+  if (!capture.Init(rgba.cols, rgba.rows, static_cast<float>(options.fov))) {
+    return refuse("cannot set up for a " + std::to_string(rgba.cols) + " x " + std::to_string(rgba.rows) + " picture");
   }
-  json out;
+  json& out = outcome.report;
+  if (!options.batch.single) out["image"] = image_path;
   out["found"] = capture.CaptureFrame(rgba) > 0;
   const char* keys[] = {"distance_mm",   "roll_deg",       "inclination_deg", "turn_deg",   "pd_right_mm",
                         "pd_left_mm",    "pd_total_mm",    "fh_right_mm",     "fh_left_mm", "box_a_right_mm",
                         "box_a_left_mm", "box_b_right_mm", "box_b_left_mm",   "dbl_mm"};
   for (const char* k : keys) out[k] = nullptr;
   if (!out["found"].get<bool>()) {
-    std::printf("%s\n", out.dump(2).c_str());
-    return 1;
+    outcome.status = PictureOutcome::kNotFound;
+    return outcome;
   }
 
   std::vector<std::string> problems;
@@ -232,6 +197,36 @@ int RunMeasureCommand(const std::vector<std::string>& args) {
   for (const cv::Point2f& p : capture.levelledMarks()) marks.push_back(Point(capture.leveller().MapToCaptured(p)));
   out["marks"] = marks;
   if (!problems.empty()) out["marker_problems"] = problems;
-  std::printf("%s\n", out.dump(2).c_str());
-  return 0;
+  outcome.status = PictureOutcome::kFound;
+  return outcome;
+}
+
+}  // namespace
+
+int RunMeasureCommand(const std::vector<std::string>& args) {
+  Options options;
+  std::string error;
+  for (size_t i = 0; i < args.size() && error.empty(); ++i) {
+    const std::string& a = args[i];
+    const bool has_value = i + 1 < args.size();
+    if (options.batch.TakeArgument(args, i, error)) {
+      continue;
+    } else if (a == "--markers" && has_value) {
+      options.markers = args[++i];
+    } else if (a == "--fov" && has_value) {
+      if (!ParseNumber(args[++i], options.fov)) error = "--fov needs a number of degrees";
+    } else {
+      error = "unexpected argument '" + a + "'";
+    }
+  }
+  if (error.empty() && options.markers.empty()) error = "--markers FILE is required";
+  if (error.empty() && (!std::isfinite(options.fov) || options.fov < 1.0 || options.fov >= 180.0)) {
+    error = "the field of view must lie between 1 and 180 degrees";
+  }
+  if (error.empty()) options.batch.Expand(error);
+  if (!error.empty()) {
+    std::fprintf(stderr, "kestralon measure: %s\nusage: kestralon %s\n", error.c_str(), kMeasureUsage);
+    return 2;
+  }
+  return options.batch.Run("measure", [&](const std::string& path) { return MeasurePicture(options, path); });
 }

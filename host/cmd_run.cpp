@@ -17,6 +17,7 @@
 #include "host/run_script.h"
 #include "host/ui_dump.h"
 #include "app/prefs_defines.h"
+#include "platform/fs/program_data.h"
 #include "platform/fs/app_folders.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
@@ -111,10 +112,11 @@ int RunRunCommand(const std::vector<std::string>& args) {
   platform::InputSystem::Get().Reset();
   platform::HeadlessHost host(keepData ? &storedPreferences : nullptr);
   if (keepData) {
-    folders.assets = platform::AppFolders::FromEnvironment("assets").assets;
+    folders.assets = platform::AppFolders::FromEnvironment(platform::ProgramDataFolder()).assets;
     host.runtime().SetFolders(folders);
   } else {
-    host.UseAssets(platform::AppFolders::FromEnvironment("assets").assets);  // KESTRALON_ASSETS overrides it
+    host.UseAssets(
+        platform::AppFolders::FromEnvironment(platform::ProgramDataFolder()).assets);  // KESTRALON_ASSETS overrides it
   }
   platform::FrameServices frameServices(host.runtime());
   platform::Screen::SetResolution(kScreenWidth, kScreenHeight);

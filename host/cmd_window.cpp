@@ -7,6 +7,7 @@
 
 #include "host/app_scenes.h"
 #include "host/commands.h"
+#include "platform/fs/program_data.h"
 #include "platform/window/demo_scene.h"
 #include "platform/window/window_host.h"
 
@@ -52,7 +53,7 @@ int RunWindowCommand(const std::vector<std::string>& args) {
       return Usage();
     }
   }
-  platform::WindowHost host("assets");  // KESTRALON_ASSETS overrides it
+  platform::WindowHost host(platform::ProgramDataFolder().string());  // KESTRALON_ASSETS overrides it
   platform::RegisterWindowDemoScene(host.runtime().scenes());
   RegisterAppScenes(host.runtime().scenes(), camera);
   AppServices services(host.runtime(), &host.runtime().clock());

@@ -5,7 +5,18 @@
 #include <string>
 #include <vector>
 
+inline constexpr const char* kDetectUsage =
+    "detect --image PATH... [--precise] [--repeat N] [-j N]\n"
+    "         (PATH a picture or a folder of pictures; several give one JSON line per picture)";
+inline constexpr const char* kMeasureUsage =
+    "measure --image PATH... --markers FILE|DIR|PATTERN [--fov DEG] [-j N]\n"
+    "         (markers: one file for all, DIR/<picture name>.json, or a pattern where {} is the name)";
+
 int RunDetectCommand(const std::vector<std::string>& args);
 int RunMeasureCommand(const std::vector<std::string>& args);
 int RunWindowCommand(const std::vector<std::string>& args);
 int RunRunCommand(const std::vector<std::string>& args);
+
+// In the launcher: replaces the process with kestralon-app beside it running `command args`;
+// returns 2 (message on stderr) only when that program cannot be started.
+int RunInApp(const char* command, const std::vector<std::string>& args);

@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config git
   clang
-  libopencv-dev
+  libopencv-dev libpng-dev libjpeg62-turbo-dev
   libdlib-dev libdlib-data libopenblas-dev liblapack-dev
   libsqlite3-dev
   libcurl4-openssl-dev

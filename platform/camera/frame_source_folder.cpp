@@ -1,7 +1,6 @@
 // Folder backend: the pictures of a folder in name order, one per frame at the requested rate.
-// The file bytes and the decoded picture live in buffers reused from frame to frame.
-
-#include <opencv2/imgcodecs.hpp>
+// Pictures are read by the one picture reader (PNG and JPEG, sizes checked) into a buffer reused
+// from frame to frame; the frame changes only when a picture was read whole.
 
 #include <algorithm>
 #include <cctype>
@@ -9,8 +8,8 @@
 #include <fstream>
 
 #include "platform/camera/frame_source.h"
+#include "platform/image/picture_reader.h"
 #include "platform/log/log.h"
-#include "platform/render/picture_header.h"
 
 namespace platform {
 namespace {
@@ -19,7 +18,7 @@ bool IsPictureName(const std::filesystem::path& path) {
   std::string ext = path.extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".bmp";
+  return ext == ".png" || ext == ".jpg" || ext == ".jpeg";
 }
 
 class FolderFrameSource final : public FrameSource {
@@ -64,40 +63,20 @@ class FolderFrameSource final : public FrameSource {
     const std::filesystem::path& file = files_[static_cast<std::size_t>(due % count)];
     const bool first = delivered_ < 0;
     delivered_ = due;
-    if (!Decode(file, rgba)) {
-      LogWarning("picture cannot be read: " + file.string());
+    std::string reason;
+    if (!ReadPicture(file.string(), decoded_, reason, &bytes_)) {
+      LogWarning("picture cannot be read: " + file.string() + ": " + reason);
       if (first) {
         *error = FrameSourceError::OpenFailed;
         return Grab::Failed;
       }
       return Grab::None;  // the last good picture stays on show
     }
+    decoded_.copyTo(rgba);
     return Grab::NewFrame;
   }
 
  private:
-  bool Decode(const std::filesystem::path& file, cv::Mat& rgba) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size <= 0) return false;
-    in.seekg(0, std::ios::beg);
-    bytes_.resize(static_cast<std::size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes_.data()), size)) return false;
-    if (std::string why; !IsDecodablePicture(bytes_.data(), bytes_.size(), true, &why)) {
-      LogWarning("picture not decoded: " + why);
-      return false;
-    }
-    try {
-      cv::imdecode(bytes_, cv::IMREAD_COLOR, &decoded_);
-    } catch (const cv::Exception& e) {
-      LogWarning(std::string("picture decode failed: ") + e.what());
-      return false;
-    }
-    return ConvertToRgba(decoded_, rgba);
-  }
-
   std::string back_folder_;
   std::string front_folder_;
   std::string folder_;

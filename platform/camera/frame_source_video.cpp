@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/camera/frame_source.h"
+#include "platform/image/picture_reader.h"
 #include "platform/log/log.h"
 
 namespace platform {
@@ -33,6 +34,12 @@ class VideoFrameSource final : public FrameSource {
     }
     if (!Reopen()) {
       LogWarning("video cannot be opened: " + path_);
+      return FrameSourceError::OpenFailed;
+    }
+    std::string tooLarge;
+    if (!FrameSizeAccepted(tooLarge)) {
+      LogWarning("video refused: " + path_ + ": " + tooLarge);
+      capture_.release();
       return FrameSourceError::OpenFailed;
     }
     double fps = 0.0;
@@ -71,6 +78,22 @@ class VideoFrameSource final : public FrameSource {
   }
 
  private:
+  // The frame size the file declares, checked before the first frame is decoded.
+  bool FrameSizeAccepted(std::string& error) {
+    double width = 0.0, height = 0.0;
+    try {
+      width = capture_.get(cv::CAP_PROP_FRAME_WIDTH);
+      height = capture_.get(cv::CAP_PROP_FRAME_HEIGHT);
+    } catch (const cv::Exception&) {
+      width = height = 0.0;
+    }
+    if (!(width >= 1.0 && height >= 1.0 && width < 1e6 && height < 1e6)) {
+      error = "declares no frame size";
+      return false;
+    }
+    return CheckPictureSize(static_cast<int>(width), static_cast<int>(height), error);
+  }
+
   bool Reopen() {
     try {
       capture_.release();

@@ -121,8 +121,8 @@ TEST_F(DetectCommand, UnreadablePictureOrBadUsageIsExitTwo) {
     std::string args;
     const char* stderrHas;
   } cases[] = {
-      {"--image '" + Path("missing.png") + "'", "cannot read picture"},
-      {"--image '" + Path("not_a_picture.png") + "'", "cannot read picture"},
+      {"--image '" + Path("missing.png") + "'", "cannot read the picture"},
+      {"--image '" + Path("not_a_picture.png") + "'", "cannot read the picture"},
       {"", "--image PATH is required"},
       {"--image '" + Path("jig.png") + "' --repeat 0", "--repeat"},
       {"--image '" + Path("jig.png") + "' --repeat many", "--repeat"},

@@ -1,0 +1,147 @@
+// The picture reader on files written by another encoder: every PNG and JPEG layout reads to the
+// same RGBA pixels, and what it refuses it refuses at the signature or the header, in its words.
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "platform/image/picture_reader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PictureReader : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("kestralon_picture_reader_" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+    // Distinct red, green, blue and alpha ramps, so a swapped or dropped channel shows.
+    rgba_.create(48, 64, CV_8UC4);
+    for (int y = 0; y < rgba_.rows; ++y) {
+      for (int x = 0; x < rgba_.cols; ++x) {
+        rgba_.at<cv::Vec4b>(y, x) = {static_cast<uchar>(x * 4), static_cast<uchar>(y * 5),
+                                     static_cast<uchar>(255 - x * 2), static_cast<uchar>(100 + y)};
+      }
+    }
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  static std::vector<unsigned char> Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  static void Write(const std::string& path, const std::vector<unsigned char>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+
+  fs::path dir_;
+  cv::Mat rgba_;
+};
+
+TEST_F(PictureReader, ReadsEveryPngAndJpegLayoutToTheSameRgba) {
+  cv::Mat bgr, bgra, grey, rgbOpaque, greyRgba;
+  cv::cvtColor(rgba_, bgra, cv::COLOR_RGBA2BGRA);
+  cv::cvtColor(rgba_, bgr, cv::COLOR_RGBA2BGR);
+  cv::cvtColor(rgba_, grey, cv::COLOR_RGBA2GRAY);
+  cv::cvtColor(bgr, rgbOpaque, cv::COLOR_BGR2RGBA);
+  cv::cvtColor(grey, greyRgba, cv::COLOR_GRAY2RGBA);
+  auto wide = [](const cv::Mat& m) {
+    cv::Mat out;
+    m.convertTo(out, CV_16U, 257.0);
+    return out;
+  };
+  const struct {
+    const char* name;
+    cv::Mat written;      // as OpenCV writes it (BGR order)
+    const cv::Mat* want;  // RGBA
+    int tolerance;        // largest difference of a channel: 0 for the lossless files
+  } cases[] = {
+      {"rgba8.png", bgra, &rgba_, 0},    {"rgba16.png", wide(bgra), &rgba_, 0},
+      {"rgb8.png", bgr, &rgbOpaque, 0},  {"rgb16.png", wide(bgr), &rgbOpaque, 0},
+      {"grey8.png", grey, &greyRgba, 0}, {"grey16.png", wide(grey), &greyRgba, 0},
+      {"rgb.jpg", bgr, &rgbOpaque, 4},   {"grey.jpg", grey, &greyRgba, 1},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(cv::imwrite(Path(c.name), c.written)) << c.name;
+    cv::Mat got;
+    std::string error;
+    ASSERT_TRUE(platform::ReadPicture(Path(c.name), got, error)) << c.name << ": " << error;
+    ASSERT_EQ(got.type(), CV_8UC4) << c.name;
+    ASSERT_EQ(got.size(), rgba_.size()) << c.name;
+    EXPECT_LE(cv::norm(got, *c.want, cv::NORM_INF), c.tolerance) << c.name;
+  }
+}
+
+TEST_F(PictureReader, RefusesOtherFormatsAndOversizedPicturesBeforeDecoding) {
+  ASSERT_TRUE(cv::imwrite(Path("small.png"), rgba_));
+  ASSERT_TRUE(cv::imwrite(Path("small.jpg"), rgba_(cv::Rect(0, 0, 64, 48)).clone()));
+  ASSERT_TRUE(cv::imwrite(Path("small.bmp"), rgba_));
+  std::ofstream(Path("text.png")) << "this is text, not a picture\n";
+
+  // A PNG header declaring 20000 x 20000 pixels, its checksum mended so only the size is wrong.
+  std::vector<unsigned char> png = Bytes(Path("small.png"));
+  ASSERT_GT(png.size(), 33u);
+  const unsigned char side[4] = {0x00, 0x00, 0x4E, 0x20};  // 20000, big-endian
+  std::memcpy(&png[16], side, 4);
+  std::memcpy(&png[20], side, 4);
+  const uLong crc = crc32(0L, &png[12], 17);
+  for (int k = 0; k < 4; ++k) png[29 + k] = static_cast<unsigned char>(crc >> (24 - 8 * k));
+  Write(Path("huge.png"), png);
+
+  // A JPEG whose frame header declares 9000 x 100 pixels.
+  std::vector<unsigned char> jpg = Bytes(Path("small.jpg"));
+  size_t sof = 2;
+  while (sof + 9 < jpg.size() && !(jpg[sof] == 0xFF && jpg[sof + 1] == 0xC0)) ++sof;
+  ASSERT_LT(sof + 9, jpg.size());
+  jpg[sof + 5] = 0x00;
+  jpg[sof + 6] = 0x64;  // height 100
+  jpg[sof + 7] = 0x23;
+  jpg[sof + 8] = 0x28;  // width 9000
+  Write(Path("wide.jpg"), jpg);
+
+  std::vector<unsigned char> cut = Bytes(Path("small.png"));
+  cut.resize(cut.size() / 2);
+  Write(Path("cut.png"), cut);
+
+  // Past the file limit: a sparse file that starts like a PNG.
+  std::vector<unsigned char> signature(png.begin(), png.begin() + 8);
+  Write(Path("big.png"), signature);
+  fs::resize_file(Path("big.png"), platform::PictureLimits::kMaxFileBytes + 1);
+
+  const struct {
+    const char* name;
+    const char* reason;
+  } cases[] = {
+      {"missing.png", "cannot open the file"},
+      {"text.png", "not a PNG or JPEG file"},
+      {"small.bmp", "not a PNG or JPEG file"},
+      {"huge.png", "declares 20000 x 20000 pixels, more than 8192 x 8192"},
+      {"wide.jpg", "declares 9000 x 100 pixels, more than 8192 x 8192"},
+      {"cut.png", "damaged PNG file"},
+      {"big.png", "more than 128 MB"},
+  };
+  for (const auto& c : cases) {
+    cv::Mat got(2, 3, CV_8UC4, cv::Scalar(1, 2, 3, 4));
+    std::string error;
+    EXPECT_FALSE(platform::ReadPicture(Path(c.name), got, error)) << c.name;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+    if (std::string(c.reason).find("damaged") == std::string::npos) {
+      EXPECT_EQ(got.size(), cv::Size(3, 2)) << c.name << ": the frame was touched";
+    }
+  }
+}
+
+}  // namespace
