@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <opencv2/core/utils/logger.hpp>
+
 #include "host/commands.h"
 #include "platform/fs/program_data.h"
 
@@ -42,8 +44,8 @@ void StartWithOneBlasThread(int, char** argv, char** envp) {
   env[n + 1] = nullptr;
   execve("/proc/self/exe", argv, env);  // on failure the program goes on with the threads
 }
-__attribute__((section(".preinit_array"), used)) void (*const kStartWithOneBlasThread)(int, char**, char**) =
-    StartWithOneBlasThread;
+__attribute__((section(".preinit_array"), used)) void (*const kStartWithOneBlasThread)(int, char**,
+                                                                                       char**) = StartWithOneBlasThread;
 
 int RunWindowInApp(const std::vector<std::string>& args) {
   return RunInApp("window", args);
@@ -98,6 +100,8 @@ int RunInApp(const char* command, const std::vector<std::string>& args) {
 #endif
 
 int main(int argc, char** argv) {
+  // Our own lines only on stderr: a library's complaint becomes our refusal where it matters.
+  cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_SILENT);
   if (argc < 2) {
     PrintUsage(stderr);
     return 2;

@@ -7,6 +7,7 @@
 #include <opencv2/imgproc.hpp>
 #include <string>
 
+#include "platform/image/picture_reader.h"
 #include "platform/log/log.h"
 #include "platform/render/picture_header.h"
 #include "platform/render/render_texture.h"
@@ -235,32 +236,18 @@ std::vector<uint8_t> Texture::EncodeToPNG() const {
 
 bool Texture::LoadImage(const std::vector<uint8_t>& bytes) {
   if (bytes.empty()) return false;
+  // The app's own limit on the picture's pixels first, then the reader's on its sides.
   if (std::string why; !IsDecodablePicture(bytes.data(), bytes.size(), false, &why)) {
     LogWarning("Texture::LoadImage: " + why);
     return false;
   }
-  try {
-    cv::Mat decoded = cv::imdecode(bytes, cv::IMREAD_UNCHANGED);
-    if (decoded.empty() || decoded.depth() != CV_8U) return false;
-    cv::Mat rgba;
-    switch (decoded.channels()) {
-      case 4:
-        cv::cvtColor(decoded, rgba, cv::COLOR_BGRA2RGBA);
-        break;
-      case 3:
-        cv::cvtColor(decoded, rgba, cv::COLOR_BGR2RGBA);
-        break;
-      case 1:
-        cv::cvtColor(decoded, rgba, cv::COLOR_GRAY2RGBA);
-        break;
-      default:
-        return false;
-    }
-    cv::flip(rgba, pixels_, 0);
-  } catch (const std::exception& e) {
-    LogWarning(std::string("Texture::LoadImage: ") + e.what());
+  cv::Mat rgba;
+  std::string error;
+  if (!DecodePicture(bytes.data(), bytes.size(), rgba, error)) {
+    LogWarning("Texture::LoadImage: " + error);
     return false;
   }
+  cv::flip(rgba, pixels_, 0);
   return true;
 }
 

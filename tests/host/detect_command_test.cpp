@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -134,6 +135,63 @@ TEST_F(DetectCommand, UnreadablePictureOrBadUsageIsExitTwo) {
     EXPECT_TRUE(o.out.empty()) << c.args;
     EXPECT_NE(o.err.find(c.stderrHas), std::string::npos) << c.args << ": " << o.err;
   }
+}
+
+// Lines of the output, each parsed.
+std::vector<nlohmann::json> Lines(const std::string& out) {
+  std::vector<nlohmann::json> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line, nullptr, false));
+  return lines;
+}
+
+TEST_F(DetectCommand, ManyPicturesGiveOneLineEachInTheirOrderWhateverTheWorkers) {
+  const std::string jig = Path("jig.png"), blank = Path("blank.png"), bad = Path("not_a_picture.png");
+  const std::string three = "--image '" + jig + "' --image '" + blank + "' --image '" + bad + "'";
+  const Outcome one = Run(three + " -j 1");
+  EXPECT_EQ(one.status, 2) << one.err;
+  const std::vector<nlohmann::json> lines = Lines(one.out);
+  ASSERT_EQ(lines.size(), 3u) << one.out;
+  EXPECT_EQ(lines[0].at("image"), jig);
+  EXPECT_EQ(lines[0].at("found"), true);
+  EXPECT_EQ(lines[0], nlohmann::json::parse(Run("--image '" + jig + "'").out)) << "the report of one picture";
+  EXPECT_EQ(lines[1].at("image"), blank);
+  EXPECT_EQ(lines[1].at("found"), false);
+  EXPECT_EQ(lines[2].at("image"), bad);
+  EXPECT_EQ(lines[2].at("error"), "not a PNG or JPEG file");
+  EXPECT_EQ(one.err, "kestralon detect: cannot read the picture '" + bad + "': not a PNG or JPEG file\n");
+
+  const Outcome four = Run(three + " -j 4");
+  EXPECT_EQ(four.status, 2);
+  EXPECT_EQ(four.out, one.out);
+
+  // Exit 1 when every picture was read and one holds no jig; 0 when all hold one.
+  EXPECT_EQ(Run("--image '" + jig + "' --image '" + blank + "'").status, 1);
+  const Outcome twice = Run("--image '" + jig + "' --image '" + jig + "' -j 2");
+  EXPECT_EQ(twice.status, 0);
+  EXPECT_EQ(Lines(twice.out).size(), 2u);
+}
+
+TEST_F(DetectCommand, AFolderGivesItsPicturesInNameOrder) {
+  const fs::path folder = dir_ / "folder";
+  fs::create_directories(folder);
+  fs::copy_file(Path("jig.png"), folder / "b.png", fs::copy_options::overwrite_existing);
+  fs::copy_file(Path("blank.png"), folder / "a.png", fs::copy_options::overwrite_existing);
+  std::ofstream(folder / "notes.txt") << "not a picture, not listed\n";
+  const Outcome o = Run("--image '" + folder.string() + "'");
+  EXPECT_EQ(o.status, 1) << o.err;
+  const std::vector<nlohmann::json> lines = Lines(o.out);
+  ASSERT_EQ(lines.size(), 2u) << o.out;
+  EXPECT_EQ(lines[0].at("image"), (folder / "a.png").string());
+  EXPECT_EQ(lines[1].at("image"), (folder / "b.png").string());
+  EXPECT_EQ(lines[1].at("found"), true);
+  EXPECT_TRUE(o.err.empty()) << o.err;
+
+  const fs::path empty = dir_ / "empty";
+  fs::create_directories(empty);
+  const Outcome none = Run("--image '" + empty.string() + "'");
+  EXPECT_EQ(none.status, 2);
+  EXPECT_NE(none.err.find("no PNG or JPEG pictures"), std::string::npos) << none.err;
 }
 
 }  // namespace

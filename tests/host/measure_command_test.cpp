@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <opencv2/imgcodecs.hpp>
+#include <sstream>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -158,6 +161,57 @@ TEST_F(MeasureCommand, UnreadableInputIsAnErrorWithExitTwo) {
       image + markers + " --bogus",
   };
   for (const std::string& args : cases) EXPECT_EQ(Measure(args).status, 2) << args;
+}
+
+TEST_F(MeasureCommand, ASixteenBitPictureMeasuresAsItsEightBitTwin) {
+  const cv::Mat eight = cv::imread(Path("capture.png"), cv::IMREAD_UNCHANGED);
+  ASSERT_FALSE(eight.empty());
+  cv::Mat sixteen;
+  eight.convertTo(sixteen, CV_16U, 257.0);
+  ASSERT_TRUE(cv::imwrite(Path("capture16.png"), sixteen));
+  const RunResult a = Measure("--image " + Path("capture.png") + " --markers " + Path("markers.json"));
+  const RunResult b = Measure("--image " + Path("capture16.png") + " --markers " + Path("markers.json"));
+  ASSERT_EQ(a.status, 0);
+  ASSERT_EQ(b.status, 0) << b.out;
+  EXPECT_EQ(b.out, a.out);
+}
+
+TEST_F(MeasureCommand, ManyPicturesArePairedWithTheirMarkersByFolderOrPattern) {
+  fs::create_directories(dir_ / "batch" / "marks");
+  for (const char* name : {"one", "two", "three"}) {
+    fs::copy_file(Path("capture.png"), dir_ / "batch" / (std::string(name) + ".png"),
+                  fs::copy_options::overwrite_existing);
+  }
+  for (const char* name : {"one", "two"}) {
+    fs::copy_file(Path("markers.json"), dir_ / "batch" / "marks" / (std::string(name) + ".json"),
+                  fs::copy_options::overwrite_existing);
+  }
+  const json single = json::parse(Measure("--image " + Path("capture.png") + " --markers " + Path("markers.json")).out);
+  const std::string pictures = " --image " + Path("batch/one.png") + " --image " + Path("batch/two.png");
+  for (const std::string& markers : {Path("batch/marks"), Path("batch/marks/{}.json")}) {
+    const RunResult r = Measure(pictures + " -j 2 --markers '" + markers + "'");
+    EXPECT_EQ(r.status, 0) << markers;
+    std::istringstream lines(r.out);
+    std::vector<json> got;
+    for (std::string line; std::getline(lines, line);) got.push_back(json::parse(line));
+    ASSERT_EQ(got.size(), 2u) << r.out;
+    for (size_t k = 0; k < 2; ++k) {
+      EXPECT_EQ(got[k].at("image"), Path(k == 0 ? "batch/one.png" : "batch/two.png"));
+      json values = got[k];
+      values.erase("image");
+      EXPECT_EQ(values, single) << markers;
+    }
+  }
+  // A picture without its markers file is reported on its own line; the others are measured.
+  const RunResult r = Measure("--image " + Path("batch") + " --markers " + Path("batch/marks"));
+  EXPECT_EQ(r.status, 2);
+  std::istringstream lines(r.out);
+  std::vector<json> got;
+  for (std::string line; std::getline(lines, line);) got.push_back(json::parse(line));
+  ASSERT_EQ(got.size(), 3u) << r.out;
+  EXPECT_EQ(got[0].at("found"), true);                                                // one.png
+  EXPECT_NE(got[1].at("error").get<std::string>().find("three"), std::string::npos);  // three.png
+  EXPECT_EQ(got[2].at("found"), true);                                                // two.png
 }
 
 }  // namespace
