@@ -21,6 +21,7 @@ PACKAGES=(
   libbenchmark-dev
   fonts-dejavu-core fonts-noto-cjk
   xvfb xauth
+  time
 )
 
 missing=()

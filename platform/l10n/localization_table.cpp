@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -66,6 +67,11 @@ int LocalizationTable::LoadFile(const std::string& path) {
     LogWarning("localization table cannot be read: " + path);
     return kUnreadable;
   }
+  std::error_code ec;
+  if (std::filesystem::file_size(path, ec) > kMaxBytes && !ec) {
+    LogWarning("localization table refused (too large): " + path);
+    return kTooLarge;
+  }
   std::ostringstream text;
   text << in.rdbuf();
   if (in.bad()) return kUnreadable;
@@ -75,6 +81,7 @@ int LocalizationTable::LoadFile(const std::string& path) {
 }
 
 int LocalizationTable::LoadText(std::string_view text) {
+  if (text.size() > kMaxBytes) return kTooLarge;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   if (!IsValidUtf8(text)) return kBadEncoding;
 
@@ -102,8 +109,9 @@ int LocalizationTable::LoadText(std::string_view text) {
       LogWarning("localization key repeated, first row kept: " + key);
       continue;
     }
-    std::vector<std::string> texts(languages.size());
-    for (std::size_t c = 1; c < cells.size() && c <= languages.size(); ++c) {
+    // Only the cells the row has: memory follows the text, not rows x languages.
+    std::vector<std::string> texts(std::min(cells.size() - 1, languages.size()));
+    for (std::size_t c = 1; c <= texts.size(); ++c) {
       texts[c - 1] = Unescape(cells[c]);
     }
     rows.emplace(key, std::move(texts));
@@ -131,13 +139,16 @@ const std::string* LocalizationTable::Find(const std::string& key) const {
   const auto row = rows_.find(key);
   if (row == rows_.end()) return nullptr;
   const int column = ColumnOf(language_);
-  if (column >= 0 && !row->second[static_cast<std::size_t>(column)].empty()) {
-    return &row->second[static_cast<std::size_t>(column)];
+  const std::vector<std::string>& texts = row->second;
+  if (column >= 0 && static_cast<std::size_t>(column) < texts.size() &&
+      !texts[static_cast<std::size_t>(column)].empty()) {
+    return &texts[static_cast<std::size_t>(column)];
   }
   if (fallback_.empty()) return nullptr;
   const int fallback = ColumnOf(fallback_);
-  if (fallback >= 0 && !row->second[static_cast<std::size_t>(fallback)].empty()) {
-    return &row->second[static_cast<std::size_t>(fallback)];
+  if (fallback >= 0 && static_cast<std::size_t>(fallback) < texts.size() &&
+      !texts[static_cast<std::size_t>(fallback)].empty()) {
+    return &texts[static_cast<std::size_t>(fallback)];
   }
   return nullptr;
 }

@@ -21,6 +21,8 @@ class LocalizationTable {
   static constexpr int kUnreadable = -1;   // the file cannot be read
   static constexpr int kNoLanguages = -2;  // no header row with at least one language code
   static constexpr int kBadEncoding = -3;  // the text is not valid UTF-8
+  static constexpr int kTooLarge = -4;     // more than kMaxBytes of text
+  static constexpr std::size_t kMaxBytes = 16u << 20;
 
   // Replaces the table with the file's rows. Returns the number of keys (0 for a table with a
   // header only) or a refusal above, leaving the previous table in place.

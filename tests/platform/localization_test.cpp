@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <string>
 
@@ -55,9 +56,27 @@ TEST(LocalizationTable, RefusesBadInputAndKeepsThePreviousTable) {
   EXPECT_EQ(table.LoadText("# only a comment\n"), LocalizationTable::kNoLanguages);
   EXPECT_EQ(table.LoadText("KEY\n"), LocalizationTable::kNoLanguages);
   EXPECT_EQ(table.LoadFile("/nonexistent/strings.tsv"), LocalizationTable::kUnreadable);
+  EXPECT_EQ(table.LoadText(std::string(LocalizationTable::kMaxBytes + 1, 'A')), LocalizationTable::kTooLarge);
   ASSERT_NE(table.Find("A"), nullptr);
   EXPECT_EQ(*table.Find("A"), "one");
   EXPECT_EQ(table.LoadText("KEY\tEN\n"), 0);
+}
+
+// A small table with a very wide header holds what its rows hold, not rows x languages.
+TEST(LocalizationTable, AWideHeaderCostsNoMoreMemoryThanTheTextHolds) {
+  std::string text = "KEY";
+  for (int c = 0; c < 20000; ++c) text += "\tL" + std::to_string(c);
+  text += "\n";
+  for (int r = 0; r < 2000; ++r) text += "K" + std::to_string(r) + "\tword " + std::to_string(r) + "\n";
+  const std::size_t before = mallinfo2().uordblks;
+  LocalizationTable table;
+  ASSERT_EQ(table.LoadText(text), 2000);
+  EXPECT_LT(mallinfo2().uordblks - before, std::size_t{8} << 20);  // rows x languages would be 1.3 GB
+  ASSERT_TRUE(table.SetLanguage("L0"));
+  ASSERT_NE(table.Find("K7"), nullptr);
+  EXPECT_EQ(*table.Find("K7"), "word 7");
+  ASSERT_TRUE(table.SetLanguage("L19999"));
+  EXPECT_EQ(table.Find("K7"), nullptr);  // no cell, no fallback set
 }
 
 TEST(LocalizationTable, ShippedTableHoldsTheKeysUsedFromCodeInEveryLanguage) {
