@@ -219,10 +219,6 @@ int RunMeasureCommand(const std::vector<std::string>& args) {
       error = "unexpected argument '" + a + "'";
     }
   }
-#ifdef KESTRALON_LAUNCHER
-  // Markers placed by the face analysis: the face library lives in the app.
-  if (error.empty() && options.markers.empty()) return RunInApp("measure", args);
-#endif
   if (error.empty() && options.markers.empty()) error = "--markers FILE is required";
   if (error.empty() && (!std::isfinite(options.fov) || options.fov < 1.0 || options.fov >= 180.0)) {
     error = "the field of view must lie between 1 and 180 degrees";

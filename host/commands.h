@@ -12,11 +12,14 @@ inline constexpr const char* kMeasureUsage =
     "measure --image PATH... --markers FILE|DIR|PATTERN [--fov DEG] [-j N]\n"
     "         (markers: one file for all, DIR/<picture name>.json, or a pattern where {} is the name)";
 
+inline constexpr const char* kWindowUsage =
+    "window [--scene NAME] [--frames N] [--screenshot PATH] [--scale S]\n"
+    "         [--camera-device N | --camera-video FILE | --camera-folder DIR | --camera-synthetic]";
+inline constexpr const char* kRunUsage =
+    "run --scene NAME --frames N [--input FILE] [--screenshot PATH] [--dump-ui PATH] [--data DIR]\n"
+    "         [--auto-capture] [--camera-folder DIR | --camera-video FILE | --camera-synthetic]";
+
 int RunDetectCommand(const std::vector<std::string>& args);
 int RunMeasureCommand(const std::vector<std::string>& args);
 int RunWindowCommand(const std::vector<std::string>& args);
 int RunRunCommand(const std::vector<std::string>& args);
-
-// In the launcher: replaces the process with kestralon-app beside it running `command args`;
-// returns 2 (message on stderr) only when that program cannot be started.
-int RunInApp(const char* command, const std::vector<std::string>& args);

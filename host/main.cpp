@@ -1,11 +1,5 @@
-// The kestralon programs. `kestralon` is the command users type: it runs the picture commands
-// itself, linked with the engine and the codec libraries alone so that it starts in
-// milliseconds, and hands the window, the runner and the face analysis to `kestralon-app`
-// beside it, which holds every command and the window, network and face libraries.
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
+// kestralon-app (every command) and kestralon-pictures (detect and measure alone, linked with
+// the engine and the codec libraries only); `kestralon` (launcher_main.cpp) starts one of them.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,7 +8,6 @@
 #include <opencv2/core/utils/logger.hpp>
 
 #include "host/commands.h"
-#include "platform/fs/program_data.h"
 
 namespace {
 
@@ -24,53 +17,13 @@ struct Command {
   int (*run)(const std::vector<std::string>& args);
 };
 
-#ifdef KESTRALON_LAUNCHER
-// OpenCV's core library brings in OpenBLAS, which starts a thread per core as it is loaded
-// unless OPENBLAS_NUM_THREADS says otherwise; the picture commands make no use of those threads
-// (their workers are ours) and starting them costs more than the whole command. An executable's
-// pre-initialiser runs before any library's initialiser, but the C library resets the
-// environment after it, so the program starts itself over once with the variable set: only the
-// libraries' mapping is done twice, no initialiser has run yet.
-void StartWithOneBlasThread(int, char** argv, char** envp) {
-  constexpr int kMaxEnv = 4096;
-  static char* env[kMaxEnv + 2];
-  static char setting[] = "OPENBLAS_NUM_THREADS=1";
-  int n = 0;
-  for (; envp[n] != nullptr; ++n) {
-    if (n == kMaxEnv || std::strncmp(envp[n], "OPENBLAS_NUM_THREADS=", 21) == 0) return;
-    env[n] = envp[n];
-  }
-  env[n] = setting;
-  env[n + 1] = nullptr;
-  execve("/proc/self/exe", argv, env);  // on failure the program goes on with the threads
-}
-__attribute__((section(".preinit_array"), used)) void (*const kStartWithOneBlasThread)(int, char**,
-                                                                                       char**) = StartWithOneBlasThread;
-
-int RunWindowInApp(const std::vector<std::string>& args) {
-  return RunInApp("window", args);
-}
-int RunRunInApp(const std::vector<std::string>& args) {
-  return RunInApp("run", args);
-}
-#define KESTRALON_WINDOW RunWindowInApp
-#define KESTRALON_RUN RunRunInApp
-#else
-#define KESTRALON_WINDOW RunWindowCommand
-#define KESTRALON_RUN RunRunCommand
-#endif
-
 const Command kCommands[] = {
     {"detect", kDetectUsage, RunDetectCommand},
     {"measure", kMeasureUsage, RunMeasureCommand},
-    {"window",
-     "window [--scene NAME] [--frames N] [--screenshot PATH] [--scale S]\n"
-     "         [--camera-device N | --camera-video FILE | --camera-folder DIR | --camera-synthetic]",
-     KESTRALON_WINDOW},
-    {"run",
-     "run --scene NAME --frames N [--input FILE] [--screenshot PATH] [--dump-ui PATH] [--data DIR]\n"
-     "         [--auto-capture] [--camera-folder DIR | --camera-video FILE | --camera-synthetic]",
-     KESTRALON_RUN},
+#ifndef KESTRALON_PICTURES_ONLY
+    {"window", kWindowUsage, RunWindowCommand},
+    {"run", kRunUsage, RunRunCommand},
+#endif
 };
 
 void PrintUsage(std::FILE* out) {
@@ -83,21 +36,6 @@ bool IsHelp(const char* arg) {
 }
 
 }  // namespace
-
-#ifdef KESTRALON_LAUNCHER
-int RunInApp(const char* command, const std::vector<std::string>& args) {
-  const std::string app = (platform::ProgramFolder() / "kestralon-app").string();
-  std::vector<std::string> words = {"kestralon", command};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  std::fflush(stdout);
-  execv(app.c_str(), argv.data());
-  std::fprintf(stderr, "kestralon %s: cannot start %s: %s\n", command, app.c_str(), std::strerror(errno));
-  return 2;
-}
-#endif
 
 int main(int argc, char** argv) {
   // Our own lines only on stderr: a library's complaint becomes our refusal where it matters.

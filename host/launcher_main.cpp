@@ -1,0 +1,66 @@
+// `kestralon`, the command users type: a small program that reads only the command's name and
+// starts the program that holds it, beside itself. `kestralon-pictures` runs `detect` and
+// `measure` with the engine and the codec libraries alone; `kestralon-app` holds every command
+// with the window, network and face libraries (the window, the runner, and `measure` without a
+// markers file, whose eyes the face analysis places).
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "host/commands.h"
+#include "platform/fs/program_data.h"
+
+namespace {
+
+void PrintUsage(std::FILE* out) {
+  std::fprintf(out, "usage: kestralon COMMAND [options]   (kestralon COMMAND --help, kestralon --version)\n");
+  for (const char* usage : {kDetectUsage, kMeasureUsage, kWindowUsage, kRunUsage}) {
+    std::fprintf(out, "  kestralon %s\n", usage);
+  }
+}
+
+bool HasArgument(int argc, char** argv, const char* name) {
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], name) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    PrintUsage(stderr);
+    return 2;
+  }
+  const char* command = argv[1];
+  if (std::strcmp(command, "--help") == 0 || std::strcmp(command, "-h") == 0) {
+    PrintUsage(stdout);
+    return 0;
+  }
+  if (std::strcmp(command, "--version") == 0) {
+    std::printf("kestralon %s\n", KESTRALON_VERSION);
+    return 0;
+  }
+  const bool picture = std::strcmp(command, "detect") == 0 ||
+                       (std::strcmp(command, "measure") == 0 && HasArgument(argc, argv, "--markers"));
+  const bool app =
+      std::strcmp(command, "measure") == 0 || std::strcmp(command, "window") == 0 || std::strcmp(command, "run") == 0;
+  if (!picture && !app) {
+    std::fprintf(stderr, "kestralon: unknown command '%s'\n", command);
+    PrintUsage(stderr);
+    return 2;
+  }
+  // OpenCV's core library brings in OpenBLAS, which starts a thread per core as it is loaded
+  // unless told otherwise; the picture commands make no use of it (their workers are ours).
+  if (picture) setenv("OPENBLAS_NUM_THREADS", "1", 0);
+  const std::string program = (platform::ProgramFolder() / (picture ? "kestralon-pictures" : "kestralon-app")).string();
+  std::fflush(stdout);
+  execv(program.c_str(), argv);
+  std::fprintf(stderr, "kestralon %s: cannot start %s: %s\n", command, program.c_str(), std::strerror(errno));
+  return 2;
+}
