@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string_view>
 
+#include "app/text_language.h"
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
 #include "platform/runtime/runtime.h"
@@ -85,6 +86,12 @@ bool HasVisibleText(const std::string& s) {
   return std::any_of(s.begin(), s.end(), [](unsigned char c) { return !std::isspace(c); });
 }
 
+// The localization key of a text that is a localized label; "" otherwise.
+std::string KeyOf(const platform::Text& text) {
+  const auto* label = text.GetComponent<TextLanguage>();
+  return label ? label->KEY : std::string();
+}
+
 // The label of a button or toggle: its first shown text.
 const platform::Text* LabelOf(const platform::Selectable& s) {
   return s.sceneObject().GetComponentInChildren<platform::Text>(false);
@@ -118,7 +125,11 @@ UiElement SelectableElement(const platform::Selectable& s, const platform::UiDra
       e.isToggle = true;
       e.on = t->isOn();
     }
-    if (const platform::Text* label = LabelOf(s)) e.text = label->text;
+    if (const platform::Text* label = LabelOf(s)) {
+      e.text = label->text;
+      e.key = KeyOf(*label);
+      e.missingGlyphs = label->missingGlyphs();
+    }
   }
   const Box box = ScreenBox(ctx, s.sceneObject(), &drawn);
   SetRect(e, box);
@@ -164,6 +175,8 @@ void CollectCanvasElements(platform::Runtime& runtime, std::vector<UiElement>& o
                                   if (const auto* text = dynamic_cast<const platform::Text*>(&g)) {
                                     e.type = "text";
                                     e.text = text->text;
+                                    e.key = KeyOf(*text);
+                                    e.missingGlyphs = text->missingGlyphs();
                                     visible = visible && HasVisibleText(text->text);
                                   } else {
                                     e.type = "image";
@@ -368,6 +381,8 @@ json DumpUi(platform::Runtime& runtime, int frame) {
     item["path"] = e.path;
     item["type"] = e.type;
     item["text"] = e.text;
+    if (!e.key.empty()) item["key"] = e.key;
+    if (e.missingGlyphs >= 0) item["missing_glyphs"] = e.missingGlyphs;
     item["rect"] = {Tenth(e.x), Tenth(e.y), Tenth(e.width), Tenth(e.height)};
     item["interactable"] = e.interactable;
     if (e.isToggle) item["on"] = e.on;

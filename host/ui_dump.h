@@ -19,6 +19,8 @@ struct UiElement {
   std::string path;                           // "Canvas/Panel/Button"
   std::string type;                           // text, button, toggle, input, image or marker
   std::string text;                           // shown text ("" for images and markers)
+  std::string key;                            // localization key of a localized label; "" for other texts
+  int missingGlyphs = -1;                     // characters of the text no font draws; -1 without a text
   float x = 0, y = 0, width = 0, height = 0;  // screen pixels, origin top left
   bool interactable = false;
   bool isToggle = false, on = false;

@@ -6,7 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/app_version.h"
 #include "app/button_resource.h"
+#include "app/label_build.h"
+#include "app/language_codes.h"
 #include "app/settings_language.h"
 #include "app/startup/auth_logo_animation.h"
 #include "app/startup/auth_manager.h"
@@ -76,50 +79,56 @@ SceneObject* Panel(platform::Scene& scene, SceneObject* parent, const std::strin
   return panel;
 }
 
-platform::Text* Paragraph(platform::Scene& scene, SceneObject* parent, const std::string& name, const std::string& text,
+// A localized title of a panel.
+void Title(platform::Scene& scene, SceneObject* parent, const std::string& key, float y) {
+  LabelBuild::MakeLabel(scene, parent, "Title", key, 64, kCentre, {0, y}, {960, 100},
+                        platform::TextAnchor::MiddleCenter, kInk)
+      ->fontStyle = platform::FontStyle::Bold;
+}
+
+// A localized paragraph of the terms.
+platform::Text* Paragraph(platform::Scene& scene, SceneObject* parent, const std::string& name, const std::string& key,
                           Vec2 position, Vec2 size, int fontSize = 40) {
-  platform::Text* t = UiBuild::MakeText(scene, parent, name, text, fontSize, kCentre, position, size,
-                                        platform::TextAnchor::UpperLeft, kInk);
+  platform::Text* t = LabelBuild::MakeLabel(scene, parent, name, key, fontSize, kCentre, position, size,
+                                            platform::TextAnchor::UpperLeft, kInk);
   t->lineSpacing = 1.2f;
+  t->resizeTextForBestFit = true;  // longer languages shrink to the page
+  t->resizeTextMinSize = 24;
+  t->resizeTextMaxSize = fontSize;
   return t;
 }
 
-// A continue button: a plate image with a button and a label; returns the button.
+// A continue button: a plate image with a button and a localized label; returns the button.
 platform::Button* ContinueButton(platform::Scene& scene, SceneObject* parent, const std::string& name, Vec2 position) {
   platform::Button* button =
-      UiBuild::MakeButton(scene, parent, name, "Continue", kCentre, position, {640, 150}, kAccent, 52);
+      LabelBuild::MakeButton(scene, parent, name, "BTN_CONTINUE", kCentre, position, {640, 150}, kAccent, 52);
   if (auto* label = button->sceneObject().GetComponentInChildren<platform::Text>(true)) label->color = Color::White();
   return button;
 }
 
-// Language codes of the list with their own names.
-const std::vector<std::pair<const char*, const char*>>& Languages() {
-  static const std::vector<std::pair<const char*, const char*>> kLanguages = {
-      {"EN", "English"},
-      {"DE", "Deutsch"},
-      {"FR",
-       "Fran\xC3\xA7"
-       "ais"},
-      {"IT", "Italiano"},
-      {"ES", "Espa\xC3\xB1ol"},
-      {"NL", "Nederlands"},
-      {"KR", "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4"},
-      {"JP", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"},
-      {"ARABIC", "\xD8\xA7\xD9\x84\xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A\xD8\xA9"},
-      {"UK", "English (UK)"}};
-  return kLanguages;
-}
-
+// The language list: every language of the app in three columns, each button named after its
+// code and labelled with the language's own name.
 void BuildLanguageList(platform::Scene& scene, SceneObject* panel) {
-  SceneObject* list = UiBuild::MakeRect(scene, panel, "Languages", kCentre, {0, 80}, {900, 1000});
+  constexpr int kColumns = 3;
+  constexpr float kCellWidth = 330, kCellHeight = 86, kGap = 12;
+  constexpr int kRows = static_cast<int>((kLanguageCodeCount + kColumns - 1) / kColumns);
+  const float height = kRows * (kCellHeight + kGap) - kGap;
+  SceneObject* list =
+      UiBuild::MakeRect(scene, panel, "Languages", kCentre, {0, 40}, {kColumns * (kCellWidth + kGap) - kGap, height});
   auto* selector = panel->AddComponent<SettingsLanguage>();
   selector->go_Languages = list->ref();
-  const auto& languages = Languages();
-  for (size_t i = 0; i < languages.size(); ++i) {
-    const float x = i % 2 == 0 ? -225.0f : 225.0f;
-    const float y = 400.0f - 180.0f * static_cast<float>(i / 2);
-    platform::Button* button =
-        UiBuild::MakeButton(scene, list, languages[i].first, languages[i].second, kCentre, {x, y}, {420, 140});
+  for (size_t i = 0; i < kLanguageCodeCount; ++i) {
+    const float x = (static_cast<float>(i % kColumns) - 1.0f) * (kCellWidth + kGap);
+    const float y = height / 2 - kCellHeight / 2 - static_cast<float>(i / kColumns) * (kCellHeight + kGap);
+    const std::string code = kLanguageCodes[i];
+    platform::Button* button = LabelBuild::MakeButton(scene, list, code, "LANGUAGE_" + code, kCentre, {x, y},
+                                                      {kCellWidth, kCellHeight}, Color::White(), 34);
+    if (auto* label = button->sceneObject().GetComponentInChildren<platform::Text>(true)) {
+      label->horizontalOverflow = platform::HorizontalWrapMode::Overflow;  // a long name shrinks to one line
+      label->resizeTextForBestFit = true;
+      label->resizeTextMinSize = 20;
+      label->resizeTextMaxSize = 34;
+    }
     auto* skin = button->sceneObject().AddComponent<ButtonResource>();
     skin->button = button;
     skin->imagesBg.emplace_back(button->GetComponent<platform::Image>());
@@ -143,8 +152,9 @@ void Build(platform::Scene& scene) {
 
   SceneObject* canvas = UiBuild::MakeCanvas(scene, "Canvas");
   std::vector<platform::SpritePtr> logos = CompanyLogos();
+  // The pressed plate holds no text: the button's localized label is drawn over it.
   platform::SpritePtr pressed =
-      MakePlate("btn_continue_disable", "Continue", 640, 150, {140, 153, 168, 255}, {255, 255, 255, 255});
+      MakePlate("btn_continue_disable", "", 640, 150, {140, 153, 168, 255}, {255, 255, 255, 255});
 
   // Splash: the product logo slides in, then the company logo appears below it.
   SceneObject* splash = Panel(scene, canvas, "Splash", Color::White());
@@ -158,41 +168,27 @@ void Build(platform::Scene& scene) {
   platform::Image* splashLogo =
       UiBuild::MakeImage(scene, splash, "CompanyLogo", kCentre, {0, -80}, {480, 140}, Color::White(), logos[0]);
   splashLogo->sceneObject().SetActive(false);
+  platform::Text* version = UiBuild::MakeText(scene, splash, "Text_Version", "", 32, {0.5f, 0}, {0, 80}, {600, 60},
+                                              platform::TextAnchor::MiddleCenter, kPressed);
+  version->sceneObject().AddComponent<AppVersion>();
 
   // Terms panel: two pages of terms and the continue button that asks for the camera.
   SceneObject* terms = Panel(scene, canvas, "Terms", Color(0.97f, 0.97f, 0.98f, 1));
   terms->SetActive(false);
   platform::Image* termsLogo =
       UiBuild::MakeImage(scene, terms, "CompanyLogo", kCentre, {0, 780}, {480, 140}, Color::White(), logos[0]);
-  UiBuild::MakeText(scene, terms, "Title", "Terms of use", 64, kCentre, {0, 620}, {960, 100},
-                    platform::TextAnchor::MiddleCenter, kInk)
-      ->fontStyle = platform::FontStyle::Bold;
-  Paragraph(scene, terms, "Terms1",
-            "This app measures pupillary distances, fitting heights and frame sizes from a photograph "
-            "of a customer wearing the measuring jig. The values support a trained optician; check "
-            "them before ordering lenses.",
-            {0, 330}, {940, 420});
-  SceneObject* terms2 = &Paragraph(scene, terms, "Terms2",
-                                   "The camera is used only to take the measuring photograph. Pictures stay on "
-                                   "this device unless you save or share them. Usage counts of the app may be "
-                                   "sent to your supplier.",
-                                   {0, -120}, {940, 420})
-                             ->sceneObject();
-  SceneObject* terms2Alt = &Paragraph(scene, terms, "Terms2_alt",
-                                      "The camera is used only to take the measuring photograph. Pictures stay on "
-                                      "this device unless you save or share them. Usage counts of the app are sent "
-                                      "to your partner's service under its own terms.",
-                                      {0, -120}, {940, 420})
-                                ->sceneObject();
+  Title(scene, terms, "TITLE_TERMS", 620);
+  Paragraph(scene, terms, "Terms1", "DESC_TERMS_1", {0, 330}, {940, 420});
+  SceneObject* terms2 = &Paragraph(scene, terms, "Terms2", "DESC_TERMS_2", {0, -120}, {940, 420})->sceneObject();
+  SceneObject* terms2Alt =
+      &Paragraph(scene, terms, "Terms2_alt", "DESC_TERMS_2_ALT", {0, -120}, {940, 420})->sceneObject();
   terms2Alt->SetActive(false);
   platform::Button* termsContinue = ContinueButton(scene, terms, "ButtonTermsContinue", {0, -700});
 
   // Language panel: the language list and its continue button.
   SceneObject* language = Panel(scene, canvas, "Language", Color(0.97f, 0.97f, 0.98f, 1));
   language->SetActive(false);
-  UiBuild::MakeText(scene, language, "Title", "Language", 64, kCentre, {0, 760}, {960, 100},
-                    platform::TextAnchor::MiddleCenter, kInk)
-      ->fontStyle = platform::FontStyle::Bold;
+  Title(scene, language, "TITLE_LANGUAGE", 780);
   BuildLanguageList(scene, language);
   platform::Button* languageContinue = ContinueButton(scene, language, "ButtonLanguageContinue", {0, -700});
 

@@ -135,6 +135,14 @@ bool LocalizationTable::SetLanguage(const std::string& code) {
   return ColumnOf(code) >= 0;
 }
 
+std::vector<std::string> LocalizationTable::Keys() const {
+  std::vector<std::string> keys;
+  keys.reserve(rows_.size());
+  for (const auto& row : rows_) keys.push_back(row.first);
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
 const std::string* LocalizationTable::Find(const std::string& key) const {
   const auto row = rows_.find(key);
   if (row == rows_.end()) return nullptr;

@@ -47,6 +47,8 @@ class LocalizationTable {
   // Language codes in column order.
   const std::vector<std::string>& Languages() const { return languages_; }
   std::size_t KeyCount() const { return rows_.size(); }
+  // Every key of the table, sorted.
+  std::vector<std::string> Keys() const;
 
  private:
   int ColumnOf(const std::string& code) const;

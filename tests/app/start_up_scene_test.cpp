@@ -78,6 +78,7 @@ TEST_F(StartUpSceneTest, FirstRunGoesFromTermsThroughCameraAndLanguageToTheJigSc
   EXPECT_EQ(PrefsDefines::getPrefsLanguageCode(), "EN");  // the splash applied the default language
   ASSERT_TRUE(RunUntilShown("Canvas/Terms"));
   EXPECT_TRUE(Shown("Canvas/Splash/CompanyLogo"));
+  EXPECT_EQ(Find("Canvas/Splash/Text_Version")->GetComponent<platform::Text>()->text, "v 1.0.13");
   EXPECT_FLOAT_EQ(Find("Canvas/Splash/ProductLogoTrack/ProductLogoHolder")->localPosition().x, 218.5f);
   EXPECT_FALSE(Shown("Canvas/Language"));
   EXPECT_TRUE(bridge.permission_requests.empty());

@@ -1,0 +1,158 @@
+// Every language of the app as an operator picks it on the first launch: the language panel
+// relabels itself at the tap, and the jig scene that follows reads in that language. Every
+// localized label on screen shows its key's cell of the shipped table (English where the cell
+// is empty; Arabic reversed and shaped as drawn), none is empty, and no character on screen
+// lacks a font (Hangul and Kana included).
+#include <gtest/gtest.h>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+#include <string>
+
+#include "app/language_codes.h"
+#include "app/text_language.h"
+#include "platform/l10n/arabic_shaper.h"
+#include "platform/l10n/localization_table.h"
+#include "platform/render/texture.h"
+#include "platform/ui/text_layout.h"
+#include "tests/host/app_runner.h"
+
+namespace {
+
+const platform::LocalizationTable& ShippedTable() {
+  static platform::LocalizationTable table;
+  static const bool loaded = table.LoadFile(std::string(KESTRALON_SOURCE_DIR) + "/assets/localization/strings.tsv") > 0;
+  EXPECT_TRUE(loaded);
+  return table;
+}
+
+bool HasArabicLetters(const std::string& s) {
+  for (unsigned char c : s) {
+    if (c >= 0xD8 && c <= 0xDB) return true;
+  }
+  return false;
+}
+
+// What a label shows for a cell: Arabic (the language, or a text in Arabic script) as drawn.
+std::string Drawn(const std::string& cell, const std::string& code) {
+  const bool arabic = code == "ARABIC" || code == "MA_AR" || HasArabicLetters(cell);
+  return arabic ? platform::ArabicShaper::Shape(TextLanguage::FixArabText(cell)) : cell;
+}
+
+// Checks every element of a dump; returns how many localized labels it holds.
+int CheckScreen(const nlohmann::json& dump, const std::string& code, const std::string& screen) {
+  platform::LocalizationTable table = ShippedTable();
+  table.SetLanguage(code);
+  int labels = 0;
+  for (const nlohmann::json& e : dump["elements"]) {
+    const std::string path = e.value("path", "");
+    if (e.contains("missing_glyphs")) {
+      EXPECT_EQ(e["missing_glyphs"], 0) << screen << " " << path << " " << e["text"];
+    }
+    if (!e.contains("key")) continue;
+    ++labels;
+    const std::string key = e["key"];
+    const std::string* cell = table.Find(key);
+    if (cell == nullptr) {
+      ADD_FAILURE() << screen << " " << path << ": key " << key << " has no text in the table";
+      continue;
+    }
+    EXPECT_FALSE(e.value("text", "").empty()) << screen << " " << path;
+    if (cell->find("\xC2\xAE") != std::string::npos || cell->find("(MC)") != std::string::npos) continue;  // marks
+    EXPECT_EQ(e.value("text", ""), Drawn(*cell, code)) << screen << " " << path << " (" << key << ")";
+  }
+  return labels;
+}
+
+class LocalizedScreens : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LocalizedScreens, ChosenOnTheLanguagePanelEveryLabelReadsInTheLanguageOnBothScreens) {
+  const std::string code = GetParam();
+  AppRunner app("localized_" + code);
+  const std::string script = app.Script({
+      R"({"frame": 160, "tap": "Terms/ButtonTermsContinue"})",
+      R"({"frame": 180, "tap": "Languages/)" + code + R"("})",
+      R"({"frame": 181, "dump": ")" + (app.dir() / "language.json").string() + R"("})",
+      R"({"frame": 190, "tap": "Language/ButtonLanguageContinue"})",
+      R"({"frame": 200, "dump": ")" + (app.dir() / "jig.json").string() + R"("})",
+  });
+  ASSERT_EQ(app.Run("run --scene StartUp --frames 200 --data " + app.Quoted("data") + " --input " + script), 0)
+      << app.output();
+
+  const nlohmann::json language = app.Json("language.json");
+  ASSERT_TRUE(language.is_object());
+  // The frame of the click already shows the panel in the new language.
+  const nlohmann::json title = AppRunner::Element(language, "Language/Title");
+  ASSERT_TRUE(title.is_object()) << language.dump(1);
+  EXPECT_EQ(title["key"], "TITLE_LANGUAGE");
+  EXPECT_GE(CheckScreen(language, code, "language panel"), static_cast<int>(kLanguageCodeCount) + 2);
+
+  const nlohmann::json jig = app.Json("jig.json");
+  ASSERT_TRUE(jig.is_object());
+  EXPECT_EQ(jig["scene"], "JigDetector_Android");
+  CheckScreen(jig, code, "jig scene");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, LocalizedScreens, ::testing::ValuesIn(kLanguageCodes),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// Ink of `text` drawn as the language panel's title (bold 64 in 960 x 100, centred), top row
+// first, as a mask of the given size.
+cv::Mat TitleInk(const std::string& text, int width, int height) {
+  platform::TextSettings s;
+  s.fontSize = 64;
+  s.fontStyle = platform::FontStyle::Bold;
+  s.alignment = platform::TextAnchor::MiddleCenter;
+  s.width = static_cast<float>(width);
+  s.height = static_cast<float>(height);
+  auto target = platform::Texture::Create(width, height);
+  platform::TextLayoutEngine::Draw(*target, platform::TextLayoutEngine::Layout(text, s), s, 0, 0, 1,
+                                   platform::Color::White());
+  cv::Mat ink(height, width, CV_8U, cv::Scalar(0));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) ink.at<uint8_t>(height - 1 - y, x) = target->GetPixel32(x, y).a > 96 ? 255 : 0;
+  return ink;
+}
+
+double Overlap(const cv::Mat& a, const cv::Mat& b) {
+  cv::Mat both, either;
+  cv::bitwise_and(a, b, both);
+  cv::bitwise_or(a, b, either);
+  return static_cast<double>(cv::countNonZero(both)) / std::max(1, cv::countNonZero(either));
+}
+
+TEST(LocalizedScreensArabic, TheTitleOnScreenIsTheJoinedRightToLeftForm) {
+  AppRunner app("localized_arabic_picture");
+  const std::string script = app.Script({
+      R"({"frame": 160, "tap": "Terms/ButtonTermsContinue"})",
+      R"({"frame": 180, "tap": "Languages/ARABIC"})",
+      R"({"frame": 182, "dump": ")" + (app.dir() / "language.json").string() + R"("})",
+      R"({"frame": 182, "screenshot": ")" + (app.dir() / "language.png").string() + R"("})",
+  });
+  ASSERT_EQ(app.Run("run --scene StartUp --frames 185 --data " + app.Quoted("data") + " --input " + script), 0)
+      << app.output();
+  const nlohmann::json title = AppRunner::Element(app.Json("language.json"), "Language/Title");
+  ASSERT_TRUE(title.is_object());
+  // "اللغة" as drawn, left to right: teh marbuta final, ghain medial, lam medial, lam initial,
+  // alef isolated.
+  const std::string drawn = "\xEF\xBA\x94\xEF\xBB\x90\xEF\xBB\xA0\xEF\xBB\x9F\xEF\xBA\x8D";
+  EXPECT_EQ(title["text"], drawn);
+
+  const cv::Mat screen = cv::imread((app.dir() / "language.png").string(), cv::IMREAD_GRAYSCALE);
+  ASSERT_FALSE(screen.empty());
+  const auto& r = title["rect"];
+  const cv::Rect box(static_cast<int>(r[0].get<double>() + 0.5), static_cast<int>(r[1].get<double>() + 0.5),
+                     static_cast<int>(r[2].get<double>() + 0.5), static_cast<int>(r[3].get<double>() + 0.5));
+  ASSERT_EQ(box.width, 960);
+  ASSERT_EQ(box.height, 100);
+  cv::Mat ink;
+  cv::threshold(screen(box), ink, 128, 255, cv::THRESH_BINARY_INV);  // dark letters on the light panel
+  const double joined = Overlap(ink, TitleInk(drawn, box.width, box.height));
+  EXPECT_GT(joined, 0.9) << "the screen shows the joined letters in drawn order";
+  // The same letters unjoined in reading order, or joined but not mirrored, draw elsewhere.
+  EXPECT_LT(Overlap(ink, TitleInk("\xD8\xA7\xD9\x84\xD9\x84\xD8\xBA\xD8\xA9", box.width, box.height)), joined - 0.3);
+  const std::string unmirrored = "\xEF\xBA\x8D\xEF\xBB\x9F\xEF\xBB\xA0\xEF\xBB\x90\xEF\xBA\x94";
+  EXPECT_LT(Overlap(ink, TitleInk(unmirrored, box.width, box.height)), joined - 0.3);
+}
+
+}  // namespace
