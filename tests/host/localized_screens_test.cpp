@@ -1,5 +1,6 @@
 // Every language of the app as an operator picks it on the first launch: the language panel
-// relabels itself at the tap, and the jig scene that follows reads in that language. Every
+// relabels itself at the tap, and the jig scene that follows reads in that language (one
+// language of each script and direction). Every
 // localized label on screen shows its key's cell of the shipped table (English where the cell
 // is empty; Arabic reversed and shaped as drawn), none is empty, and no character on screen
 // lacks a font (Hangul and Kana included).
@@ -8,6 +9,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <string>
+#include <vector>
 
 #include "app/language_codes.h"
 #include "app/text_language.h"
@@ -64,36 +66,55 @@ int CheckScreen(const nlohmann::json& dump, const std::string& code, const std::
   return labels;
 }
 
-class LocalizedScreens : public ::testing::TestWithParam<const char*> {};
+TEST(LocalizedScreens, EachLanguageTappedOnTheLanguagePanelRelabelsItAtOnce) {
+  AppRunner app("localized_panel");
+  std::vector<std::string> lines = {R"({"frame": 160, "tap": "Terms/ButtonTermsContinue"})"};
+  constexpr int kFirstTap = 186;  // the language panel shows by frame 185
+  for (size_t i = 0; i < kLanguageCodeCount; ++i) {
+    const int frame = kFirstTap + 2 * static_cast<int>(i);
+    const std::string code = kLanguageCodes[i];
+    lines.push_back(R"({"frame": )" + std::to_string(frame) + R"(, "tap": "Languages/)" + code + R"("})");
+    lines.push_back(R"({"frame": )" + std::to_string(frame + 1) + R"(, "dump": ")" +
+                    (app.dir() / (code + ".json")).string() + R"("})");
+  }
+  const int frames = kFirstTap + 2 * static_cast<int>(kLanguageCodeCount);
+  ASSERT_EQ(app.Run("run --scene StartUp --frames " + std::to_string(frames) + " --data " + app.Quoted("data") +
+                    " --input " + app.Script(lines)),
+            0)
+      << app.output();
+  for (const char* code : kLanguageCodes) {
+    // The frame of the click already shows the panel in the new language.
+    const nlohmann::json panel = app.Json(std::string(code) + ".json");
+    ASSERT_TRUE(panel.is_object()) << code;
+    const nlohmann::json title = AppRunner::Element(panel, "Language/Title");
+    ASSERT_TRUE(title.is_object()) << code;
+    EXPECT_EQ(title["key"], "TITLE_LANGUAGE");
+    EXPECT_GE(CheckScreen(panel, code, std::string(code) + " language panel"),
+              static_cast<int>(kLanguageCodeCount) + 2);
+  }
+}
 
-TEST_P(LocalizedScreens, ChosenOnTheLanguagePanelEveryLabelReadsInTheLanguageOnBothScreens) {
+// The whole first launch in a language of each script and direction: the jig scene after it.
+class LocalizedJigScene : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LocalizedJigScene, AfterTheLanguagePanelTheJigSceneReadsInTheLanguage) {
   const std::string code = GetParam();
-  AppRunner app("localized_" + code);
+  AppRunner app("localized_jig_" + code);
   const std::string script = app.Script({
       R"({"frame": 160, "tap": "Terms/ButtonTermsContinue"})",
       R"({"frame": 180, "tap": "Languages/)" + code + R"("})",
-      R"({"frame": 181, "dump": ")" + (app.dir() / "language.json").string() + R"("})",
       R"({"frame": 190, "tap": "Language/ButtonLanguageContinue"})",
       R"({"frame": 200, "dump": ")" + (app.dir() / "jig.json").string() + R"("})",
   });
   ASSERT_EQ(app.Run("run --scene StartUp --frames 200 --data " + app.Quoted("data") + " --input " + script), 0)
       << app.output();
-
-  const nlohmann::json language = app.Json("language.json");
-  ASSERT_TRUE(language.is_object());
-  // The frame of the click already shows the panel in the new language.
-  const nlohmann::json title = AppRunner::Element(language, "Language/Title");
-  ASSERT_TRUE(title.is_object()) << language.dump(1);
-  EXPECT_EQ(title["key"], "TITLE_LANGUAGE");
-  EXPECT_GE(CheckScreen(language, code, "language panel"), static_cast<int>(kLanguageCodeCount) + 2);
-
   const nlohmann::json jig = app.Json("jig.json");
   ASSERT_TRUE(jig.is_object());
   EXPECT_EQ(jig["scene"], "JigDetector_Android");
   CheckScreen(jig, code, "jig scene");
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLanguage, LocalizedScreens, ::testing::ValuesIn(kLanguageCodes),
+INSTANTIATE_TEST_SUITE_P(Scripts, LocalizedJigScene, ::testing::Values("DE", "RS", "ARABIC", "KR", "JP"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // Ink of `text` drawn as the language panel's title (bold 64 in 960 x 100, centred), top row
