@@ -9,5 +9,12 @@ void ArabicTextShaper::SetText(std::string visualText) {
 }
 
 void ArabicTextShaper::Shape() {
-  if (auto* text = GetComponent<platform::Text>()) text->text = platform::ArabicShaper::Shape(m_source);
+  if (auto* text = GetComponent<platform::Text>()) {
+    text->text = platform::ArabicShaper::Shape(m_source);
+    text->rightToLeft = true;
+  }
+}
+
+void ArabicTextShaper::OnDisable() {
+  if (auto* text = GetComponent<platform::Text>()) text->rightToLeft = false;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Arabic shaping for the text element on its own object: given Arabic text already reversed
 // into visual order, it writes the shaped text (presentation forms, ligatures) into that text
-// element. The localized labels switch it on only while Arabic is the language and hand it
-// their laid-out text; a layout text may carry one of its own.
+// element and marks it right to left (see Text::rightToLeft). The localized labels switch it on
+// only while Arabic is the language and hand it their laid-out text; a layout text may carry one
+// of its own.
 
 #include <memory>
 #include <string>
@@ -24,6 +25,10 @@ class ArabicTextShaper : public platform::Component {
   void Shape();
 
   std::unique_ptr<platform::Component> Clone() const override { return CloneAs<ArabicTextShaper>(*this); }
+
+ protected:
+  // The text it leaves is not right-to-left any more: whoever writes it next decides.
+  void OnDisable() override;
 
  private:
   std::string m_source;

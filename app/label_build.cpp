@@ -22,9 +22,9 @@ TextLanguage* Localize(platform::Text* text, const std::string& key) {
   auto* label = text->sceneObject().AddComponent<TextLanguage>();
   label->KEY = key;
   label->text = platform::Ref<platform::Text>(text);
-  // A left-aligned text starts at the right edge in Arabic; centred and right ones stay.
-  const int column = static_cast<int>(text->alignment) % 3;
-  label->bArabicTextAlign = column == 0;
+  // A paragraph (upper left) starts at the right edge in Arabic; a one-line label beside a
+  // control keeps its place, and centred and right ones stay.
+  label->bArabicTextAlign = text->alignment == platform::TextAnchor::UpperLeft;
   return label;
 }
 

@@ -177,6 +177,7 @@ void TextLanguage::SetLanguage() {
 void TextLanguage::SetLanguageArabic(const std::string& shown) {
   platform::Text& visible = *text;
   visible.text = strBackupArabic;
+  visible.rightToLeft = true;
   if (bArabicTextAlign) visible.alignment = MirroredForArabic(visible.alignment);
 
   platform::Vec2 size = sizeDeltaOrg;
@@ -188,6 +189,7 @@ void TextLanguage::SetLanguageArabic(const std::string& shown) {
   if (platform::Text* layout = text_preferred.get()) {
     SizeRectOf(*layout, size);
     CopyLayoutProperties(visible, *layout);
+    layout->rightToLeft = true;
     FixForArab(shown, *layout);
     if (!replace_target_string.empty()) {
       layout->text = MarkOverlays::ReplaceAll(layout->text, replace_target_string, replace_chnage_string);
@@ -239,7 +241,8 @@ void TextLanguage::SetLanguageOther(std::string shown) {
   if (bArabicTextAlign) visible.alignment = textAnchorOrg;
   // A text in Arabic script (the Arabic language's own name in the language list) reads right
   // to left in every language.
-  if (ContainsArabicLetters(shown)) shown = platform::ArabicShaper::Shape(FixArabText(shown));
+  visible.rightToLeft = ContainsArabicLetters(shown);
+  if (visible.rightToLeft) shown = platform::ArabicShaper::Shape(FixArabText(shown));
   visible.text = std::move(shown);
 
   if (bForcedAdjustSizeDelta) {

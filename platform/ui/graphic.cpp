@@ -167,6 +167,7 @@ TextSettings Text::Settings() const {
   s.resizeTextForBestFit = resizeTextForBestFit;
   s.resizeTextMinSize = resizeTextMinSize;
   s.resizeTextMaxSize = resizeTextMaxSize;
+  s.rightToLeft = rightToLeft;
   if (RectTransform* rt = rectTransform()) {
     const Vec2 size = rt->size();
     s.width = size.x;

@@ -27,6 +27,9 @@ class Text : public Graphic {
   bool resizeTextForBestFit = false;
   int resizeTextMinSize = 10;
   int resizeTextMaxSize = 40;
+  // Right-to-left text in drawn order (set by the Arabic shaper and the localized labels):
+  // wrapped lines keep the start of the reading on the upper line.
+  bool rightToLeft = false;
   // A caret after this many code points of the text (an input field being edited sets it);
   // -1 draws none.
   int caretIndex = -1;

@@ -52,6 +52,26 @@ std::vector<Line> BreakLines(const Font& font, const std::u32string& text, int p
   return lines;
 }
 
+// Right-to-left text in drawn order: each line is wrapped from its right end, so the reading
+// order of the lines stays top to bottom; every line keeps its characters in drawn order.
+std::vector<Line> BreakLinesRightToLeft(const Font& font, const std::u32string& text, int px, FontStyle style,
+                                        float maxWidth) {
+  std::vector<Line> lines;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = std::min(text.find(U'\n', start), text.size());
+    const std::u32string reversed(text.rbegin() + static_cast<long>(text.size() - end),
+                                  text.rbegin() + static_cast<long>(text.size() - start));
+    for (Line& line : BreakLines(font, reversed, px, style, true, maxWidth)) {
+      std::reverse(line.chars.begin(), line.chars.end());
+      std::reverse(line.advances.begin(), line.advances.end());
+      lines.push_back(std::move(line));
+    }
+    if (end == text.size()) return lines;
+    start = end + 1;
+  }
+}
+
 TextLayout LayoutAt(const Font& font, const std::u32string& text, const TextSettings& s, int size, float scale,
                     bool wrap, bool truncate) {
   TextLayout out;
@@ -61,7 +81,8 @@ TextLayout LayoutAt(const Font& font, const std::u32string& text, const TextSett
   const Font::Metrics m = font.GetMetrics(px, s.fontStyle);
   const float lineH = m.lineHeight * s.lineSpacing;
   const float W = s.width * scale, H = s.height * scale;
-  std::vector<Line> lines = BreakLines(font, text, px, s.fontStyle, wrap, W);
+  std::vector<Line> lines = wrap && s.rightToLeft ? BreakLinesRightToLeft(font, text, px, s.fontStyle, W)
+                                                  : BreakLines(font, text, px, s.fontStyle, wrap, W);
   if (text.empty()) lines.clear();
   size_t keep = lines.size();
   if (truncate) {

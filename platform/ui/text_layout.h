@@ -41,6 +41,9 @@ struct TextSettings {
   bool resizeTextForBestFit = false;
   int resizeTextMinSize = 10;
   int resizeTextMaxSize = 40;
+  // The text is right-to-left text in drawn order (shaped Arabic): a line that wraps keeps its
+  // right end, where reading starts, on the upper line.
+  bool rightToLeft = false;
   float width = 100;  // rectangle, units
   float height = 30;
 };

@@ -5,6 +5,7 @@
 #include "app/app_info.h"
 #include "app/button_resource.h"
 #include "app/label_build.h"
+#include "app/language_codes.h"
 #include "app/settings_language.h"
 #include "app/singleton_settings.h"
 #include "platform/runtime/scene_object.h"
@@ -70,19 +71,21 @@ SettingsLanguage* BuildLanguageList(platform::Scene& scene, SceneObject* place) 
   list->sprites_icon_toggle_button = {ArrowSprite(false), ArrowSprite(true)};
   OnClick(toggle, list, &SettingsLanguage::OnClick_ToggleLanguage);
 
-  SceneObject* buttons = MakeTopRect(scene, place, "Languages", {0.5f, 0}, {0, -10}, {900, 7 * 86 + 20});
+  constexpr int kRows = static_cast<int>((kLanguageCodeCount + 2) / 3);
+  SceneObject* buttons =
+      MakeTopRect(scene, place, "Languages", {0.5f, 0}, {0, -10}, {900, kRows * 70 + (kRows - 1) * 8 + 20});
   buttons->AddComponent<platform::Image>()->color = kPopup;
   auto* grid = buttons->AddComponent<platform::GridLayoutGroup>();
-  grid->cellSize = {290, 76};
-  grid->spacing = {10, 10};
+  grid->cellSize = {290, 70};
+  grid->spacing = {10, 8};
   grid->padding = {5, 5, 10, 10};
   grid->constraint = platform::GridLayoutGroup::Constraint::FixedColumnCount;
   grid->constraintCount = 3;
   list->go_Languages = buttons->ref();
   const platform::SpritePtr check = CheckSprite();
-  for (const char* code : kSettingsLanguageCodes) {
+  for (const char* code : kLanguageCodes) {
     platform::Button* button = LabelBuild::MakeButton(scene, buttons, code, std::string("LANGUAGE_") + code, kCentre,
-                                                      {0, 0}, {290, 76}, Color(1, 1, 1, 0.12f), 28);
+                                                      {0, 0}, {290, 70}, Color(1, 1, 1, 0.12f), 28);
     auto* skin = button->sceneObject().AddComponent<ButtonResource>();
     skin->button = button;
     skin->texts = {button->sceneObject().FindChild("Text")->GetComponent<platform::Text>()};

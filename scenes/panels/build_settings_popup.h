@@ -15,11 +15,6 @@ class Button;
 class SceneObject;
 }  // namespace platform
 
-// Language codes of the list, in the order shown; "EN" is the default button.
-inline constexpr const char* kSettingsLanguageCodes[] = {"EN",    "UK",    "CA_EN", "MA_EN",  "DE",    "CH_DE", "FR",
-                                                         "BE_FR", "CA_FR", "CH_FR", "MA_FR",  "IT",    "CH_IT", "ES",
-                                                         "ES_CT", "NL",    "BE_NL", "ARABIC", "MA_AR", "KR",    "JP"};
-
 struct SettingsPopupObjects {
   platform::Button* open = nullptr;         // the settings button, on the canvas in every mode
   platform::SceneObject* popup = nullptr;   // the popup with its blocker; hidden until opened

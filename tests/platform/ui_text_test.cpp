@@ -3,6 +3,8 @@
 // Hangul and Kana (fonts-noto-cjk).
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/log/log.h"
 #include "platform/render/texture.h"
 #include "platform/runtime/headless_host.h"
@@ -135,6 +137,31 @@ TEST_F(TextTest, DrawsUtf8AndArabicPresentationFormsAndColour) {
       }
     }
   EXPECT_TRUE(red);
+}
+
+TEST_F(TextTest, RightToLeftTextWrapsFromItsRightEndSoTheReadingStartsOnTheUpperLine) {
+  // Drawn order "cc bb aa": a right-to-left reader reads aa, bb, cc. Room for two words a line.
+  TextSettings s;
+  s.fontSize = 20;
+  s.width = TextLayoutEngine::PreferredWidth("aa bb", s) + 1;
+  s.height = 200;
+  auto lineOf = [](const TextLayout& l, float y) {
+    std::u32string line;
+    for (const PlacedGlyph& g : l.glyphs)
+      if (std::abs(g.y - y) < 0.5f) line.push_back(g.codePoint);
+    return line;
+  };
+  const TextLayout ltr = TextLayoutEngine::Layout("cc bb aa", s);
+  ASSERT_EQ(ltr.lineCount, 2);
+  EXPECT_EQ(lineOf(ltr, ltr.glyphs.front().y), U"ccbb");
+  s.rightToLeft = true;
+  const TextLayout rtl = TextLayoutEngine::Layout("cc bb aa\nee dd", s);
+  ASSERT_EQ(rtl.lineCount, 3);
+  const float top = rtl.glyphs.front().y;
+  const float lineH = font_->GetMetrics(20, FontStyle::Normal).lineHeight;
+  EXPECT_EQ(lineOf(rtl, top), U"bbaa") << "the reading start, aa, on the upper line, in drawn order";
+  EXPECT_EQ(lineOf(rtl, top - lineH), U"cc");
+  EXPECT_EQ(lineOf(rtl, top - 2 * lineH), U"eedd") << "a hard break starts a new line";
 }
 
 // Pixels with any coverage in a target.
