@@ -10,6 +10,7 @@
 #include "app/prefs_defines.h"
 #include "app/singleton_settings.h"
 #include "app/text_language.h"
+#include "platform/l10n/arabic_shaper.h"
 #include "platform/log/log.h"
 #include "platform/render/screen.h"
 #include "platform/render/texture.h"
@@ -135,5 +136,6 @@ std::string AndroidScreenCapture::SavedMessage() {
     platform::LogWarning(std::string("AndroidScreenCapture: no text for ") + kSavedKey);
     return kSavedKey;
   }
-  return PrefsDefines::IsArabicLanguage() ? TextLanguage::FixArabText(*text) : *text;
+  // Arabic reversed for right-to-left drawing, then joined: a toast has no shaper of its own.
+  return PrefsDefines::IsArabicLanguage() ? platform::ArabicShaper::Shape(TextLanguage::FixArabText(*text)) : *text;
 }

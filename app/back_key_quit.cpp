@@ -7,7 +7,7 @@
 bool BackKeyQuit::Press(double now) {
   if (askedAt_ >= 0 && now - askedAt_ <= kConfirmSeconds) return true;
   askedAt_ = now;
-  const std::string text = LabelBuild::TextOf("DESC_BACK_AGAIN_TO_QUIT");
+  const std::string text = LabelBuild::DrawnTextOf("DESC_BACK_AGAIN_TO_QUIT");
   if (platform::AndroidBridge* bridge = AndroidBridgeBinding::Bridge())
     bridge->ShowToast(text);
   else

@@ -1,8 +1,10 @@
 #include "app/label_build.h"
 
 #include "app/arabic_text_shaper.h"
+#include "app/prefs_defines.h"
 #include "app/singleton_settings.h"
 #include "app/text_language.h"
+#include "platform/l10n/arabic_shaper.h"
 #include "platform/runtime/scene_object.h"
 #include "platform/ui/ui_build.h"
 
@@ -11,6 +13,12 @@ namespace LabelBuild {
 std::string TextOf(const std::string& key) {
   const std::string* text = SingletonSettings::getInstance().localization().Find(key);
   return text ? *text : key;
+}
+
+std::string DrawnTextOf(const std::string& key) {
+  const std::string text = TextOf(key);
+  const bool arabic = PrefsDefines::IsArabicLanguage() || TextLanguage::ContainsArabicLetters(text);
+  return arabic ? platform::ArabicShaper::Shape(TextLanguage::FixArabText(text)) : text;
 }
 
 TextLanguage* Localize(platform::Text* text, const std::string& key) {

@@ -37,5 +37,8 @@ platform::Toggle* MakeToggle(platform::Scene& scene, platform::SceneObject* pare
                              int fontSize = 40);
 // The localized text of `key` in the current language; the key itself when the table lacks it.
 std::string TextOf(const std::string& key);
+// TextOf as it is drawn where no label lays it out (toasts): Arabic, the language or a text in
+// Arabic script, reversed and shaped.
+std::string DrawnTextOf(const std::string& key);
 
 }  // namespace LabelBuild

@@ -63,20 +63,6 @@ size_t SequenceLength(std::string_view s, size_t at) {
   return n;
 }
 
-// True when the UTF-8 text holds a letter of the Arabic blocks (U+0600 to U+06FF, U+0750 to
-// U+077F, U+08A0 to U+08FF): their lead bytes are 0xD8 to 0xDB, 0xDD and 0xE0 0xA2/0xA3.
-bool ContainsArabicLetters(std::string_view s) {
-  for (size_t i = 0; i < s.size(); ++i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if ((c >= 0xD8 && c <= 0xDB) || c == 0xDD) return true;
-    if (c == 0xE0 && i + 1 < s.size()) {
-      const auto d = static_cast<unsigned char>(s[i + 1]);
-      if (d == 0xA2 || d == 0xA3) return true;
-    }
-  }
-  return false;
-}
-
 // Logs a key that the loaded table has no text for, once for the process.
 void LogMissingKey(const std::string& key) {
   static std::mutex mutex;
@@ -267,6 +253,20 @@ std::string TextLanguage::ReverseChars(const std::string& s) {
     at += n;
   }
   return reversed;
+}
+
+// True when the UTF-8 text holds a letter of the Arabic blocks (U+0600 to U+06FF, U+0750 to
+// U+077F, U+08A0 to U+08FF): their lead bytes are 0xD8 to 0xDB, 0xDD and 0xE0 0xA2/0xA3.
+bool TextLanguage::ContainsArabicLetters(std::string_view s) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if ((c >= 0xD8 && c <= 0xDB) || c == 0xDD) return true;
+    if (c == 0xE0 && i + 1 < s.size()) {
+      const auto d = static_cast<unsigned char>(s[i + 1]);
+      if (d == 0xA2 || d == 0xA3) return true;
+    }
+  }
+  return false;
 }
 
 std::string TextLanguage::FixArabText(const std::string& _rawText) {

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/runtime/component.h"
@@ -56,6 +57,9 @@ class TextLanguage : public platform::Component {
   static std::string ReverseChars(const std::string& s);
   // Lines in reverse order, each line's characters reversed, joined by newlines ("" stays "").
   static std::string FixArabText(const std::string& _rawText);
+  // True when the UTF-8 text holds a letter of the Arabic blocks (such a text reads right to
+  // left in every language).
+  static bool ContainsArabicLetters(std::string_view text);
 
   // True while one more pass is requested for the end of the frame.
   bool refreshRequested() const { return bRefresh; }

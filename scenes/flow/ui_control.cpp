@@ -1,6 +1,7 @@
 #include "scenes/flow/ui_control.h"
 
 #include "app/android_bridge_binding.h"
+#include "app/label_build.h"
 #include "app/app_info.h"
 #include "app/prefs_defines.h"
 #include "app/singleton_settings.h"
@@ -340,8 +341,9 @@ void UIControl::OnPrintCaptureComplete(const std::string& dateInfo, const std::s
   OpenSendPrinting(ScreenshotSubject(dateInfo), fileLoc);
 }
 
-void UIControl::ShowAndroidFailure(const std::string& text) {
-  platform::LogError(text);
+void UIControl::ShowAndroidFailure(const std::string& key) {
+  platform::LogError("UIControl: " + LabelBuild::TextOf(key));
+  const std::string text = LabelBuild::DrawnTextOf(key);
   if (CS_androidScreenCapture && CS_androidScreenCapture->CS_android_toast)
     CS_androidScreenCapture->CS_android_toast->showToastOnUiThread(text);
   else if (platform::AndroidBridge* bridge = AndroidBridgeBinding::Bridge())
@@ -354,7 +356,7 @@ bool UIControl::OpenSendMail(const std::string& subject, const std::string& atta
   request.subject = subject;
   request.attachment = attachment;
   if (bridge == nullptr || !bridge->StartShare(request)) {
-    ShowAndroidFailure("No application can send the screenshot");
+    ShowAndroidFailure("DESC_NO_MAIL_APP");
     return false;
   }
   return true;
@@ -366,7 +368,7 @@ bool UIControl::OpenSendPrinting(const std::string& subject, const std::string& 
   request.job_name = subject;
   request.attachment = attachment;
   if (bridge == nullptr || !bridge->StartPrint(request)) {
-    ShowAndroidFailure("No application can print the screenshot");
+    ShowAndroidFailure("DESC_NO_PRINT_APP");
     return false;
   }
   return true;

@@ -158,5 +158,5 @@ class UIControl : public platform::Component {
  private:
   void ShowModeImages(bool iris);
   void ShowOnlyZoom(int idx);
-  void ShowAndroidFailure(const std::string& text);
+  void ShowAndroidFailure(const std::string& key);  // logs and toasts the text of a localization key
 };

@@ -36,7 +36,7 @@ class CaptureFixture : public ::testing::Test {
       : host(nullptr, DateTime::Make(2025, 2, 3, 9, 5, 7)), bridge(&host.clock()), binding(host.runtime(), bridge) {
     platform::Screen::SetResolution(36, 64);
     SingletonSettings::getInstance().localization().LoadText(
-        "KEY\tEN\tARABIC\nDESC_SCREENSHOT_SAVED\tSaved to the gallery\tab cd\\nef\n");
+        "KEY\tEN\tARABIC\nDESC_SCREENSHOT_SAVED\tSaved to the gallery\t\xD8\xAD\xD9\x81\xD8\xB8\n");
     PrefsDefines::setPrefsLanguageCode("EN");
     platform::SceneObject* object = host.runtime().CreateObject("Capture");
     toast = object->AddComponent<AndroidToast>();
@@ -146,7 +146,8 @@ TEST_F(CaptureFixture, ShowsTheSavedMessageReversedForArabic) {
   bridge.Grant(kReadMedia);
   capture->capture();
   host.RunFrames(5);
-  EXPECT_EQ(bridge.ToastHistory(), std::vector<std::string>{"fe\ndc ba"});
+  // "حفظ" reversed and joined: zah final, feh medial, hah initial, as drawn left to right.
+  EXPECT_EQ(bridge.ToastHistory(), std::vector<std::string>{"\xEF\xBB\x86\xEF\xBB\x94\xEF\xBA\xA3"});
   SingletonSettings::getInstance().localization().SetLanguage("EN");
 }
 

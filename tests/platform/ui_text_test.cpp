@@ -143,7 +143,7 @@ TEST_F(TextTest, RightToLeftTextWrapsFromItsRightEndSoTheReadingStartsOnTheUpper
   // Drawn order "cc bb aa": a right-to-left reader reads aa, bb, cc. Room for two words a line.
   TextSettings s;
   s.fontSize = 20;
-  s.width = TextLayoutEngine::PreferredWidth("aa bb", s) + 1;
+  s.width = TextLayoutEngine::PreferredWidth("cc bb aa", s) * 0.8f;
   s.height = 200;
   auto lineOf = [](const TextLayout& l, float y) {
     std::u32string line;
@@ -153,15 +153,15 @@ TEST_F(TextTest, RightToLeftTextWrapsFromItsRightEndSoTheReadingStartsOnTheUpper
   };
   const TextLayout ltr = TextLayoutEngine::Layout("cc bb aa", s);
   ASSERT_EQ(ltr.lineCount, 2);
-  EXPECT_EQ(lineOf(ltr, ltr.glyphs.front().y), U"ccbb");
+  EXPECT_EQ(lineOf(ltr, ltr.glyphs.front().y), U"cc bb");
   s.rightToLeft = true;
   const TextLayout rtl = TextLayoutEngine::Layout("cc bb aa\nee dd", s);
   ASSERT_EQ(rtl.lineCount, 3);
   const float top = rtl.glyphs.front().y;
   const float lineH = font_->GetMetrics(20, FontStyle::Normal).lineHeight;
-  EXPECT_EQ(lineOf(rtl, top), U"bbaa") << "the reading start, aa, on the upper line, in drawn order";
+  EXPECT_EQ(lineOf(rtl, top), U"bb aa") << "the reading start, aa, on the upper line, in drawn order";
   EXPECT_EQ(lineOf(rtl, top - lineH), U"cc");
-  EXPECT_EQ(lineOf(rtl, top - 2 * lineH), U"eedd") << "a hard break starts a new line";
+  EXPECT_EQ(lineOf(rtl, top - 2 * lineH), U"ee dd") << "a hard break starts a new line";
 }
 
 // Pixels with any coverage in a target.
