@@ -1,6 +1,8 @@
 // kestralon measure: one captured picture and the operator's markers to the jig pose and the
 // measurements in millimetres, as the jig result screen computes them, printed as JSON; several
-// pictures give one JSON line each, each picture paired with its markers file.
+// pictures give one JSON line each, each picture paired with its markers file. Without eye
+// markers the face analysis places them as the result screen does (in kestralon-app only);
+// without box corners the values that rest on them are not given.
 #include <nlohmann/json.hpp>
 #include <opencv2/core.hpp>
 
@@ -14,6 +16,9 @@
 #include <vector>
 
 #include "engine/capture_measurement.h"
+#ifndef KESTRALON_PICTURES_ONLY
+#include "host/automatic_markers.h"
+#endif
 #include "host/commands.h"
 #include "host/picture_batch.h"
 #include "platform/image/picture_reader.h"
@@ -61,7 +66,13 @@ bool ReadPair(const json& doc, const char* key, std::array<cv::Point2f, 2>& out,
   return true;
 }
 
-bool ReadMarkers(const std::string& path, JigMarkers& markers, std::string& error) {
+// Which marker kinds the file gave; the others are placed automatically.
+struct GivenMarkers {
+  bool eyes = false;
+  bool corners = false;
+};
+
+bool ReadMarkers(const std::string& path, JigMarkers& markers, GivenMarkers& given, std::string& error) {
   std::ifstream in(path);
   if (!in) {
     error = "cannot open the markers file";
@@ -72,8 +83,11 @@ bool ReadMarkers(const std::string& path, JigMarkers& markers, std::string& erro
     error = "the markers file is not a JSON object";
     return false;
   }
-  return ReadPair(doc, "eyes", markers.eyes, error) && ReadPair(doc, "upper_outer", markers.upper_outer, error) &&
-         ReadPair(doc, "lower_inner", markers.lower_inner, error);
+  given.eyes = doc.contains("eyes");
+  given.corners = doc.contains("upper_outer") || doc.contains("lower_inner");
+  if (given.eyes && !ReadPair(doc, "eyes", markers.eyes, error)) return false;
+  return !given.corners || (ReadPair(doc, "upper_outer", markers.upper_outer, error) &&
+                            ReadPair(doc, "lower_inner", markers.lower_inner, error));
 }
 
 // Markers the chain can place: inside the picture and finite, and boxes with a width and a
@@ -147,10 +161,12 @@ PictureOutcome MeasurePicture(const Options& options, const std::string& image_p
   cv::Mat rgba;
   std::string error;
   if (!platform::ReadPicture(image_path, rgba, error)) return refuse(CannotReadPicture(image_path, error));
-  const std::string markers_path = MarkersFor(options.markers, image_path);
   JigMarkers markers;
-  if (!ReadMarkers(markers_path, markers, error)) {
-    return refuse("cannot read the markers '" + markers_path + "': " + error);
+  GivenMarkers given;
+  if (!options.markers.empty()) {
+    const std::string markers_path = MarkersFor(options.markers, image_path);
+    if (!ReadMarkers(markers_path, markers, given, error))
+      return refuse("cannot read the markers '" + markers_path + "': " + error);
   }
 
   CaptureMeasurement capture;
@@ -169,14 +185,31 @@ PictureOutcome MeasurePicture(const Options& options, const std::string& image_p
     return outcome;
   }
 
+  // Markers not given are placed as the result screen places them.
+  bool faceFound = false;
+#ifdef KESTRALON_PICTURES_ONLY
+  if (!given.eyes || !given.corners) return refuse("the markers '" + options.markers + "' lack eyes or box corners");
+#else
+  if (!given.eyes) {
+    AutomaticEyes automatic;
+    PlaceAutomaticEyes(rgba, capture, automatic);
+    markers.eyes = automatic.eyes;
+    faceFound = automatic.faceFound;
+  }
+  if (!given.corners) PlaceDefaultBoxCorners(markers.eyes, markers);
+#endif
+
   std::vector<std::string> problems;
-  // Values that rest on a refused marker are not given; the pose needs no marker.
-  const MarkerCheck check = CheckMarkers(markers, rgba.cols, rgba.rows, problems);
+  // Values that rest on a refused marker are not given; the pose needs no marker. Box values,
+  // DBL and fitting heights rest on the operator's corners.
+  MarkerCheck check = CheckMarkers(markers, rgba.cols, rgba.rows, problems);
+  const bool pdCorners = check.corners;
+  check.corners = check.corners && given.corners;
   const int links = capture.Measure(markers);
   const MeasurementChain& c = capture.chain;
   const bool pose = links >= 1 && c.pose.isComputed();
   const bool box = check.corners && pose;
-  const bool pd = check.corners && check.eyes && c.pd.isComputed();
+  const bool pd = pdCorners && check.eyes && c.pd.isComputed();
   const bool oh = check.corners && check.eyes && c.oh.isComputed();
   out["distance_mm"] = Value(c.pose.m_fMmDistanceToTheSubject, pose);
   out["roll_deg"] = Value(capture.RollDegrees(), pose);
@@ -196,6 +229,11 @@ PictureOutcome MeasurePicture(const Options& options, const std::string& image_p
   json marks = json::array();
   for (const cv::Point2f& p : capture.levelledMarks()) marks.push_back(Point(capture.leveller().MapToCaptured(p)));
   out["marks"] = marks;
+  out["face_found"] = given.eyes ? json(nullptr) : json(faceFound);
+  out["eyes"] = json::array({Point(markers.eyes[0]), Point(markers.eyes[1])});
+  const char* eyesSource = given.eyes ? "given" : "automatic";
+  const char* cornersSource = given.corners ? "given" : "automatic";
+  out["markers_source"] = {{"eyes", eyesSource}, {"upper_outer", cornersSource}, {"lower_inner", cornersSource}};
   if (!problems.empty()) out["marker_problems"] = problems;
   outcome.status = PictureOutcome::kFound;
   return outcome;
@@ -219,7 +257,6 @@ int RunMeasureCommand(const std::vector<std::string>& args) {
       error = "unexpected argument '" + a + "'";
     }
   }
-  if (error.empty() && options.markers.empty()) error = "--markers FILE is required";
   if (error.empty() && (!std::isfinite(options.fov) || options.fov < 1.0 || options.fov >= 180.0)) {
     error = "the field of view must lie between 1 and 180 degrees";
   }

@@ -9,8 +9,9 @@ inline constexpr const char* kDetectUsage =
     "detect --image PATH... [--precise] [--repeat N] [-j N]\n"
     "         (PATH a picture or a folder of pictures; several give one JSON line per picture)";
 inline constexpr const char* kMeasureUsage =
-    "measure --image PATH... --markers FILE|DIR|PATTERN [--fov DEG] [-j N]\n"
-    "         (markers: one file for all, DIR/<picture name>.json, or a pattern where {} is the name)";
+    "measure --image PATH... [--markers FILE|DIR|PATTERN] [--fov DEG] [-j N]\n"
+    "         (markers: one file for all, DIR/<picture name>.json, or a pattern where {} is the name;\n"
+    "          eyes not given are placed by the face analysis)";
 
 inline constexpr const char* kWindowUsage =
     "window [--scene NAME] [--frames N] [--screenshot PATH] [--scale S]\n"

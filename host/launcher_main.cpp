@@ -2,13 +2,14 @@
 // starts the program that holds it, beside itself. `kestralon-pictures` runs `detect` and
 // `measure` with the engine and the codec libraries alone; `kestralon-app` holds every command
 // with the window, network and face libraries (the window, the runner, and `measure` without a
-// markers file, whose eyes the face analysis places).
+// markers file naming the eyes and box corners, whose eyes the face analysis places).
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "host/commands.h"
@@ -23,11 +24,26 @@ void PrintUsage(std::FILE* out) {
   }
 }
 
-bool HasArgument(int argc, char** argv, const char* name) {
-  for (int i = 2; i < argc; ++i) {
-    if (std::strcmp(argv[i], name) == 0) return true;
+// The value of the first `name` option; null when there is none.
+const char* ArgumentValue(int argc, char** argv, const char* name) {
+  for (int i = 2; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], name) == 0) return argv[i + 1];
   }
-  return false;
+  return nullptr;
+}
+
+// Whether `path` is one markers file that names the eyes and the box corners: only then does
+// measure run without the face analysis. Folders and patterns go to the program that has it.
+bool MarkersNameEveryMarker(const char* path) {
+  if (path == nullptr) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::string text;
+  text.resize(64 * 1024);
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  return text.find("\"eyes\"") != std::string::npos && text.find("\"upper_outer\"") != std::string::npos &&
+         text.find("\"lower_inner\"") != std::string::npos;
 }
 
 }  // namespace
@@ -46,8 +62,9 @@ int main(int argc, char** argv) {
     std::printf("kestralon %s\n", KESTRALON_VERSION);
     return 0;
   }
-  const bool picture = std::strcmp(command, "detect") == 0 ||
-                       (std::strcmp(command, "measure") == 0 && HasArgument(argc, argv, "--markers"));
+  const bool picture =
+      std::strcmp(command, "detect") == 0 ||
+      (std::strcmp(command, "measure") == 0 && MarkersNameEveryMarker(ArgumentValue(argc, argv, "--markers")));
   const bool app =
       std::strcmp(command, "measure") == 0 || std::strcmp(command, "window") == 0 || std::strcmp(command, "run") == 0;
   if (!picture && !app) {

@@ -95,6 +95,7 @@ void FaceDetector::Capture() {
   // Nothing of the previous capture survives: a capture without a face has no candidates.
   for (Eye* eye : {&leftEye, &rightEye}) {
     for (Iris& iris : eye->iris) iris = Iris{};
+    eye->pupilLocated = false;
   }
   texture = WorkingTexture(rtCapture);
   analogizeIrisSize = true;
@@ -148,24 +149,28 @@ void FaceDetector::LandmarkStep(platform::RenderTexture& source) {
   platform::Graphics::Blit(&source, rtCapture.get());
   texture->ReadPixels(*rtCapture, {0, 0, rtCapture->width(), rtCapture->height()}, 0, 0);
 
-  faceLandmarkPoints.clear();
-  int found = 0;
-  if (faceLandmarkDetector) {
-    // dlib reads pictures top-down; the texture's rows run bottom-up.
-    const cv::Mat upright = texture->ToMat(true);
-    found = faceLandmarkDetector->Detect(upright, faceLandmarkPoints);
-  }
-  if (found == FaceLandmarkDetector::kLandmarkCount) {
-    faceDetected = OnDetect();
-  } else {
-    faceDetected = false;
-  }
+  AnalyseLandmarks(texture->ToMat(true));
   faceDetectResult = true;
   if (!faceDetected) RaiseFaceDetectedDone();
 }
 
-void FaceDetector::IrisStep() {
-  if (!faceDetected || requestIrisDetection) return;
+bool FaceDetector::AnalyseLandmarks(const cv::Mat& upright) {
+  faceLandmarkPoints.clear();
+  int found = 0;
+  if (faceLandmarkDetector) {
+    cv::Rect area;
+    if (!faceSearchArea.empty()) {
+      area = cv::Rect(static_cast<int>(faceSearchArea.x * upright.cols), static_cast<int>(faceSearchArea.y * upright.rows),
+                      static_cast<int>(faceSearchArea.width * upright.cols),
+                      static_cast<int>(faceSearchArea.height * upright.rows));
+    }
+    found = faceLandmarkDetector->Detect(upright, faceLandmarkPoints, area);
+  }
+  faceDetected = found == FaceLandmarkDetector::kLandmarkCount && OnDetect();
+  return faceDetected;
+}
+
+bool FaceDetector::AnalyseIrises() {
   DetectIris(leftEye);
   bool found = DetermineIrisIntelligence(leftEye);
   if (found) {
@@ -173,6 +178,15 @@ void FaceDetector::IrisStep() {
     found = DetermineIrisIntelligence(rightEye);
   }
   if (found) {
+    LocatePupil(leftEye);
+    LocatePupil(rightEye);
+  }
+  return found;
+}
+
+void FaceDetector::IrisStep() {
+  if (!faceDetected || requestIrisDetection) return;
+  if (AnalyseIrises()) {
     requestIrisDetection = true;
     onIrisDetected.Invoke();
     RaiseFaceDetectedDone();
@@ -183,6 +197,8 @@ void FaceDetector::IrisStep() {
 }
 
 bool FaceDetector::OnDetect() {
+  leftEye.pupilLocated = false;
+  rightEye.pupilLocated = false;
   if (faceLandmarkPoints.size() < static_cast<size_t>(FaceLandmarkDetector::kLandmarkCount)) return false;
   for (int i = 0; i < 6; ++i) {
     leftEye.points[i] = faceLandmarkPoints[kLeftEyeBase + i];
@@ -305,5 +321,64 @@ bool FaceDetector::DetermineIrisIntelligence(Eye& eye) {
   }
   if (irisSizes.empty()) return false;
   eye.recommendationIris = irisSizes[irisSizes.size() / 2].index;
+  return true;
+}
+
+cv::Rect2f FaceDetector::FaceSearchAreaAroundJig(const std::array<cv::Point2f, 5>& marks, int width, int height) {
+  if (width < 1 || height < 1) return {};
+  for (const cv::Point2f& p : marks)
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return {};
+  const float jig = static_cast<float>(cv::norm(marks[4] - marks[0]));  // 108 mm
+  if (!(jig >= 8)) return {};
+  // The face around the bar: about 97 mm to either side, 75 mm above it and 150 mm below it.
+  const cv::Point2f c = marks[2];
+  const cv::Rect2f area(c.x - 0.9f * jig, c.y - 0.7f * jig, 1.8f * jig, 2.1f * jig);
+  const cv::Rect2f inside = area & cv::Rect2f(0, 0, static_cast<float>(width), static_cast<float>(height));
+  if (inside.empty()) return {};
+  return {inside.x / width, inside.y / height, inside.width / width, inside.height / height};
+}
+
+cv::Point2f FaceDetector::CandidateOnPicture(const Eye& eye, const Iris& iris) {
+  // Row 0 of the eye picture is the box's lowest row, y + height - 1 from the top.
+  return {static_cast<float>(eye.x) + iris.point.x, static_cast<float>(eye.y + eye.height - 1) - iris.point.y};
+}
+
+bool FaceDetector::LocatePupil(Eye& eye) {
+  eye.pupilLocated = false;
+  if (!texture || eye.width < 1 || eye.height < 1) return false;
+  std::array<EyeLocator::Candidate, 9> candidates;
+  for (size_t i = 0; i < eye.iris.size(); ++i) {
+    const Iris& iris = eye.iris[i];
+    candidates[i] = {CandidateOnPicture(eye, iris), iris.size};
+  }
+  // A top-down grey cut around the eye box, wide enough for the iris edge on either side.
+  const int margin = static_cast<int>(EyeLocator::ExpectedIrisRadius(eye.points)) * 2 + 2;
+  const int textureHeight = texture->height();
+  const cv::Rect wanted(eye.x - margin, eye.y - margin, eye.width + 2 * margin, eye.height + 2 * margin);
+  const cv::Rect cut = wanted & cv::Rect(0, 0, texture->width(), textureHeight);
+  if (cut.empty()) return false;
+  try {
+    const cv::Rect block(cut.x, textureHeight - cut.y - cut.height, cut.width, cut.height);
+    cv::cvtColor(texture->pixels()(block), eyeCut_, cv::COLOR_RGBA2GRAY);
+    cv::flip(eyeCut_, eyeCut_, 0);
+  } catch (const std::exception& e) {
+    platform::LogError(std::string("[FaceDetector] eye picture not cut for the pupil: ") + e.what());
+    return false;
+  }
+  EyeLocator::Result& result = eye.pupilResult;
+  if (!eyeLocator_.Locate(eyeCut_, cut.tl(), eye.points, candidates.data(), candidates.size(), result)) {
+    return false;
+  }
+  eye.pupil = result.point;
+  eye.pupilLocated = true;
+  // The recommended candidate is the marker of the iris scene: its centre goes onto the pupil,
+  // counted as the overlay reads it (y up from the box's lower edge).
+  Iris& chosen = eye.iris[static_cast<size_t>(std::clamp(eye.recommendationIris, 0, 8))];
+  chosen.point = {eye.pupil.x - static_cast<float>(eye.x), static_cast<float>(eye.y + eye.height) - eye.pupil.y};
+  if (!chosen.mat.empty() && chosen.size > 0) {
+    cv::cvtColor(eye.mat, chosen.mat, cv::COLOR_GRAY2RGBA);
+    cv::circle(chosen.mat, cv::Point(static_cast<int>(chosen.point.x), static_cast<int>(chosen.point.y)),
+               static_cast<int>(chosen.size), cv::Scalar(0, 255, 0, 255), 0);
+  }
   return true;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/eye_locator.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_texture.h"
 #include "platform/render/texture.h"
@@ -43,6 +44,11 @@ class FaceDetector : public platform::Component, public platform::ImageEffect {
     // Optional debug views: eye picture, normalised, blurred, searched with all circles.
     platform::Ref<platform::RawImage> imageMat, imageNormalize, imageGaussianBlur, imageHoughCircles;
     int houghCircleRadius = 20;  // centre radius of the nine searches, pixels
+    // The pupil found by the eye locator after the iris search: pixels of `texture`, y down from
+    // the top row; valid when `pupilLocated`. The recommended candidate is moved onto it.
+    cv::Point2f pupil{0, 0};
+    bool pupilLocated = false;
+    EyeLocator::Result pupilResult;  // how the locator found it
   };
 
   struct IrisSize {
@@ -86,6 +92,9 @@ class FaceDetector : public platform::Component, public platform::ImageEffect {
   int houghCircleMinRadius = 0;  // radii of the last search (recorded only)
   int houghCircleMaxRadius = 0;
   std::vector<IrisSize> irisSizes;  // working list of DetermineIrisIntelligence
+  // Where the face is searched on the next captures: fractions of the picture (x, y, width,
+  // height, y down); empty: the whole picture. The jig scene sets it from the found jig.
+  cv::Rect2f faceSearchArea;
 
   // Takes this object's camera, makes the three render targets for the current screen size
   // and enters preview. Called by the controller once the camera preview runs.
@@ -110,6 +119,16 @@ class FaceDetector : public platform::Component, public platform::ImageEffect {
   // nothing to `destination`: this camera's output is not used.
   void OnRenderImage(platform::RenderTexture& source, platform::RenderTexture& destination) override;
 
+  // The landmark step on a top-down RGBA picture: the 68 landmarks (face searched inside
+  // `faceSearchArea`), then OnDetect. Sets and returns `faceDetected`.
+  bool AnalyseLandmarks(const cv::Mat& upright);
+  // The iris step: both eyes' circle searches and recommendations, then their pupils. True when
+  // both eyes have a recommended candidate.
+  bool AnalyseIrises();
+  // The part of a picture of width x height px where a face wearing the jig with these five
+  // marks (picture px) lies, as fractions for `faceSearchArea`; empty for unusable marks.
+  static cv::Rect2f FaceSearchAreaAroundJig(const std::array<cv::Point2f, 5>& marks, int width, int height);
+
   // Copies the six landmarks of each eye from `faceLandmarkPoints`, derives the search radius
   // when `analogizeIrisSize`, and cuts both eye pictures; false when an eye box is unusable.
   bool OnDetect();
@@ -121,6 +140,12 @@ class FaceDetector : public platform::Component, public platform::ImageEffect {
   // Recommends the candidate of median radius; false (recommendation unchanged) when none has
   // a circle.
   bool DetermineIrisIntelligence(Eye& eye);
+  // Places the eye's pupil with the eye locator from its landmarks, its candidates and the full-
+  // resolution working picture, and moves the recommended candidate's centre onto it. False
+  // (pupil not located, candidates unchanged) without usable landmarks or picture.
+  bool LocatePupil(Eye& eye);
+  // A candidate's centre in pixels of `texture`, y down from the top row.
+  static cv::Point2f CandidateOnPicture(const Eye& eye, const Iris& iris);
 
   std::unique_ptr<platform::Component> Clone() const override { return nullptr; }
 
@@ -137,4 +162,6 @@ class FaceDetector : public platform::Component, public platform::ImageEffect {
   void IrisStep();
 
   platform::Ref<platform::Component> irisDetectorComponent_;  // keeps `irisDetector` checkable
+  EyeLocator eyeLocator_;
+  cv::Mat eyeCut_;  // grey, top-down cut of `texture` around one eye
 };

@@ -8,12 +8,53 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <algorithm>
+#include <cmath>
 #include <opencv2/imgproc.hpp>
 
 #include "platform/fs/resources.h"
 #include "platform/log/log.h"
 
+namespace grey_view {
+
+// An 8-bit grey cv::Mat seen through dlib's generic image interface, so that the face search and
+// the shape predictor read the picture where it lies instead of a copy. The accessors are found
+// by argument-dependent lookup.
+struct GreyView {
+  const cv::Mat* mat = nullptr;
+};
+inline long num_rows(const GreyView& v) {
+  return v.mat->rows;
+}
+inline long num_columns(const GreyView& v) {
+  return v.mat->cols;
+}
+inline const void* image_data(const GreyView& v) {
+  return v.mat->data;
+}
+inline long width_step(const GreyView& v) {
+  return static_cast<long>(v.mat->step[0]);
+}
+
+}  // namespace grey_view
+
+namespace dlib {
+template <>
+struct image_traits<grey_view::GreyView> {
+  typedef unsigned char pixel_type;
+};
+}  // namespace dlib
+
+using grey_view::GreyView;
+
 namespace {
+
+// Width the face search area is scaled to: a face then spans about 150 px, well above the
+// detector's 80 px window, and the search costs a few milliseconds.
+constexpr int kSearchWidthWithArea = 200;
+// Without an area the whole picture is searched at this width (a face filling a third of the
+// picture's width still spans more than 100 px).
+constexpr int kSearchWidthWhole = 360;
 
 bool IsReadableFile(const std::filesystem::path& path) {
   std::error_code ec;
@@ -63,8 +104,8 @@ const dlib::frontal_face_detector& FrontalFaceDetectorPrototype() {
 struct FaceLandmarkDetector::Impl {
   dlib::frontal_face_detector faces = FrontalFaceDetectorPrototype();
   std::shared_ptr<const dlib::shape_predictor> predictor;
-  cv::Mat grey;  // reused between calls
-  dlib::array2d<unsigned char> image;
+  cv::Mat grey;   // reused between calls: the whole picture, full resolution
+  cv::Mat small;  // the search area at the search scale
 };
 
 std::string FaceLandmarkDetector::ResolveModelPath(const platform::Resources& resources, std::string_view fileName) {
@@ -91,7 +132,7 @@ bool FaceLandmarkDetector::hasModel() const {
   return impl_->predictor != nullptr;
 }
 
-int FaceLandmarkDetector::Detect(const cv::Mat& picture, std::vector<cv::Point2f>& landmarks) {
+int FaceLandmarkDetector::Detect(const cv::Mat& picture, std::vector<cv::Point2f>& landmarks, cv::Rect searchArea) {
   landmarks.clear();
   if (picture.empty() || picture.depth() != CV_8U || picture.dims != 2) return kRefusedInput;
   const int channels = picture.channels();
@@ -106,15 +147,27 @@ int FaceLandmarkDetector::Detect(const cv::Mat& picture, std::vector<cv::Point2f
       picture.copyTo(impl_->grey);
     }
     const cv::Mat& grey = impl_->grey;
-    impl_->image.set_size(grey.rows, grey.cols);
-    for (int r = 0; r < grey.rows; ++r) {
-      const unsigned char* row = grey.ptr<unsigned char>(r);
-      for (int c = 0; c < grey.cols; ++c) impl_->image[r][c] = row[c];
-    }
-    const std::vector<dlib::rectangle> found = impl_->faces(impl_->image);
+    cv::Rect area = searchArea & cv::Rect(0, 0, grey.cols, grey.rows);
+    const bool whole = area.width < 2 || area.height < 2;
+    if (whole) area = cv::Rect(0, 0, grey.cols, grey.rows);
+    // The face is searched at a reduced scale and its landmarks fitted on the full picture.
+    const double scale = std::min(1.0, (whole ? kSearchWidthWhole : kSearchWidthWithArea) / double(area.width));
+    const cv::Mat& searched = [&]() -> const cv::Mat& {
+      if (scale >= 1.0) {
+        impl_->small = grey(area);
+      } else {
+        cv::resize(grey(area), impl_->small, cv::Size(), scale, scale, cv::INTER_AREA);
+      }
+      return impl_->small;
+    }();
+    const std::vector<dlib::rectangle> found = impl_->faces(GreyView{&searched});
     if (found.empty()) return 0;
     // Only the first rectangle counts; the landmarks are searched inside it.
-    const dlib::full_object_detection shape = (*impl_->predictor)(impl_->image, found.front());
+    const dlib::rectangle& f = found.front();
+    const auto toPicture = [&](long v, int offset) { return static_cast<long>(std::lround(v / scale)) + offset; };
+    const dlib::rectangle face(toPicture(f.left(), area.x), toPicture(f.top(), area.y), toPicture(f.right(), area.x),
+                               toPicture(f.bottom(), area.y));
+    const dlib::full_object_detection shape = (*impl_->predictor)(GreyView{&grey}, face);
     if (shape.num_parts() != static_cast<unsigned long>(kLandmarkCount)) return 0;
     landmarks.reserve(kLandmarkCount);
     for (unsigned long i = 0; i < shape.num_parts(); ++i) {

@@ -5,6 +5,7 @@
 // component on the face camera); tests provide their own.
 
 #include <functional>
+#include <opencv2/core/types.hpp>
 
 #include "platform/runtime/component.h"
 
@@ -29,4 +30,7 @@ class FaceAnalysis : public platform::Component {
   // The face detector behind the analysis (candidates, recommended index, tuning fields); null
   // when the analysis has none.
   virtual FaceDetector* faceDetectorComponent() const { return nullptr; }
+  // Where the next captures search the face: fractions of the picture (x, y, width, height, y
+  // down); empty: everywhere. The jig scene narrows it to where the found jig is.
+  virtual void SetFaceSearchArea(cv::Rect2f area) { (void)area; }
 };

@@ -27,6 +27,9 @@ class FaceDetectorAnalysis : public FaceAnalysis {
     if (detector) detector->ResetListenerFaceDetectedDone();
   }
   FaceDetector* faceDetectorComponent() const override { return detector.get(); }
+  void SetFaceSearchArea(cv::Rect2f area) override {
+    if (detector) detector->faceSearchArea = area;
+  }
 
   platform::Ref<FaceDetector> detector;  // absent: no face is ever found
 };

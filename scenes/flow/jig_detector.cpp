@@ -1,5 +1,8 @@
 #include "scenes/flow/jig_detector.h"
 
+#include <array>
+
+#include "scenes/face/face_detector.h"
 #include "scenes/flow/jig_distance_result_screen.h"
 
 JigDetectCameraPreview* JigDetector::cameraPreviewInstance() const {
@@ -34,11 +37,19 @@ void JigDetector::_Capture_Preview() {
   if (auto* port = dynamic_cast<JigDistanceResultScreen*>(result); port && port->result)
     port->result->SetLayoutPending();
   const PatternSearchResult& found = preview->jigSearchExResult;
+  std::array<cv::Point2f, 5> marks{};
   if (found.isSearch) {
     for (int i = 0; i < 5; ++i) {
       const cv::Point2f p = found.getPreviewZigPoint(i);
+      marks[static_cast<size_t>(i)] = p;
       result->SetJigResultValue(i, {p.x, p.y});
     }
+  }
+  // The face is searched where the jig says it is: a small part of the picture.
+  if (faceDetector) {
+    faceDetector->SetFaceSearchArea(found.isSearch ? FaceDetector::FaceSearchAreaAroundJig(marks, preview->width,
+                                                                                             preview->height)
+                                                   : cv::Rect2f());
   }
   result->SetJigResults(found.isSearch);
   const cv::Point2f top = found.getFfaTopPoint(), bottom = found.getFfaBottomPoint();

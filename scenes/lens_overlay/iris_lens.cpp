@@ -76,8 +76,10 @@ void IrisLens::SetLensColliderActive(bool active) {
 }
 
 platform::Vec2 IrisLens::CandidateOverlayPoint(const FaceDetector::Eye& eye, const FaceDetector::Iris& iris) const {
-  const cv::Point2f picture(static_cast<float>(eye.x) + iris.point.x,
-                            static_cast<float>(eye.y + eye.height) - iris.point.y);
+  return PictureOverlayPoint({static_cast<float>(eye.x) + iris.point.x, static_cast<float>(eye.y + eye.height) - iris.point.y});
+}
+
+platform::Vec2 IrisLens::PictureOverlayPoint(cv::Point2f picture) const {
   if (!faceDetector) return {picture.x, -picture.y};
   const platform::Vec3 world = FaceScreenToWorld(*faceDetector, FacePointToScreen(*faceDetector, picture));
   // The overlay is placed by local position: a parent moved off the origin (the jig scene lays
@@ -93,23 +95,20 @@ void IrisLens::SetLensSafeZone(float fLeft, float fTop, float fRight, float fBot
   platform::LogDebug("vtSafeZoneLT.x = " + Num(fLeft) + ", vtSafeZoneLT.y = " + Num(fTop));
   vtSafeZoneRB = {fRight, fBottom, 0};
   platform::LogDebug("vtSafeZoneRB.x = " + Num(fRight) + ", vtSafeZoneRB.y = " + Num(fBottom));
-  float sumX = 0, sumY = 0;
-  int n = 0;
-  if (const FaceDetector::Eye* eye = EyeRecord()) {
-    for (int i = 0; i < kCandidateCount; ++i) {
-      const FaceDetector::Iris& candidate = eye->iris[static_cast<size_t>(i)];
-      if (!(candidate.size > 0)) continue;  // no circle for this radius step
-      const platform::Vec2 p = CandidateOverlayPoint(*eye, candidate);
-      if (p.x < fLeft || p.x > fRight || p.y < fBottom || p.y > fTop) continue;
-      platform::LogDebug("!!! eye_iris [" + std::to_string(i) + "] => x : " + Num(p.x) + ", y = " + Num(p.y));
-      sumX += p.x;
-      sumY += p.y;
-      ++n;
+  // The eye point is the pupil the face analysis located from this side's landmarks and
+  // candidates, when it lies in the zone; the zone's base point otherwise.
+  bool found = false;
+  const FaceDetector::Eye* eye = EyeRecord();
+  if (eye != nullptr && eye->pupilLocated) {
+    const platform::Vec2 p = PictureOverlayPoint(eye->pupil);
+    platform::LogDebug("!!! eye_iris pupil => x : " + Num(p.x) + ", y = " + Num(p.y));
+    if (p.x >= fLeft && p.x <= fRight && p.y >= fBottom && p.y <= fTop) {
+      vtEyePoint = {p.x, p.y, 0};
+      found = true;
     }
   }
-  if (n > 0) {
+  if (found) {
     platform::LogDebug("!!! eye_iris is corrected.");
-    vtEyePoint = {sumX / static_cast<float>(n), sumY / static_cast<float>(n), 0};
   } else {
     platform::LogDebug("!!! eye_iris is incorrected.");
     vtEyePoint = {fBaseEyeX, fBaseEyeY, 0};

@@ -60,13 +60,15 @@ class IrisLens : public LensOverlay {
   // Every box collider on trLens and below it on or off.
   void SetLensColliderActive(bool active) override;
   float LensScaleX() const override { return trLens ? trLens->transform().localScale.x : 0.0f; }
-  // Jig mode: the eye point is the mean of this side's candidate centres inside the zone
-  // (overlay units, y up), or (fBaseEyeX, fBaseEyeY) when none lies in it.
+  // Jig mode: the eye point is this side's pupil as the face analysis located it, when it lies
+  // inside the zone (overlay units, y up), else (fBaseEyeX, fBaseEyeY).
   void SetLensSafeZone(float fLeft, float fTop, float fRight, float fBottom, float fBaseEyeX, float fBaseEyeY);
   // Placement step for eye record `eye`: position of this object and scale of the quad.
   void UpdateIrisLens(const FaceDetector::Eye& eye);
   // Overlay point (y up) of a candidate centre of `eye` (y counted up from the box's lowest row).
   platform::Vec2 CandidateOverlayPoint(const FaceDetector::Eye& eye, const FaceDetector::Iris& iris) const;
+  // Overlay point (y up) of a point of the face detector's working picture (px, y down).
+  platform::Vec2 PictureOverlayPoint(cv::Point2f picture) const;
   // The quad's own material; null without `trLens` or a renderer on it.
   platform::Material* LensMaterial() const;
 

@@ -145,6 +145,7 @@ TEST_F(MeasureCommand, UnreadableInputIsAnErrorWithExitTwo) {
   WriteText("not_json.json", "{eyes: nope");
   WriteText("short.json", R"({"eyes": [[1, 2]], "upper_outer": [[1, 2], [3, 4]], "lower_inner": [[1, 2], [3, 4]]})");
   WriteText("text.png", "not a picture");
+  WriteText("one_corner.json", R"({"upper_outer": [[1, 2], [3, 4]]})");  // corners come in pairs
   const std::string image = " --image " + Path("capture.png");
   const std::string markers = " --markers " + Path("markers.json");
   const std::string cases[] = {
@@ -156,7 +157,7 @@ TEST_F(MeasureCommand, UnreadableInputIsAnErrorWithExitTwo) {
       image + markers + " --fov 0",
       image + markers + " --fov nan",
       image + markers + " --fov wide",
-      image,
+      image + " --markers " + Path("one_corner.json"),
       markers,
       image + markers + " --bogus",
   };

@@ -183,19 +183,26 @@ struct ZoneRig : LensRig {
   }
 };
 
-TEST(IrisLens, JigEyePointIsTheMeanOfTheCandidatesInsideTheZone) {
+TEST(IrisLens, JigEyePointIsTheLocatedPupilWhenItLiesInsideTheZone) {
   struct Case {
+    const char* name;
+    bool located;
     float left, top, right, bottom;
     Vec3 expected;
   };
+  // The pupil at picture (230, 108) is overlay (-26, 148); candidates 0 and 1 lie in the first
+  // zone too but no longer decide the point.
   const Case cases[] = {
-      {-50, 150, -20, 140, {-36, 147, 0}},  // candidates 0 and 1
-      {-10, 146, 0, 140, {-6, 144, 0}},     // candidate 2 only, edges inclusive
-      {-60, 140, -56, 130, {7, 8, 0}},      // only the six without a circle (box corner): the base point
-      {100, 50, 200, 0, {7, 8, 0}},         // none: the base point
+      {"pupil inside", true, -50, 150, -20, 140, {-26, 148, 0}},
+      {"pupil on the edges", true, -26, 148, 0, 140, {-26, 148, 0}},
+      {"pupil outside", true, -60, 140, -56, 130, {7, 8, 0}},
+      {"no pupil located", false, -50, 150, -20, 140, {7, 8, 0}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     ZoneRig rig;
+    rig.face->leftEye.pupil = {230, 108};
+    rig.face->leftEye.pupilLocated = c.located;
     rig.lens[0]->jigMode = true;
     rig.lens[0]->SetLensSafeZone(c.left, c.top, c.right, c.bottom, 7, 8);
     ExpectNear(rig.lens[0]->vtEyePoint, c.expected);
@@ -211,17 +218,19 @@ TEST(IrisLens, JigEyePointIsTheMeanOfTheCandidatesInsideTheZone) {
   }
 }
 
-TEST(IrisLens, ZoneAndCandidatesShareTheFrameOfAnOffsetParent) {
+TEST(IrisLens, ZoneAndPupilShareTheFrameOfAnOffsetParent) {
   // The jig scene lays its eye markers out 100 units up: their parent sits 100 units down.
   ZoneRig rig;
+  rig.face->leftEye.pupil = {230, 108};
+  rig.face->leftEye.pupilLocated = true;
   platform::SceneObject* markers = rig.host.runtime().CreateObject("ResultMarkers");
   markers->SetLocalPosition({0, -100, 0});
   rig.lens[0]->sceneObject().SetParent(markers, false);
   rig.lens[0]->jigMode = true;
-  rig.lens[0]->SetLensSafeZone(-50, 250, -20, 240, 7, 8);  // candidates 0 and 1, 100 up
-  ExpectNear(rig.lens[0]->vtEyePoint, {-36, 247, 0});
+  rig.lens[0]->SetLensSafeZone(-50, 250, -20, 240, 7, 8);  // the pupil, 100 up
+  ExpectNear(rig.lens[0]->vtEyePoint, {-26, 248, 0});
   rig.host.RunFrames(1);
-  ExpectNear(rig.lens[0]->sceneObject().worldPosition(), {-36, 147, -5});
+  ExpectNear(rig.lens[0]->sceneObject().worldPosition(), {-26, 148, -5});
 }
 
 TEST(IrisLens, ACandidateWithoutACircleGivesNoSizeAtTheBoxCorner) {

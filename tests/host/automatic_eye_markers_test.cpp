@@ -1,0 +1,171 @@
+// kestralon measure without the operator's eye markers, on the rendered nominal customers (the
+// portrait repainted with other skin and iris tones, lids, a pupil drop, turns, catch-lights and
+// uneven light): the eyes placed by the face analysis lie on the true pupils and give the PD the
+// chain gives on the true pupils. Each case prints its row of the automatic-marker table.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tools/lib/face_customer.h"
+#include "tools/lib/jig_scene.h"
+#include "tools/lib/jig_truth_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const std::string kPortrait = KESTRALON_SOURCE_DIR "/tests/tools/data/astronaut.png";
+
+json Measure(const std::string& arguments, int& status) {
+  const std::string command = std::string(KESTRALON_BINARY) + " measure " + arguments + " 2>/dev/null";
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return json();
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+  const int s = pclose(pipe);
+  status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+  return json::parse(out, nullptr, false);
+}
+
+double Distance(const json& point, const cv::Point2d& truth) {
+  return std::hypot(point[0].get<double>() - truth.x, point[1].get<double>() - truth.y);
+}
+
+// A picture in a directory of its own, with its truth and the box corners alone as markers.
+class RenderedCapture {
+ public:
+  explicit RenderedCapture(const std::string& name) {
+    dir_ = fs::temp_directory_path() / ("kestralon_automatic_" + name + "_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+  }
+  ~RenderedCapture() { fs::remove_all(dir_); }
+
+  bool Render(const fixtures::JigScene& scene) {
+    cv::Mat rgba;
+    if (!fixtures::RenderJigScene(scene, rgba, truth)) return false;
+    json corners;
+    for (int n = 0; n < 2; ++n) {
+      corners["upper_outer"].push_back({truth.upper_outer[n].x, truth.upper_outer[n].y});
+      corners["lower_inner"].push_back({truth.lower_inner[n].x, truth.lower_inner[n].y});
+    }
+    std::ofstream(Path("corners.json")) << corners.dump();
+    return fixtures::WriteRgbaPng(Path("capture.png"), rgba) && fixtures::WriteMarkersJson(Path("true.json"), truth);
+  }
+  std::string Path(const std::string& file) const { return (dir_ / file).string(); }
+
+  fixtures::JigTruth truth;
+
+ private:
+  fs::path dir_;
+};
+
+fixtures::JigScene NominalLook() {
+  fixtures::JigScene scene;
+  scene.blur_sigma = 0.8;
+  scene.noise_sigma = 2.0;
+  return scene;
+}
+
+class AutomaticEyeMarkers : public ::testing::TestWithParam<int> {};
+
+}  // namespace
+
+TEST_P(AutomaticEyeMarkers, EyesOnThePupilsGiveThePdOfTheTruePupils) {
+  const fixtures::FaceCustomer customer = fixtures::NominalCustomers()[static_cast<size_t>(GetParam())];
+  SCOPED_TRACE(customer.name);
+  fixtures::JigScene scene = NominalLook();
+  ASSERT_TRUE(fixtures::SetFaceCustomer(kPortrait, customer, scene));
+  RenderedCapture capture("customer" + std::to_string(GetParam()));
+  ASSERT_TRUE(capture.Render(scene));
+
+  int status = -1;
+  const json automatic = Measure("--image " + capture.Path("capture.png") + " --markers " + capture.Path("corners.json"), status);
+  ASSERT_EQ(status, 0);
+  const json given = Measure("--image " + capture.Path("capture.png") + " --markers " + capture.Path("true.json"), status);
+  ASSERT_EQ(status, 0);
+  EXPECT_TRUE(automatic["face_found"].get<bool>());
+  EXPECT_EQ(automatic["markers_source"]["eyes"], "automatic");
+  EXPECT_EQ(automatic["markers_source"]["upper_outer"], "given");
+  EXPECT_EQ(given["markers_source"]["eyes"], "given");
+  EXPECT_TRUE(given["face_found"].is_null());
+
+  double off[2];
+  for (int n = 0; n < 2; ++n) {
+    off[n] = Distance(automatic["eyes"][n], capture.truth.eyes[n]);
+    EXPECT_LT(off[n], 2.0) << "eye " << n;
+  }
+  double d[3];
+  const char* keys[3] = {"pd_right_mm", "pd_left_mm", "pd_total_mm"};
+  for (int k = 0; k < 3; ++k) {
+    ASSERT_TRUE(automatic[keys[k]].is_number()) << keys[k];
+    d[k] = automatic[keys[k]].get<double>() - given[keys[k]].get<double>();
+    EXPECT_LT(std::fabs(d[k]), 0.5) << keys[k];
+  }
+  // The fitting heights rest on the same corners: the eyes' height decides them.
+  EXPECT_NEAR(automatic["fh_right_mm"].get<double>(), given["fh_right_mm"].get<double>(), 0.5);
+  EXPECT_NEAR(automatic["fh_left_mm"].get<double>(), given["fh_left_mm"].get<double>(), 0.5);
+  std::printf("| %s | %.2f | %.2f | %+.2f | %+.2f | %+.2f | %+.2f | %+.2f |\n", customer.name.c_str(), off[0], off[1],
+              d[0], d[1], d[2], automatic["fh_right_mm"].get<double>() - given["fh_right_mm"].get<double>(),
+              automatic["fh_left_mm"].get<double>() - given["fh_left_mm"].get<double>());
+}
+
+INSTANTIATE_TEST_SUITE_P(NominalCustomers, AutomaticEyeMarkers,
+                         ::testing::Range(0, static_cast<int>(fixtures::NominalCustomers().size())));
+
+TEST(AutomaticMarkers, APictureAloneGivesThePdAndNoBoxValues) {
+  fixtures::JigScene scene = NominalLook();
+  ASSERT_TRUE(fixtures::SetFaceCustomer(kPortrait, fixtures::NominalCustomers()[0], scene));
+  RenderedCapture capture("alone");
+  ASSERT_TRUE(capture.Render(scene));
+  int status = -1;
+  const json alone = Measure("--image " + capture.Path("capture.png"), status);
+  ASSERT_EQ(status, 0);
+  const json given = Measure("--image " + capture.Path("capture.png") + " --markers " + capture.Path("true.json"), status);
+  ASSERT_EQ(status, 0);
+  EXPECT_TRUE(alone["face_found"].get<bool>());
+  for (const char* kind : {"eyes", "upper_outer", "lower_inner"}) EXPECT_EQ(alone["markers_source"][kind], "automatic");
+  for (const char* k : {"fh_right_mm", "fh_left_mm", "box_a_right_mm", "box_a_left_mm", "box_b_right_mm",
+                        "box_b_left_mm", "dbl_mm"}) {
+    EXPECT_TRUE(alone[k].is_null()) << k;
+  }
+  EXPECT_FALSE(alone["box_plausible"].get<bool>());
+  for (int n = 0; n < 2; ++n) EXPECT_LT(Distance(alone["eyes"][n], capture.truth.eyes[n]), 2.0);
+  // Without the operator's corners the frame centre lies midway between the eyes: the total
+  // stands, the split between the eyes is even.
+  ASSERT_TRUE(alone["pd_total_mm"].is_number());
+  EXPECT_NEAR(alone["pd_total_mm"].get<double>(), given["pd_total_mm"].get<double>(), 0.5);
+  EXPECT_NEAR(alone["pd_right_mm"].get<double>(), alone["pd_left_mm"].get<double>(), 0.3);
+}
+
+TEST(AutomaticMarkers, WithoutAFaceTheEyesTakeTheZonesBasePoints) {
+  fixtures::JigScene scene = NominalLook();
+  scene.draw_face = false;  // the jig and frame before a plain wall
+  RenderedCapture capture("noface");
+  ASSERT_TRUE(capture.Render(scene));
+  int status = -1;
+  const json j = Measure("--image " + capture.Path("capture.png") + " --markers " + capture.Path("corners.json"), status);
+  ASSERT_EQ(status, 0);
+  EXPECT_FALSE(j["face_found"].get<bool>());
+  EXPECT_EQ(j["markers_source"]["eyes"], "automatic");
+  // 32 mm to either side of the Center mark and 26 mm below it, on a level capture.
+  const json& marks = j["marks"];
+  const double mm = std::hypot(marks[4][0].get<double>() - marks[0][0].get<double>(),
+                               marks[4][1].get<double>() - marks[0][1].get<double>()) /
+                    108.0;
+  for (int n = 0; n < 2; ++n) {
+    const double side = n == 0 ? -1.0 : 1.0;
+    EXPECT_NEAR(j["eyes"][n][0].get<double>(), marks[2][0].get<double>() + side * 32 * mm, 1.0) << n;
+    EXPECT_NEAR(j["eyes"][n][1].get<double>(), marks[2][1].get<double>() + 26 * mm, 1.0) << n;
+  }
+  EXPECT_TRUE(j["pd_total_mm"].is_number());
+}
