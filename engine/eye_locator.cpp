@@ -8,16 +8,16 @@
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr float kAgreeRadii = 1.0f;      // candidates this many iris radii from the contour centre agree
-constexpr float kRayHalfAngleDeg = 30;   // rays within this angle of the horizontal on each side
+constexpr float kAgreeRadii = 1.0f;     // candidates this many iris radii from the contour centre agree
+constexpr float kRayHalfAngleDeg = 30;  // rays within this angle of the horizontal on each side
 constexpr float kRayStepDeg = 5;
-constexpr float kSampleStepPx = 0.25f;   // along a ray
-constexpr int kDerivativeSpan = 2;       // samples each side of the derivative (1 px in all)
-constexpr float kMinEdgeContrast = 3.0f; // grey levels per px at an iris edge
+constexpr float kSampleStepPx = 0.25f;    // along a ray
+constexpr int kDerivativeSpan = 2;        // samples each side of the derivative (1 px in all)
+constexpr float kMinEdgeContrast = 3.0f;  // grey levels per px at an iris edge
 constexpr int kMinEdgesPerSide = 4;
 constexpr float kFirstEdgeShare = 0.5f;  // the first step this strong against the ray's strongest
 constexpr float kOutlineGrowth = 1.3f;   // edge points may lie this far out of the outline, × its size
-constexpr int kFitRounds = 2;  // a second round recasts the rays from the first fit
+constexpr int kFitRounds = 2;            // a second round recasts the rays from the first fit
 
 bool Finite(cv::Point2f p) {
   return std::isfinite(p.x) && std::isfinite(p.y);

@@ -30,9 +30,9 @@ class EyeLocator {
     cv::Point2f point{0, 0};  // pupil centre, picture px, y down
     cv::Point2f start{0, 0};  // where the fit started: contour centre or candidate median, px
     Source source = Source::kNone;
-    int agreeing = 0;       // candidates with a radius within one iris radius of the contour centre
-    bool refined = false;   // the iris-edge fit gave the point (else point == start)
-    float irisRadius = 0;   // fitted iris radius, px; 0 without a fit
+    int agreeing = 0;      // candidates with a radius within one iris radius of the contour centre
+    bool refined = false;  // the iris-edge fit gave the point (else point == start)
+    float irisRadius = 0;  // fitted iris radius, px; 0 without a fit
   };
 
   // The eye-contour centre of the six landmarks (dlib order: outer corner, two upper-lid points,

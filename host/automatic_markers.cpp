@@ -10,7 +10,8 @@
 namespace {
 
 StillFaceAnalysis& Analysis() {
-  static StillFaceAnalysis analysis(FaceLandmarkDetector::ResolveModelPath(platform::Resources(), "sp_human_face_68.dat"));
+  static StillFaceAnalysis analysis(
+      FaceLandmarkDetector::ResolveModelPath(platform::Resources(), "sp_human_face_68.dat"));
   return analysis;
 }
 

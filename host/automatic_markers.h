@@ -9,9 +9,9 @@
 #include "engine/capture_measurement.h"
 
 struct AutomaticEyes {
-  bool faceFound = false;                // the face analysis found a face with both eyes
-  std::array<cv::Point2f, 2> eyes{};     // right eye first, px of the picture as taken
-  std::array<bool, 2> onPupil{};         // the located pupil was used (else the zone's base point)
+  bool faceFound = false;             // the face analysis found a face with both eyes
+  std::array<cv::Point2f, 2> eyes{};  // right eye first, px of the picture as taken
+  std::array<bool, 2> onPupil{};      // the located pupil was used (else the zone's base point)
 };
 
 // Eye markers for a picture whose jig `capture` found (rgba: the picture as taken, RGBA). Reads

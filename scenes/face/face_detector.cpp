@@ -160,9 +160,10 @@ bool FaceDetector::AnalyseLandmarks(const cv::Mat& upright) {
   if (faceLandmarkDetector) {
     cv::Rect area;
     if (!faceSearchArea.empty()) {
-      area = cv::Rect(static_cast<int>(faceSearchArea.x * upright.cols), static_cast<int>(faceSearchArea.y * upright.rows),
-                      static_cast<int>(faceSearchArea.width * upright.cols),
-                      static_cast<int>(faceSearchArea.height * upright.rows));
+      area =
+          cv::Rect(static_cast<int>(faceSearchArea.x * upright.cols), static_cast<int>(faceSearchArea.y * upright.rows),
+                   static_cast<int>(faceSearchArea.width * upright.cols),
+                   static_cast<int>(faceSearchArea.height * upright.rows));
     }
     found = faceLandmarkDetector->Detect(upright, faceLandmarkPoints, area);
   }

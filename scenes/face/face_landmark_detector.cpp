@@ -106,6 +106,7 @@ struct FaceLandmarkDetector::Impl {
   std::shared_ptr<const dlib::shape_predictor> predictor;
   cv::Mat grey;   // reused between calls: the whole picture, full resolution
   cv::Mat small;  // the search area at the search scale
+  std::vector<dlib::rect_detection> detections;
 };
 
 std::string FaceLandmarkDetector::ResolveModelPath(const platform::Resources& resources, std::string_view fileName) {
@@ -151,22 +152,37 @@ int FaceLandmarkDetector::Detect(const cv::Mat& picture, std::vector<cv::Point2f
     const bool whole = area.width < 2 || area.height < 2;
     if (whole) area = cv::Rect(0, 0, grey.cols, grey.rows);
     // The face is searched at a reduced scale and its landmarks fitted on the full picture.
-    const double scale = std::min(1.0, (whole ? kSearchWidthWhole : kSearchWidthWithArea) / double(area.width));
-    const cv::Mat& searched = [&]() -> const cv::Mat& {
+    // The face boxes of the detector come in steps of 6/5 in size; a box a step too large or
+    // small misplaces the landmarks. The area is searched at two scales half a step apart and
+    // the more confident face kept, as a full-resolution search keeps the best of all sizes.
+    const double wanted = (whole ? kSearchWidthWhole : kSearchWidthWithArea) / double(area.width);
+    double bestScale = 1.0, bestConfidence = -1e300;
+    dlib::rectangle best;
+    bool found = false;
+    for (const double step : {1.0, std::sqrt(6.0 / 5.0)}) {
+      const double scale = std::min(1.0, wanted * step);
       if (scale >= 1.0) {
         impl_->small = grey(area);
       } else {
         cv::resize(grey(area), impl_->small, cv::Size(), scale, scale, cv::INTER_AREA);
       }
-      return impl_->small;
-    }();
-    const std::vector<dlib::rectangle> found = impl_->faces(GreyView{&searched});
-    if (found.empty()) return 0;
-    // Only the first rectangle counts; the landmarks are searched inside it.
-    const dlib::rectangle& f = found.front();
-    const auto toPicture = [&](long v, int offset) { return static_cast<long>(std::lround(v / scale)) + offset; };
-    const dlib::rectangle face(toPicture(f.left(), area.x), toPicture(f.top(), area.y), toPicture(f.right(), area.x),
-                               toPicture(f.bottom(), area.y));
+      impl_->detections.clear();
+      impl_->faces(GreyView{&impl_->small}, impl_->detections);
+      for (const dlib::rect_detection& d : impl_->detections) {
+        if (d.detection_confidence > bestConfidence) {
+          bestConfidence = d.detection_confidence;
+          best = d.rect;
+          bestScale = scale;
+          found = true;
+        }
+      }
+      if (scale >= 1.0) break;
+    }
+    if (!found) return 0;
+    // The landmarks are searched inside the most confident face.
+    const auto toPicture = [&](long v, int offset) { return static_cast<long>(std::lround(v / bestScale)) + offset; };
+    const dlib::rectangle face(toPicture(best.left(), area.x), toPicture(best.top(), area.y),
+                               toPicture(best.right(), area.x), toPicture(best.bottom(), area.y));
     const dlib::full_object_detection shape = (*impl_->predictor)(GreyView{&grey}, face);
     if (shape.num_parts() != static_cast<unsigned long>(kLandmarkCount)) return 0;
     landmarks.reserve(kLandmarkCount);

@@ -40,7 +40,7 @@ class FaceLandmarkDetector {
   bool hasModel() const;
 
   // Finds faces on a top-down picture (8-bit grey, RGB or RGBA) and the 68 landmarks inside the
-  // first face rectangle dlib returns, in pixels (x right, y down). The face is searched at a
+  // most confident face rectangle dlib returns, in pixels (x right, y down). The face is searched at a
   // reduced scale inside searchArea (picture px; empty or outside the picture: the whole
   // picture), the landmarks are fitted at full resolution. Returns 68, 0 when no face was found,
   // kRefusedInput or kNoModel; `landmarks` is emptied unless 68 are returned.

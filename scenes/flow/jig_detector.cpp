@@ -47,9 +47,8 @@ void JigDetector::_Capture_Preview() {
   }
   // The face is searched where the jig says it is: a small part of the picture.
   if (faceDetector) {
-    faceDetector->SetFaceSearchArea(found.isSearch ? FaceDetector::FaceSearchAreaAroundJig(marks, preview->width,
-                                                                                             preview->height)
-                                                   : cv::Rect2f());
+    faceDetector->SetFaceSearchArea(
+        found.isSearch ? FaceDetector::FaceSearchAreaAroundJig(marks, preview->width, preview->height) : cv::Rect2f());
   }
   result->SetJigResults(found.isSearch);
   const cv::Point2f top = found.getFfaTopPoint(), bottom = found.getFfaBottomPoint();

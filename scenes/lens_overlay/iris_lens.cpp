@@ -76,7 +76,8 @@ void IrisLens::SetLensColliderActive(bool active) {
 }
 
 platform::Vec2 IrisLens::CandidateOverlayPoint(const FaceDetector::Eye& eye, const FaceDetector::Iris& iris) const {
-  return PictureOverlayPoint({static_cast<float>(eye.x) + iris.point.x, static_cast<float>(eye.y + eye.height) - iris.point.y});
+  return PictureOverlayPoint(
+      {static_cast<float>(eye.x) + iris.point.x, static_cast<float>(eye.y + eye.height) - iris.point.y});
 }
 
 platform::Vec2 IrisLens::PictureOverlayPoint(cv::Point2f picture) const {

@@ -66,8 +66,8 @@ struct DrawnEye {
   std::array<cv::Point2f, 6> Outline() const {
     const cv::Point2f c = OpeningCentre();
     const float s = std::sqrt(1 - 1 / 9.f);
-    return {c + cv::Point2f(-w, 0),         c + cv::Point2f(-w / 3, -upper * s), c + cv::Point2f(w / 3, -upper * s),
-            c + cv::Point2f(w, 0),          c + cv::Point2f(w / 3, lower * s),   c + cv::Point2f(-w / 3, lower * s)};
+    return {c + cv::Point2f(-w, 0), c + cv::Point2f(-w / 3, -upper * s), c + cv::Point2f(w / 3, -upper * s),
+            c + cv::Point2f(w, 0),  c + cv::Point2f(w / 3, lower * s),   c + cv::Point2f(-w / 3, lower * s)};
   }
 };
 

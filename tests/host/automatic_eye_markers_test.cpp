@@ -89,9 +89,11 @@ TEST_P(AutomaticEyeMarkers, EyesOnThePupilsGiveThePdOfTheTruePupils) {
   ASSERT_TRUE(capture.Render(scene));
 
   int status = -1;
-  const json automatic = Measure("--image " + capture.Path("capture.png") + " --markers " + capture.Path("corners.json"), status);
+  const json automatic =
+      Measure("--image " + capture.Path("capture.png") + " --markers " + capture.Path("corners.json"), status);
   ASSERT_EQ(status, 0);
-  const json given = Measure("--image " + capture.Path("capture.png") + " --markers " + capture.Path("true.json"), status);
+  const json given =
+      Measure("--image " + capture.Path("capture.png") + " --markers " + capture.Path("true.json"), status);
   ASSERT_EQ(status, 0);
   EXPECT_TRUE(automatic["face_found"].get<bool>());
   EXPECT_EQ(automatic["markers_source"]["eyes"], "automatic");
@@ -130,12 +132,13 @@ TEST(AutomaticMarkers, APictureAloneGivesThePdAndNoBoxValues) {
   int status = -1;
   const json alone = Measure("--image " + capture.Path("capture.png"), status);
   ASSERT_EQ(status, 0);
-  const json given = Measure("--image " + capture.Path("capture.png") + " --markers " + capture.Path("true.json"), status);
+  const json given =
+      Measure("--image " + capture.Path("capture.png") + " --markers " + capture.Path("true.json"), status);
   ASSERT_EQ(status, 0);
   EXPECT_TRUE(alone["face_found"].get<bool>());
   for (const char* kind : {"eyes", "upper_outer", "lower_inner"}) EXPECT_EQ(alone["markers_source"][kind], "automatic");
-  for (const char* k : {"fh_right_mm", "fh_left_mm", "box_a_right_mm", "box_a_left_mm", "box_b_right_mm",
-                        "box_b_left_mm", "dbl_mm"}) {
+  for (const char* k :
+       {"fh_right_mm", "fh_left_mm", "box_a_right_mm", "box_a_left_mm", "box_b_right_mm", "box_b_left_mm", "dbl_mm"}) {
     EXPECT_TRUE(alone[k].is_null()) << k;
   }
   EXPECT_FALSE(alone["box_plausible"].get<bool>());
@@ -153,7 +156,8 @@ TEST(AutomaticMarkers, WithoutAFaceTheEyesTakeTheZonesBasePoints) {
   RenderedCapture capture("noface");
   ASSERT_TRUE(capture.Render(scene));
   int status = -1;
-  const json j = Measure("--image " + capture.Path("capture.png") + " --markers " + capture.Path("corners.json"), status);
+  const json j =
+      Measure("--image " + capture.Path("capture.png") + " --markers " + capture.Path("corners.json"), status);
   ASSERT_EQ(status, 0);
   EXPECT_FALSE(j["face_found"].get<bool>());
   EXPECT_EQ(j["markers_source"]["eyes"], "automatic");

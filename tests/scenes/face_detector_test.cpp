@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "platform/fs/resources.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
@@ -26,6 +27,12 @@
 #include "scenes/face/face_detection_controller.h"
 #include "scenes/face/face_detector.h"
 #include "scenes/face/face_landmark_detector.h"
+#include "scenes/face/still_face_analysis.h"
+#include "tools/lib/face_customer.h"
+#include "tools/lib/jig_scene.h"
+
+#include <dlib/image_processing.h>
+#include <dlib/image_processing/frontal_face_detector.h>
 
 namespace {
 
@@ -190,6 +197,33 @@ TEST(FaceDetector, FindsTheFaceTheEyesAndBothIrisesOnThePortrait) {
   EXPECT_EQ(rig.events, "iris;done(1);");
 }
 
+TEST(FaceDetector, LocatesBothPupilsAndPutsTheRecommendedCandidateOnThem) {
+  FaceRig rig;
+  rig.face->Capture();
+  rig.Render(Astronaut());
+  rig.Render(Astronaut());
+  ASSERT_TRUE(rig.face->requestIrisDetection);
+  struct EyeCase {
+    const FaceDetector::Eye* eye;
+    cv::Point2f pupil;
+  };
+  for (const EyeCase& c : {EyeCase{&rig.face->rightEye, kRightPupil}, EyeCase{&rig.face->leftEye, kLeftPupil}}) {
+    ASSERT_TRUE(c.eye->pupilLocated);
+    EXPECT_TRUE(c.eye->pupilResult.refined);
+    EXPECT_LT(Distance(c.eye->pupil, c.pupil), 2.0f);  // the hand-measured pupils are whole pixels
+    // The iris scene's marker: the recommended candidate, read as the overlay reads it.
+    const FaceDetector::Iris& chosen = c.eye->iris[c.eye->recommendationIris];
+    const cv::Point2f marker(c.eye->x + chosen.point.x, c.eye->y + c.eye->height - chosen.point.y);
+    EXPECT_LT(Distance(marker, c.eye->pupil), 1e-3f);
+    EXPECT_FALSE(chosen.mat.empty());
+  }
+  // A retake that finds no face forgets the pupils.
+  rig.face->Capture();
+  EXPECT_FALSE(rig.face->leftEye.pupilLocated);
+  rig.Render(Uniform(512, 512, 90));
+  EXPECT_FALSE(rig.face->rightEye.pupilLocated);
+}
+
 TEST(FaceDetector, AnalysesWhatItsCameraRendersOnTheTwoFramesAfterCapture) {
   platform::HeadlessHost host;
   platform::FrameServices services{host.runtime()};
@@ -327,6 +361,55 @@ TEST(FaceDetector, InitializeMakesTheNamedTargetsFromTheScreenSize) {
   face.Capture();
   EXPECT_EQ(face.texture->height(), 61);
   EXPECT_TRUE(face.analogizeIrisSize);
+}
+
+TEST(FaceLandmarkDetector, ReducedScaleSearchNearTheJigKeepsTheEyePointsOfAFullSearch) {
+  // A 1080 x 1920 capture of a customer wearing the jig; the reference is dlib's own search over
+  // the whole picture at full resolution with the same model. The reduced-scale search finds a
+  // face box a pyramid step or a few pixels off, so the landmarks move by some pixels; the eye
+  // points the locator fits on the picture from them stay.
+  fixtures::JigScene scene;
+  scene.blur_sigma = 0.8;
+  scene.noise_sigma = 2.0;
+  ASSERT_TRUE(fixtures::SetFaceCustomer(KESTRALON_TEST_DATA "/astronaut.png", fixtures::NominalCustomers()[3], scene));
+  cv::Mat rgba;
+  fixtures::JigTruth truth;
+  ASSERT_TRUE(fixtures::RenderJigScene(scene, rgba, truth));
+  const std::string model = FaceLandmarkDetector::ResolveModelPath(platform::Resources(), "sp_human_face_68.dat");
+  cv::Mat grey;
+  cv::cvtColor(rgba, grey, cv::COLOR_RGBA2GRAY);
+  dlib::array2d<unsigned char> image(grey.rows, grey.cols);
+  for (int r = 0; r < grey.rows; ++r)
+    for (int c = 0; c < grey.cols; ++c) image[r][c] = grey.at<uchar>(r, c);
+  dlib::frontal_face_detector faces = dlib::get_frontal_face_detector();
+  dlib::shape_predictor predictor;
+  dlib::deserialize(model) >> predictor;
+  const std::vector<dlib::rectangle> found = faces(image);
+  ASSERT_FALSE(found.empty());
+  const dlib::full_object_detection reference = predictor(image, found.front());
+  std::vector<cv::Point2f> referencePoints;
+  for (int i = 0; i < 68; ++i) referencePoints.emplace_back(reference.part(i).x(), reference.part(i).y());
+
+  std::array<cv::Point2f, 5> marks;
+  for (int i = 0; i < 5; ++i) marks[i] = cv::Point2f(truth.marks[i]);
+  const cv::Rect2f area = FaceDetector::FaceSearchAreaAroundJig(marks, rgba.cols, rgba.rows);
+  ASSERT_FALSE(area.empty());
+  EXPECT_LT(area.area(), 0.35f) << "a small part of the picture";
+  StillFaceAnalysis fast(model);
+  ASSERT_TRUE(fast.Analyse(rgba, area));
+  StillFaceAnalysis full(model);
+  ASSERT_TRUE(full.Analyse(rgba));  // the face box, then the reference landmarks in its place
+  FaceDetector& face = full.detector();
+  face.faceLandmarkPoints = referencePoints;
+  ASSERT_TRUE(face.OnDetect());
+  ASSERT_TRUE(face.AnalyseIrises());
+  const FaceDetector::Eye* fastEyes[2] = {&fast.detector().rightEye, &fast.detector().leftEye};
+  const FaceDetector::Eye* fullEyes[2] = {&face.rightEye, &face.leftEye};
+  for (int n = 0; n < 2; ++n) {
+    ASSERT_TRUE(fastEyes[n]->pupilLocated && fullEyes[n]->pupilLocated);
+    EXPECT_LT(Distance(fastEyes[n]->pupil, fullEyes[n]->pupil), 1.0f) << n;
+    EXPECT_LT(Distance(fastEyes[n]->pupil, cv::Point2f(truth.eyes[n])), 1.0f) << n;
+  }
 }
 
 // ---- the steps on hand-made input ----

@@ -1,5 +1,5 @@
 // Both measuring scenes as their builders make them, end to end on a headless host: rendered
-// frames of the astronaut wearing the jig through a synthetic camera, the real preview, face
+// frames of a rendered customer wearing the jig through a synthetic camera, the real preview, face
 // analysis with the real landmark model, screen flow and result screen. The jig scene captures by
 // itself, passes the check and shows the solver's values; a retake returns to the live preview.
 // The iris scene captures on its button and shows its result.
@@ -30,21 +30,21 @@
 #include "scenes/jig/measuring_scene_parts.h"
 #include "scenes/lens_overlay/iris_lens.h"
 #include "scenes/result/jig_distance_result.h"
-#include "tools/lib/face_backdrop.h"
+#include "tools/lib/face_customer.h"
 #include "tools/lib/jig_scene.h"
 
 namespace {
 
 using Mode = UIControl::MODE;
 
-// The astronaut wearing the jig at 43 cm, at the field of view the camera settings name.
+// The first nominal customer (the portrait with eyes painted on known pupils) wearing the jig at
+// 43 cm, at the field of view the camera settings name.
 struct RenderedCustomer {
   RenderedCustomer() {
     fixtures::JigScene scene;
     scene.fov_deg = 67.0;
-    scene.distance_mm = 430;
-    hasFace = fixtures::SetAstronautBackdrop(KESTRALON_SOURCE_DIR "/tests/tools/data/astronaut.png", scene);
-    if (hasFace) scene.draw_face = false;
+    hasFace = fixtures::SetFaceCustomer(KESTRALON_SOURCE_DIR "/tests/tools/data/astronaut.png",
+                                        fixtures::NominalCustomers().front(), scene);
     ok = fixtures::RenderJigScene(scene, frame, truth);
   }
   cv::Mat frame;
@@ -122,19 +122,10 @@ TEST_F(MeasuringScene, JigSceneCapturesByItselfPassesTheCheckShowsTheValuesAndRe
   EXPECT_FALSE(area->activeSelf()) << "the live search area stays on the result screen";
 
   // The first passes show values where the eye markers settled: the lens overlays put them on
-  // the iris candidates inside the eye zones.
+  // the pupils the face analysis located (on the half-size working picture of this screen).
   host.RunFrames(50);
   const fixtures::JigTruth& truth = Customer().truth;
   ASSERT_NE(Value(1), "--.-");
-  EXPECT_NEAR(Number(Value(1)), truth.pd_right_mm, 5.0) << made.result->ResultTxt[0]->text;
-  EXPECT_NEAR(Number(Value(2)), truth.pd_left_mm, 5.0);
-  // The overlays' eye points are the mean of the candidate centres inside each zone; the
-  // candidates of this picture straddle the irises, so the automatic total PD is about 5.4 mm
-  // wide of the truth (each eye marker within 12 px, 3.5 mm, of its pupil).
-  EXPECT_NEAR(Number(Value(0)), truth.pd_total_mm, 7.0);
-  const float pxPerMm = std::hypot(made.result->vecJigResults[4].x - made.result->vecJigResults[0].x,
-                                   made.result->vecJigResults[4].y - made.result->vecJigResults[0].y) /
-                        108;
   const JigDistanceResult::LensSafeZone* zones[2] = {&made.result->zoneLeft, &made.result->zoneRight};
   for (int i = 0; i < 2; ++i) {
     const platform::Vec3 eye = made.result->IrisPoint[i]->localPosition();
@@ -142,8 +133,28 @@ TEST_F(MeasuringScene, JigSceneCapturesByItselfPassesTheCheckShowsTheValuesAndRe
         << "marker " << i << " on the fallback";
     const platform::Vec3 w = made.result->IrisPoint[i]->worldPosition();
     const cv::Point2d pupil = truth.eyes[1 - i];  // eye marker 0 is the subject's left eye
-    EXPECT_LT(std::hypot(w.x + truth.width / 2.f - pupil.x, truth.height / 2.f - w.y - pupil.y), 5 * pxPerMm)
-        << "marker " << i;
+    EXPECT_LT(std::hypot(w.x + truth.width / 2.f - pupil.x, truth.height / 2.f - w.y - pupil.y), 1.5) << "marker " << i;
+  }
+  {
+    // The values are the chain's on the true pupils with the box corners the screen laid out.
+    JigDistanceResult& r = *made.result;
+    auto picture = [&](const std::vector<platform::Ref<platform::SceneObject>>& v, size_t i) {
+      const platform::Vec3 w = v[i]->worldPosition();
+      return cv::Point2f(w.x + truth.width / 2.f, truth.height / 2.f - w.y);
+    };
+    JigMarkers markers;
+    markers.eyes = {cv::Point2f(truth.eyes[0]), cv::Point2f(truth.eyes[1])};
+    markers.lower_inner = {picture(r.ZigPointR, 1), picture(r.ZigPointL, 1)};
+    markers.upper_outer = {picture(r.ZigPointR, 0), picture(r.ZigPointL, 0)};
+    std::array<cv::Point2f, 5> jig;
+    for (int i = 0; i < 5; ++i) jig[i] = {r.vecJigResults[i].x, r.vecJigResults[i].y};
+    MeasurementChain chain;
+    chain.SetCamera(&made.preview.preview->cameraAngleMgr);
+    ASSERT_EQ(chain.Run(jig, markers), 4);
+    EXPECT_NEAR(Number(Value(0)), chain.pd.m_fPD, 0.5) << r.ResultTxt[0]->text;
+    EXPECT_NEAR(Number(Value(1)), chain.pd.m_fRPD, 0.5);
+    EXPECT_NEAR(Number(Value(2)), chain.pd.m_fLPD, 0.5);
+    EXPECT_NEAR(Number(Value(0)), truth.pd_total_mm, 1.5);
   }
 
   // The operator puts the markers on the pupils and box corners: values within 1.5 mm of the

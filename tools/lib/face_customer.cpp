@@ -54,11 +54,11 @@ void PaintEye(cv::Mat& rgba, cv::Point2d pupil, double k, const FaceCustomer& c,
   const cv::Rect cheek(static_cast<int>(pupil.x - 0.3 * half_width), static_cast<int>(pupil.y + 2.2 * lower),
                        std::max(1, static_cast<int>(0.6 * half_width)), std::max(1, static_cast<int>(0.5 * lower)));
   const cv::Scalar skin = cv::mean(rgba(cheek & cv::Rect(0, 0, rgba.cols, rgba.rows)));
-  cv::ellipse(rgba, Fixed(centre), cv::Size(FixedLength(1.25 * half_width), FixedLength(1.9 * upper + 0.3 * k)), 0,
-              0, 360, skin, cv::FILLED, cv::LINE_AA, kShift);
+  cv::ellipse(rgba, Fixed(centre), cv::Size(FixedLength(1.25 * half_width), FixedLength(1.9 * upper + 0.3 * k)), 0, 0,
+              360, skin, cv::FILLED, cv::LINE_AA, kShift);
   cv::ellipse(rgba, Fixed(centre - cv::Point2d(0, 0.4 * upper)),
-              cv::Size(FixedLength(1.05 * half_width), FixedLength(1.2 * upper)), 0, 180, 360, skin * 0.85,
-              cv::FILLED, cv::LINE_AA, kShift);
+              cv::Size(FixedLength(1.05 * half_width), FixedLength(1.2 * upper)), 0, 180, 360, skin * 0.85, cv::FILLED,
+              cv::LINE_AA, kShift);
 
   // The eye itself on a layer, kept only inside the opening.
   cv::Mat layer = rgba.clone();
@@ -68,8 +68,8 @@ void PaintEye(cv::Mat& rgba, cv::Point2d pupil, double k, const FaceCustomer& c,
   cv::fillPoly(layer, std::vector<std::vector<cv::Point>>{opening}, cv::Scalar(226, 222, 216, 255), cv::LINE_AA,
                kShift);
   cv::circle(layer, Fixed(pupil), FixedLength(r_iris), Rgba(c.iris), cv::FILLED, cv::LINE_AA, kShift);
-  cv::circle(layer, Fixed(pupil), FixedLength(0.7 * r_iris), Rgba(c.iris, 1.12), std::max(1, static_cast<int>(0.15 * r_iris)),
-             cv::LINE_AA, kShift);
+  cv::circle(layer, Fixed(pupil), FixedLength(0.7 * r_iris), Rgba(c.iris, 1.12),
+             std::max(1, static_cast<int>(0.15 * r_iris)), cv::LINE_AA, kShift);
   cv::circle(layer, Fixed(pupil), FixedLength(0.94 * r_iris), Rgba(c.iris, 0.62),
              std::max(1, static_cast<int>(0.12 * r_iris)), cv::LINE_AA, kShift);
   cv::circle(layer, Fixed(pupil), FixedLength(c.pupil_radius_mm * k), cv::Scalar(14, 12, 12, 255), cv::FILLED,
@@ -78,10 +78,12 @@ void PaintEye(cv::Mat& rgba, cv::Point2d pupil, double k, const FaceCustomer& c,
     // Up and toward the light, mirrored on the two eyes as a window reflects in both.
     const double side = picture_left ? 1.0 : 0.7;
     const cv::Point2d at = pupil + cv::Point2d(-0.6 * side, -0.8) * (c.catch_light_offset * r_iris);
-    cv::circle(layer, Fixed(at), FixedLength(0.45 * k), cv::Scalar(250, 250, 250, 255), cv::FILLED, cv::LINE_AA, kShift);
+    cv::circle(layer, Fixed(at), FixedLength(0.45 * k), cv::Scalar(250, 250, 250, 255), cv::FILLED, cv::LINE_AA,
+               kShift);
   }
   // The upper lid's shadow on the eye.
-  cv::polylines(layer, std::vector<std::vector<cv::Point>>{std::vector<cv::Point>(opening.begin(), opening.begin() + 49)},
+  cv::polylines(layer,
+                std::vector<std::vector<cv::Point>>{std::vector<cv::Point>(opening.begin(), opening.begin() + 49)},
                 false, Rgba(c.iris, 0.5), std::max(1, static_cast<int>(0.5 * k)), cv::LINE_AA, kShift);
   for (int y = 0; y < rgba.rows; ++y) {
     const uchar* m = mask.ptr<uchar>(y);
@@ -94,7 +96,8 @@ void PaintEye(cv::Mat& rgba, cv::Point2d pupil, double k, const FaceCustomer& c,
     }
   }
   // Lashes along the upper lid.
-  cv::polylines(rgba, std::vector<std::vector<cv::Point>>{std::vector<cv::Point>(opening.begin(), opening.begin() + 49)},
+  cv::polylines(rgba,
+                std::vector<std::vector<cv::Point>>{std::vector<cv::Point>(opening.begin(), opening.begin() + 49)},
                 false, cv::Scalar(38, 28, 26, 255), std::max(1, static_cast<int>(0.7 * k)), cv::LINE_AA, kShift);
 }
 

@@ -24,16 +24,16 @@ struct FaceCustomer {
   double light_gradient = 0.2;  // uneven light, 0 .. 0.9
   double light_angle_deg = 0.0;
   // Look of the face and eyes.
-  cv::Scalar skin{1.0, 1.0, 1.0};   // R, G, B factors on the portrait
-  cv::Scalar iris{92, 66, 44};      // iris colour, R, G, B
+  cv::Scalar skin{1.0, 1.0, 1.0};  // R, G, B factors on the portrait
+  cv::Scalar iris{92, 66, 44};     // iris colour, R, G, B
   double iris_radius_mm = 5.9;
   double pupil_radius_mm = 1.8;
-  double opening_mm = 10.0;         // height of the eye opening (lid to lid)
-  double opening_width_mm = 27.0;   // corner to corner
+  double opening_mm = 10.0;            // height of the eye opening (lid to lid)
+  double opening_width_mm = 27.0;      // corner to corner
   double pupil_below_centre_mm = 0.0;  // pupil drop inside the opening (looking down), mm
-  double lid_droop = 0.0;           // 0 .. 1: the upper lid flattened toward the pupil
-  bool catch_light = true;          // a small reflection up and out of the pupil centre
-  double catch_light_offset = 0.45; // its distance from the pupil centre, × iris radius
+  double lid_droop = 0.0;              // 0 .. 1: the upper lid flattened toward the pupil
+  bool catch_light = true;             // a small reflection up and out of the pupil centre
+  double catch_light_offset = 0.45;    // its distance from the pupil centre, × iris radius
 };
 
 // The ten nominal customers of the automatic-marker table: skin and iris tones, lid shapes, a
