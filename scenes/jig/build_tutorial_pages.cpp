@@ -125,7 +125,7 @@ TutorialFineTuning* MakeExercise(platform::Scene& scene, SceneObject* parent, Ji
     const std::string n = std::to_string(i + 1);
     platform::Image* guide = JigLayout::MakeDecoration(scene, area, "Guide" + n, kCentre, objectsAndGuides[i].second,
                                                        {120, 120}, Color(1, 1, 1, 0.9f));
-    guide->sprite = PanelBuild::FaceSprite("tutorial_guide", Color(1, 1, 1, 0.35f));
+    guide->sprite = PanelBuild::FaceSprite("tutorial_guide", Color(1, 0.8f, 0.2f, 0.6f));
     guide->sceneObject().SetActive(false);
     platform::Image* object = UiBuild::MakeImage(scene, area, "Object" + n, kCentre, objectsAndGuides[i].first,
                                                  {100, 100}, JigLayout::kMarker);
@@ -173,15 +173,16 @@ const FrameType kFrameTypes[] = {{"Rimless", "TOGGLE_FRAME_RIMLESS"},
                                  {"Plastic", "TOGGLE_FRAME_PLASTIC"}};
 
 platform::ToggleGroup* MakeFrameTypes(platform::Scene& scene, SceneObject* parent, float y, JigTutorial* wired) {
-  SceneObject* row = UiBuild::MakeRect(scene, parent, "FrameTypes", kCentre, {0, y}, {1000, 100});
+  SceneObject* row = UiBuild::MakeRect(scene, parent, "FrameTypes", kCentre, {0, y}, {1000, 200});
   auto* group = row->AddComponent<platform::ToggleGroup>();
   group->allowSwitchOff = true;
-  float x = -375;
+  int i = 0;
   for (const FrameType& type : kFrameTypes) {
+    const Vec2 at{i % 2 == 0 ? -250.0f : 250.0f, i < 2 ? 50.0f : -50.0f};
+    ++i;
     platform::Toggle* toggle =
-        LabelBuild::MakeToggle(scene, row, type.name, type.key, kCentre, {x, 0}, {240, 90}, group, false, 30);
+        LabelBuild::MakeToggle(scene, row, type.name, type.key, kCentre, at, {480, 90}, group, false, 36);
     if (toggle->graphic) toggle->graphic->SetEnabled(false);
-    x += 250;
     if (wired) {
       platform::Ref<JigTutorial> self(wired);
       toggle->onValueChanged.AddListener([self, toggle](bool) {
@@ -216,25 +217,28 @@ platform::InputField* MakeFormInput(platform::Scene& scene, SceneObject* parent,
 
 // The customer form of step 8, with the blocker shown over it once it is complete.
 void BuildCustomerForm(platform::Scene& scene, const Page& page, JigTutorial& tutorial) {
-  SceneObject* form = JigLayout::MakePanel(scene, page.panel, "Form", kCentre, {0, 40}, {1040, 560});
-  tutorial.if_customer_name = MakeFormInput(scene, form, "Input_CustomerName", "LABEL_CUSTOMER_NAME", 170, &tutorial);
-  tutorial.if_customer_RefNo = MakeFormInput(scene, form, "Input_CustomerRefNo", "LABEL_CUSTOMER_REFNO", 40, &tutorial);
-  LabelBuild::MakeLabel(scene, form, "FrameType_Label", "LABEL_FRAME_TYPE", 38, kCentre, {0, -80}, {1000, 70},
+  SceneObject* form = JigLayout::MakePanel(scene, page.panel, "Form", kCentre, {0, -160}, {1040, 620},
+                                           Color(0.08f, 0.09f, 0.1f, 0.97f));
+  tutorial.if_customer_name = MakeFormInput(scene, form, "Input_CustomerName", "LABEL_CUSTOMER_NAME", 230, &tutorial);
+  tutorial.if_customer_RefNo =
+      MakeFormInput(scene, form, "Input_CustomerRefNo", "LABEL_CUSTOMER_REFNO", 110, &tutorial);
+  LabelBuild::MakeLabel(scene, form, "FrameType_Label", "LABEL_FRAME_TYPE", 38, kCentre, {0, 10}, {1000, 70},
                         platform::TextAnchor::MiddleLeft, Color::White());
-  tutorial.togglegroup_tutorial_frameType = MakeFrameTypes(scene, form, -180, &tutorial);
+  tutorial.togglegroup_tutorial_frameType = MakeFrameTypes(scene, form, -170, &tutorial);
   platform::Image* block =
-      UiBuild::MakeImage(scene, form, "Block", kCentre, {0, 0}, {1040, 560}, Color(0.1f, 0.3f, 0.1f, 0.45f));
+      UiBuild::MakeImage(scene, form, "Block", kCentre, {0, 0}, {1040, 620}, Color(0.1f, 0.3f, 0.1f, 0.25f));
   block->sceneObject().SetActive(false);
   tutorial.go_tutorial_step8_block = block->sceneObject().ref();
 }
 
 // A later page's read-only copy of the customer's answers.
 void BuildCustomerSummary(platform::Scene& scene, const Page& page, JigTutorial& tutorial) {
-  SceneObject* form = JigLayout::MakePanel(scene, page.panel, "Form", kCentre, {0, 40}, {1040, 460});
+  SceneObject* form = JigLayout::MakePanel(scene, page.panel, "Form", kCentre, {0, -160}, {1040, 520},
+                                           Color(0.08f, 0.09f, 0.1f, 0.97f));
   tutorial.ifs_customer_name.push_back(
-      MakeFormInput(scene, form, "Input_CustomerName", "LABEL_CUSTOMER_NAME", 130, nullptr));
+      MakeFormInput(scene, form, "Input_CustomerName", "LABEL_CUSTOMER_NAME", 180, nullptr));
   tutorial.ifs_customer_RefNo.push_back(
-      MakeFormInput(scene, form, "Input_CustomerRefNo", "LABEL_CUSTOMER_REFNO", 10, nullptr));
+      MakeFormInput(scene, form, "Input_CustomerRefNo", "LABEL_CUSTOMER_REFNO", 60, nullptr));
   tutorial.togglegroups_tutorial_frameType.push_back(MakeFrameTypes(scene, form, -130, nullptr));
 }
 
@@ -258,7 +262,7 @@ JigTutorial* BuildTutorialPages(platform::Scene& scene, SceneObject* canvas, Jig
         tutorial->gos_tutorial_step2 = MakeTask(scene, page, *tutorial, mode);
         tutorial->text_tutorial_step2_Timer =
             UiBuild::MakeText(scene, page.panel, "Timer", std::to_string(JigTutorial::TIMER_SEC_NUMBER_MAX), 260,
-                              kCentre, {0, 0}, {600, 400}, platform::TextAnchor::MiddleCenter, Color::White());
+                              kCentre, {0, -420}, {600, 300}, platform::TextAnchor::MiddleCenter, Color::White());
         break;
       }
       case MODE::Tutorial_Step3:

@@ -1,5 +1,7 @@
 #include "scenes/widgets/android_key_manager.h"
 
+#include "scenes/tutorial/jig_tutorial.h"
+
 #include "platform/input/input.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/scene_object.h"
@@ -38,7 +40,17 @@ void AndroidKeyManager::BackKey() {
       uiControl->CameraResult();
       return;
     default:
-      if (quit_.Press(runtime().time().time)) runtime().RequestQuit();
-      return;
+      break;
   }
+  // In the tutorial the back key pages back; on its first page it leaves the tutorial.
+  if (static_cast<int>(uiControl->currentMode) >= static_cast<int>(Mode::Tutorial_Step0)) {
+    if (auto* tutorial = uiControl->GetComponent<JigTutorial>()) {
+      if (uiControl->currentMode == Mode::Tutorial_Step0)
+        tutorial->OnClicked_Tutorial_Quit();
+      else
+        tutorial->OnClicked_Tutorial_Back();
+      return;
+    }
+  }
+  if (quit_.Press(runtime().time().time)) runtime().RequestQuit();
 }
