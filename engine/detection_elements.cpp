@@ -44,17 +44,7 @@ int DetectionElements::AddElement(double dbLeftX, double dbLeftY, double dbLeftS
 int DetectionElements::AddElementSide(double dbSubX, double dbSubY, double dbTopX, double dbTopY, double dbBottomX,
                                       double dbBottomY, double dbGrade, double dbAngle, double dbDist) {
   if (m_emMode != Definition::detectionTypeSide) return -1;
-  tagVerifySet e;
-  e.dbLeftX = dbTopX;
-  e.dbLeftY = dbTopY;
-  e.dbCenterX = dbSubX;
-  e.dbCenterY = dbSubY;
-  e.dbRightX = dbBottomX;
-  e.dbRightY = dbBottomY;
-  e.dbGrade = dbGrade;
-  e.dbAngle = dbAngle;
-  e.dbDist = dbDist;
-  return AddElement(e);
+  return AddElement(dbTopX, dbTopY, dbSubX, dbSubY, dbBottomX, dbBottomY, dbGrade, dbAngle, dbDist);
 }
 
 int DetectionElements::AddElement(double dbLeftX, double dbLeftY, double dbCenterX, double dbCenterY, double dbRightX,
