@@ -107,6 +107,9 @@ class FaceDetector : public platform::Component, public platform::ImageEffect {
   void SetListenerFaceDetectedDone(std::function<void()> callback);
   // Drops the end-of-detection event and its listeners.
   void ResetListenerFaceDetectedDone();
+  // True from Capture until this capture's analysis has ended (no face, no iris, or both eyes'
+  // candidates found).
+  bool Analysing() const { return onCapture && !(faceDetectResult && (!faceDetected || requestIrisDetection)); }
 
   void SetHoughCircleRadius(int radius, bool left);
   int GetHoughCircleRadius(bool left) const;

@@ -17,6 +17,8 @@ class FaceAnalysis : public platform::Component {
   virtual bool faceDetected() const = 0;
   // True while a captured picture is shown and analysed.
   virtual bool onCapture() const = 0;
+  // True from a capture until its analysis has ended; false while nothing is analysed.
+  virtual bool analysing() const { return false; }
   // Prepares the analysis once the camera preview is initialised.
   virtual void Initialize() = 0;
   // Analyses the next rendered frames as the captured picture; the done listener runs after.

@@ -11,6 +11,7 @@ class FaceDetectorAnalysis : public FaceAnalysis {
  public:
   bool faceDetected() const override { return detector && detector->faceDetected; }
   bool onCapture() const override { return detector && detector->onCapture; }
+  bool analysing() const override { return detector && detector->Analysing(); }
   void Initialize() override {
     if (detector) detector->Initialize();
   }

@@ -18,7 +18,6 @@
 #include "scenes/result/finetuning.h"
 #include "scenes/result/finetuning_arrow.h"
 #include "scenes/tools/drag_test.h"
-#include "scenes/tools/mouse_drag.h"
 #include "scenes/tools/pinch_zoom.h"
 
 namespace {
@@ -70,9 +69,10 @@ Finetuning* BuildPad(platform::Scene& scene, SceneObject* panel, DistanceResult&
 }
 
 // A grab area on a marker: a drag moves the marker's group, a tap makes it the pad's target.
-// On an eye marker a tap also asks for that eye's iris candidates.
+// An eye marker's tap neither zooms onto the eye nor opens a candidate picker: the lens overlays
+// would take the camera there on every press, and the jig scene has no picker.
 void AddHandle(platform::Scene& scene, const Ref<SceneObject>& marker, DistanceResult& result, PinchZoom* zoom,
-               Finetuning* pad, IrisDetector& detector, int eye) {
+               Finetuning* pad) {
   if (!marker) return;
   SceneObject* handle = scene.CreateObject("Handle", marker.get());
   handle->AddComponent<platform::BoxCollider>()->size = {kHandleSize, kHandleSize, 1};
@@ -81,10 +81,6 @@ void AddHandle(platform::Scene& scene, const Ref<SceneObject>& marker, DistanceR
   drag->distanceresult = &result;
   drag->parentsOBJ = marker;
   drag->findtuning = pad;
-  if (eye < 0) return;
-  auto* tap = handle->AddComponent<MouseDrag>();
-  tap->targetOBJ = detector.sceneObject().ref();
-  tap->bLeft = eye == 0;
 }
 
 }  // namespace
@@ -93,10 +89,9 @@ void BuildMarkerTools(platform::Scene& scene, SceneObject* panel, DistanceResult
                       UIControl& ui) {
   Finetuning* pad = BuildPad(scene, panel, result);
   auto* zoom = detector.GetComponent<PinchZoom>();
-  for (int i = 0; i < 2 && i < static_cast<int>(result.IrisPoint.size()); ++i)
-    AddHandle(scene, result.IrisPoint[static_cast<size_t>(i)], result, zoom, pad, detector, i);
+  for (const auto& eye : result.IrisPoint) AddHandle(scene, eye, result, zoom, pad);
   for (const auto* side : {&result.ZigPointR, &result.ZigPointL})
-    for (const auto& corner : *side) AddHandle(scene, corner, result, zoom, pad, detector, -1);
+    for (const auto& corner : *side) AddHandle(scene, corner, result, zoom, pad);
 
   // The pen: each tap switches it and clears the drawing.
   Ref<UIControl> target(&ui);

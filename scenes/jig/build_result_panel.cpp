@@ -18,6 +18,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 #include "platform/ui/ui_build.h"
+#include "scenes/flow/iris_detector.h"
 #include "scenes/flow/ui_control.h"
 #include "scenes/jig/jig_layout.h"
 #include "scenes/jig/measuring_scene_parts.h"
@@ -196,30 +197,43 @@ void ColourUnitsWithTheirValues(JigDistanceResult& result) {
   for (const auto* values : {&result.text_ROH, &result.text_LOH}) collect(*values, result.texts_fh_unit);
 }
 
-// The eye markers are the contact-lens overlays in jig mode (tracker look): the result screen
-// hands them the eye zones at each capture and reads their eye points. Their controller stays
-// unset: its per-frame jig placement would put a marker back after the operator moved it.
-void BuildEyeLenses(platform::Scene& scene, JigDistanceResult& result, FaceDetector* face) {
+// The contact-lens overlays of the jig scene, in jig mode beside the eye markers: the result
+// screen gives them their eye points (the zones at each capture) and size (10 mm), and each frame
+// they sit on that point, so a dragged marker leaves the overlay on the eye the analysis found.
+// Linked to the detection controller: tracker look and candidate on each analysis, the picked
+// lens with its opacity and the eye mask in the lens look. Hidden until a capture passes.
+void BuildEyeLenses(platform::Scene& scene, JigDistanceResult& result, IrisDetector& detector, FaceDetector* face) {
   cv::Mat ring(64, 64, CV_8UC4, cv::Scalar(0, 0, 0, 0));
   cv::circle(ring, {32, 32}, 28, cv::Scalar(255, 255, 255, 255), 4, cv::LINE_AA);
   platform::TexturePtr tracker = platform::Texture::FromMat(ring, true);
   platform::TexturePtr white = platform::Texture::FromMat(cv::Mat(4, 4, CV_8UC4, cv::Scalar::all(255)), true);
+  // The eye points are in the eye markers' frame: the parent sits where the markers' parent does.
+  SceneObject* parent = scene.CreateObject("LensOverlays");
+  const SceneObject* markers =
+      result.IrisPoint.empty() || !result.IrisPoint[0] ? nullptr : result.IrisPoint[0]->parent();
+  if (markers != nullptr) parent->SetLocalPosition(markers->localPosition());
   Ref<IrisLens>* slots[2] = {&result.irisLensLeft, &result.irisLensRight};
-  for (size_t i = 0; i < 2 && i < result.IrisPoint.size(); ++i) {
-    SceneObject* marker = result.IrisPoint[i].get();
-    if (!marker) continue;
-    SceneObject* quad = scene.CreateObject("Lens", marker);
+  Ref<LensOverlay>* links[2] = {&detector.leftIrisLens, &detector.rightIrisLens};
+  for (size_t i = 0; i < 2; ++i) {
+    // Above the picture, under the marker crosses (z -1).
+    SceneObject* overlay = scene.CreateObject(i == 0 ? "IrisLensLeft" : "IrisLensRight", parent);
+    overlay->SetLocalPosition({0, 0, -0.5f});
+    SceneObject* quad = scene.CreateObject("Lens (Lock)", overlay);
     quad->AddComponent<platform::MeshFilter>()->sharedMesh = platform::Mesh::Quad();
     auto* renderer = quad->AddComponent<platform::MeshRenderer>();
     renderer->material()->SetShader(platform::Shader::Find("Kestralon/ContactLens"));
-    auto* lens = marker->AddComponent<IrisLens>();
+    auto* lens = overlay->AddComponent<IrisLens>();
+    lens->irisDetector = &detector;
     lens->faceDetector = face;
     lens->left = i == 0;
     lens->trLens = quad;
     lens->txTracker = tracker;
     lens->txWhite = white;
+    lens->eyeMask = detector.eyeMask;
     lens->jigMode = true;
     lens->SetLensTracker();
+    overlay->SetActive(false);
     *slots[i] = lens;
+    *links[i] = lens;
   }
 }

@@ -12,6 +12,7 @@
 #include "scenes/jig/jig_layout.h"
 #include "scenes/jig/measuring_scene_parts.h"
 #include "scenes/jig/scene_panels.h"
+#include "scenes/panels/build_face_overlays.h"
 #include "scenes/panels/build_settings_popup.h"
 #include "scenes/panels/build_share_buttons.h"
 #include "scenes/result/jig_distance_result.h"
@@ -75,7 +76,9 @@ JigSceneObjects BuildJigScene(platform::Scene& scene, const JigCameraSourceFacto
   BuildMeasuringBackPart(scene, canvas, preview, mainCamera, *made.detector, *made.result, ui, true, back);
   made.face = back.face;
   made.resultPanel = back.resultPanel;
-  BuildEyeLenses(scene, *made.result, back.face);
+  // The face overlays and masks (the lens look's eye mask), then the two lens overlays.
+  BuildFaceOverlays(scene, *made.detector, *back.face, mainCamera, false);
+  BuildEyeLenses(scene, *made.result, *made.detector, back.face);
 
   // Screens in order: live capture, check, result.
   BuildCapturePanel(scene, ui.Go_Steps[0].get(), preview, ui);
@@ -84,6 +87,7 @@ JigSceneObjects BuildJigScene(platform::Scene& scene, const JigCameraSourceFacto
   BuildCheckPanels(scene, canvas, ui);
   BuildMarkerTools(scene, made.resultPanel, *made.result, *made.detector, ui);
   BuildPrescriptionForm(scene, ui, *made.result);
+  BuildTryOn(scene, canvas, ui, *made.detector, mainCamera);
   UseDiagnosticLineAsDebugPanel(ui, *made.result);
   BuildTutorialPages(scene, canvas, preview, ui);
   const SettingsPopupObjects settings = BuildSettingsPopup(scene, canvas, ui);

@@ -1,5 +1,6 @@
 #include "scenes/jig/measuring_scene_parts.h"
 
+#include <opencv2/imgproc.hpp>
 #include <string>
 
 #include "app/android_screen_capture.h"
@@ -26,8 +27,10 @@
 #include "scenes/result/jig_distance_result.h"
 #include "scenes/tools/control_pen_tool.h"
 #include "scenes/tools/pinch_zoom.h"
+#include "scenes/widgets/analysis_progress.h"
 #include "scenes/widgets/count_down.h"
 #include "scenes/widgets/display_factor.h"
+#include "scenes/widgets/processing_ui.h"
 #include "scenes/jig/scene_panels.h"
 
 namespace {
@@ -40,6 +43,26 @@ using platform::Vec3;
 namespace UiBuild = platform::UiBuild;
 
 const Vec2 kCentre{0.5f, 0.5f};
+
+// The processing indicator over every panel, below the face (the eyes stay in sight): a turning
+// arc, shown while the face and iris analysis of a capture runs.
+void BuildProcessingIndicator(platform::Scene& scene, FaceAnalysis& analysis) {
+  SceneObject* canvas = UiBuild::MakeCanvas(scene, "Canvas_Processing", {1080, 1920}, 20);
+  SceneObject* indicator = UiBuild::MakeRect(scene, canvas, "ProcessingUI", kCentre, {0, -560}, {200, 200});
+  indicator->AddComponent<platform::Image>()->color = Color(0, 0, 0, 0.55f);
+  cv::Mat arc(96, 96, CV_8UC4, cv::Scalar(0, 0, 0, 0));
+  cv::ellipse(arc, {48, 48}, {38, 38}, 0, 0, 270, cv::Scalar(255, 255, 255, 255), 9, cv::LINE_AA);
+  platform::Image* turning = UiBuild::MakeImage(scene, indicator, "Process", kCentre, {0, 0}, {140, 140});
+  turning->sprite = platform::Sprite::Create(platform::Texture::FromMat(arc, true));
+  turning->raycastTarget = false;
+  auto* processing = indicator->AddComponent<ProcessingUI>();
+  processing->transform_process = turning->sceneObject().ref();
+  processing->rotateScale_perFrame = -12;  // clockwise, two turns a second
+  indicator->SetActive(false);
+  auto* progress = analysis.sceneObject().AddComponent<AnalysisProgress>();
+  progress->analysis = &analysis;
+  progress->indicator = indicator->ref();
+}
 }  // namespace
 
 void MountMainCamera(platform::Scene& scene, platform::Camera& mainCamera) {
@@ -139,6 +162,8 @@ void BuildMeasuringBackPart(platform::Scene& scene, SceneObject* canvas, CameraP
   countdown->falshImage = flash;
   countdownObject->SetActive(false);
   ui.GO_selfiCountdown = countdownObject->ref();
+
+  BuildProcessingIndicator(scene, *analysis);
 
   // The layout is made for the canvas's reference screen: it fills the screen in use.
   auto* display = canvas->AddComponent<DisplayFactor>();

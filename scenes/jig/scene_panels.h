@@ -19,6 +19,7 @@ class JigTutorial;
 class JigUIControl;
 class UIControl;
 namespace platform {
+class Camera;
 class Image;
 class LineRenderer;
 class RectTransform;
@@ -71,14 +72,22 @@ platform::SceneObject* BuildResultPanel(platform::Scene& scene, platform::SceneO
 // labels the result screen colours with the PD or the fitting-height values.
 void ColourUnitsWithTheirValues(JigDistanceResult& result);
 // Marker tools of the result view (build_marker_tools.cpp), for both scenes: a drag handle
-// ("Handle", a collider with DragTest; on the eyes also MouseDrag) on both eye markers and the
+// ("Handle", a collider with DragTest) on both eye markers and the
 // four box corners, the fine-tuning pad "FinetuningPad" (arrows with hold-repeat; the target is
 // the marker dragged or tapped last) and the pen button "Button_Pen", on the result panel
 // `panel` (the Detect-mode panel that BuildResultPanel made).
 void BuildMarkerTools(platform::Scene& scene, platform::SceneObject* panel, DistanceResult& result,
                       IrisDetector& detector, UIControl& ui);
-// The jig scene's eye markers as contact-lens overlays in jig mode (build_result_panel.cpp).
-void BuildEyeLenses(platform::Scene& scene, JigDistanceResult& result, FaceDetector* face);
+// The jig scene's two contact-lens overlays "LensOverlays/IrisLensLeft|IrisLensRight" in jig mode
+// (build_result_panel.cpp), in the eye markers' frame, linked to `result` and `detector` (whose
+// eye mask they take: place the face overlays first).
+void BuildEyeLenses(platform::Scene& scene, JigDistanceResult& result, IrisDetector& detector, FaceDetector* face);
+
+// Lens try-on of the jig scene (build_try_on.cpp): the shared try-on in "Panel_TryOn", a view over
+// the result screen (Result mode) that its "[BTN] TryOn" in the top bar opens, and the snapshots
+// in the Compare mode's panel; the result screen must be built first.
+void BuildTryOn(platform::Scene& scene, platform::SceneObject* canvas, JigUIControl& ui, IrisDetector& detector,
+                platform::Camera& mainCamera);
 
 // Tutorial pages (build_tutorial_pages.cpp): the tutorial on the screen-flow controller's object
 // and one page per tutorial mode on `canvas`, appended to the controller's mode panels after the

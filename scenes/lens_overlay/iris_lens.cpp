@@ -148,5 +148,8 @@ void IrisLens::LateUpdate() {
   if (eyeMask && eyeMask->renderTexture) {
     if (platform::Material* m = LensMaterial()) m->SetTexture("_EyeMask", eyeMask->renderTexture);
   }
-  t.localScale = {irisSizeOptimize, irisSizeOptimize, 1};
+  // In jig mode irisSizeOptimize is the lens diameter the quad already has (world units): scaling
+  // the object by it again would draw the lens that size squared, over the whole face.
+  const float s = jigMode ? 1.0f : irisSizeOptimize;
+  t.localScale = {s, s, 1};
 }

@@ -82,8 +82,8 @@ Eye* EyeMarker(platform::Scene& scene, const std::string& name, bool left, EyePr
 
 }  // namespace
 
-void BuildFaceOverlays(platform::Scene& scene, IrisDetector& detector, FaceDetector& face,
-                       platform::Camera& mainCamera) {
+void BuildFaceOverlays(platform::Scene& scene, IrisDetector& detector, FaceDetector& face, platform::Camera& mainCamera,
+                       bool imageEffects) {
   // Neither the screen nor the face analysis sees the mask shapes.
   mainCamera.cullingMask &= ~(Bit(kEyeMaskLayer) | Bit(kFaceMaskLayer));
   if (auto* faceCamera = face.GetComponent<platform::Camera>())
@@ -116,12 +116,14 @@ void BuildFaceOverlays(platform::Scene& scene, IrisDetector& detector, FaceDetec
   // Image effects of the main camera: its frame kept as the original and the face-area blend.
   // The blend gets no material, so it passes the frame on unchanged: mixing the main camera's
   // own frame back over itself changes nothing and would cost a per-pixel pass every frame.
-  SceneObject& cameraObject = mainCamera.sceneObject();
-  auto* output = cameraObject.AddComponent<ImageEffectOutput>();
-  auto* blend = cameraObject.AddComponent<ImageEffectMaskBlend>();
-  auto* effects = cameraObject.AddComponent<FaceImageEffectManager>();
-  effects->firstImageOutput = output;
-  effects->imageEffectMaskBlend = blend;
+  if (imageEffects) {
+    SceneObject& cameraObject = mainCamera.sceneObject();
+    auto* output = cameraObject.AddComponent<ImageEffectOutput>();
+    auto* blend = cameraObject.AddComponent<ImageEffectMaskBlend>();
+    auto* effects = cameraObject.AddComponent<FaceImageEffectManager>();
+    effects->firstImageOutput = output;
+    effects->imageEffectMaskBlend = blend;
+  }
 
   Ref<IrisDetector> target(&detector);
   face.onIrisDetected.AddListener([target] {

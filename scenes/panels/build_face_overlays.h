@@ -19,5 +19,7 @@ inline constexpr int kFaceMaskLayer = 9;
 
 // Places the overlays and wires them into `detector` (eyeMask, faceLandmarkMask, leftEye,
 // rightEye, faceLandmark) and binds `face`'s onIrisDetected to IrisDetector::OnIrisDetected.
-void BuildFaceOverlays(platform::Scene& scene, IrisDetector& detector, FaceDetector& face,
-                       platform::Camera& mainCamera);
+// `imageEffects`: the image effects on the main camera too (the scene whose tuning controls
+// reach them; they keep a copy of every rendered frame).
+void BuildFaceOverlays(platform::Scene& scene, IrisDetector& detector, FaceDetector& face, platform::Camera& mainCamera,
+                       bool imageEffects = true);

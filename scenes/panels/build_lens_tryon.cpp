@@ -321,24 +321,26 @@ void BuildSlots(platform::Scene& scene, SceneObject* resultPanel, UIControl& ui,
   }
 }
 
-// The try-on's buttons under the slot strip.
-void BuildTryOnButtons(platform::Scene& scene, SceneObject* resultPanel, UIControl& ui) {
+// The try-on's buttons under the slot strip and below the settings button (y 242..338); Back
+// runs `back`.
+constexpr float kTryOnRowY = -400;
+void BuildTryOnButtons(platform::Scene& scene, SceneObject* resultPanel, UIControl& ui, std::function<void()> back) {
   Ref<UIControl> flow(&ui);
+  Action(scene, resultPanel, "[BTN] Back", "BTN_BACK", {0.5f, 1}, {-450, kTryOnRowY}, {165, 90}, std::move(back));
   struct Step {
     const char* name;
     const char* key;
     void (UIControl::*op)();
   };
-  const Step steps[] = {{"[BTN] Back", "BTN_BACK", &UIControl::BacktoDetection},
-                        {"[BTN] Slots", "BTN_SLOTS", &UIControl::ComparePanelShow},
+  const Step steps[] = {{"[BTN] Slots", "BTN_SLOTS", &UIControl::ComparePanelShow},
                         {"[BTN] Compare", "BTN_COMPARE", &UIControl::CameraCompare},
                         {"[BTN] Day", "BTN_DAY", &UIControl::SetLight_Day},
                         {"[BTN] Night", "BTN_NIGHT", &UIControl::SetLight_Night},
                         {"[BTN] Home", "BTN_HOME", &UIControl::Home}};
-  float x = -450;
+  float x = -270;
   for (const Step& s : steps) {
     auto op = s.op;
-    Action(scene, resultPanel, s.name, s.key, {0.5f, 1}, {x, -300}, {165, 90}, [flow, op] {
+    Action(scene, resultPanel, s.name, s.key, {0.5f, 1}, {x, kTryOnRowY}, {165, 90}, [flow, op] {
       if (flow) (flow.get()->*op)();
     });
     x += 180;
@@ -412,8 +414,16 @@ void BuildComparePanel(platform::Scene& scene, SceneObject* comparePanel, UICont
 
 LensTryOnObjects BuildLensTryOn(platform::Scene& scene, SceneObject* canvas, UIControl& ui, IrisDetector& detector,
                                 platform::Camera& mainCamera) {
+  Ref<UIControl> flow(&ui);
+  return BuildLensTryOnView(scene, canvas, ui, detector, mainCamera, FullScreen(ui.Go_Steps[3]), [flow] {
+    if (flow) flow->BacktoDetection();
+  });
+}
+
+LensTryOnObjects BuildLensTryOnView(platform::Scene& scene, SceneObject* canvas, UIControl& ui, IrisDetector& detector,
+                                    platform::Camera& mainCamera, SceneObject* resultPanel,
+                                    std::function<void()> back) {
   LensTryOnObjects made;
-  SceneObject* resultPanel = FullScreen(ui.Go_Steps[3]);
   SceneObject* comparePanel = FullScreen(ui.Go_Steps[4]);
   made.comparePanel = comparePanel;
 
@@ -428,7 +438,7 @@ LensTryOnObjects BuildLensTryOn(platform::Scene& scene, SceneObject* canvas, UIC
   made.slots = slots;
 
   BuildSlots(scene, resultPanel, ui, *slots, made);
-  BuildTryOnButtons(scene, resultPanel, ui);
+  BuildTryOnButtons(scene, resultPanel, ui, std::move(back));
   SceneObject* filter = BuildLensPanel(scene, resultPanel, ui, *db, templates, made);
   made.lensPanel = ui.RT_Lenspanel ? &ui.RT_Lenspanel->sceneObject() : nullptr;
   made.popup = BuildFilterPopup(scene, resultPanel, *db, templates);

@@ -6,6 +6,8 @@
 // (ScreenshotSave on the flow controller's object) in a strip that slides down from the top,
 // day/night, and the Compare panel with the four snapshots, their enlarged views and sharing.
 
+#include <functional>
+
 #include "platform/runtime/scene.h"
 
 class IrisDetector;
@@ -33,6 +35,11 @@ struct LensTryOnObjects {
 inline constexpr int kSnapshotSlots = 4;
 
 // Fills the Result (3) and Compare (4) panels of `ui` and wires the try-on into `ui` and
-// `detector`; `mainCamera` is the view the snapshots keep.
+// `detector`; `mainCamera` is the view the snapshots keep. Back goes to the Detect mode.
 LensTryOnObjects BuildLensTryOn(platform::Scene& scene, platform::SceneObject* canvas, UIControl& ui,
                                 IrisDetector& detector, platform::Camera& mainCamera);
+// The same with the try-on's views in `view` (a full-screen object shown in the Result mode) and
+// its Back running `back`; the Compare mode's panel is filled as above.
+LensTryOnObjects BuildLensTryOnView(platform::Scene& scene, platform::SceneObject* canvas, UIControl& ui,
+                                    IrisDetector& detector, platform::Camera& mainCamera, platform::SceneObject* view,
+                                    std::function<void()> back);

@@ -76,6 +76,8 @@ void JigDistanceResult::SetActiveDetectObjects(bool bActive) {
   for (auto* group : {&BoxA_R, &BoxB_R, &BoxA_L, &BoxB_L, &MH_Box_R, &MH_Box_L, &IrisPoint}) {
     for (const ObjectRef& o : *group) SetActive(o, bActive);
   }
+  for (IrisLens* lens : {irisLensLeft.get(), irisLensRight.get()})
+    if (lens != nullptr) lens->sceneObject().SetActive(bActive);
   // The corners are shown by the layout when a face was found; hiding takes them off as well.
   if (!bActive) {
     for (auto* group : {&ZigPointL, &ZigPointR})

@@ -45,8 +45,8 @@ class JigDistanceResult : public DistanceResult {
   void SetFfaResultValue(int index, platform::Vec2 v);
   bool isCheckFfaTopPoint() const;
   bool isCheckFfaBottomPoint() const;
-  // Shows or hides the box lines, the fitting-height boxes and the eye markers; hiding also
-  // hides the frame-box corners (the layout shows them again after a capture with a face).
+  // Shows or hides the box lines, the fitting-height boxes, the eye markers and both lens
+  // overlays; hiding also hides the frame-box corners (the layout shows them again after a capture with a face).
   void SetActiveDetectObjects(bool bActive);
   // Language notice: shows the Arabic or the common layout groups.
   void OnMessage_UpdateLangauge();

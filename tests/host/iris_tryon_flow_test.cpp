@@ -1,8 +1,9 @@
-// The iris scene as an operator goes through it with the built program's scripted input: the
-// rendered face is captured and submitted, the frame sizes typed; the values are the iris
-// measurement on the placed markers and follow a dragged marker; then the lens try-on: the
+// The lens try-on as an operator goes through it with the built program's scripted input. The
+// iris scene: the rendered face is captured and submitted, the frame sizes typed; the values are
+// the iris measurement on the placed markers and follow a dragged marker; then the try-on: the
 // filter popup (brand, colour, diameter), a lens picked from the grid onto both eyes, two
-// snapshots into slots, Compare, and one slot erased.
+// snapshots into slots, Compare, and one slot erased. The jig scene: the try-on over its result
+// screen.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -185,6 +186,95 @@ TEST(IrisTryOnFlow, MeasuresOnTheRenderedFaceThenTriesLensesOnAndComparesSnapsho
   const json erased = app.Json("erased.json");
   EXPECT_EQ(AppRunner::Element(erased, "CompareSlot0")["interactable"], false);
   EXPECT_EQ(AppRunner::Element(erased, "CompareSlot1")["interactable"], true);
+}
+
+// The jig scene: the processing indicator turns while the capture is analysed; from the result
+// screen the try-on opens over it (its own objects hidden), a lens from the catalog goes on
+// both eyes at the lens overlays, a snapshot goes into a slot and Compare shows it; back from
+// Compare is the try-on again, and its Back is the result screen as it was.
+TEST(IrisTryOnFlow, JigSceneAnalysisIndicatorThenTheTryOnOverTheResultScreen) {
+  AppRunner app("jig_tryon_flow");
+  auto dump = [&](int frame, const char* name) {
+    return "{\"frame\": " + std::to_string(frame) + ", \"dump\": \"" + (app.dir() / name).string() + "\"}";
+  };
+  auto shot = [&](int frame, const char* name) {
+    return "{\"frame\": " + std::to_string(frame) + ", \"screenshot\": \"" + (app.dir() / name).string() + "\"}";
+  };
+  const std::string script = app.Script({
+      dump(79, "live.json"),
+      R"({"frame": 80, "tap": "CaptureButton"})",
+      dump(80, "analysing.json"),
+      dump(90, "analysed.json"),
+      R"({"frame": 140, "tap": "Button_Result"})",
+      dump(145, "result.json"),
+      R"({"frame": 150, "tap": "[BTN] TryOn"})",
+      dump(155, "popup.json"),
+      R"({"frame": 160, "tap": "[BTN] Next"})",
+      R"({"frame": 163, "tap": "Page_Brand/Buttons/Korva"})",
+      R"({"frame": 166, "tap": "[BTN] Next"})",
+      R"({"frame": 169, "tap": "Page_Color/Buttons/Blue"})",
+      R"({"frame": 172, "tap": "[BTN] Next"})",
+      R"({"frame": 175, "tap": "Diameter1"})",
+      R"({"frame": 178, "tap": "[BTN] Next"})",
+      R"({"frame": 181, "tap": "[BTN] Lens"})",
+      dump(195, "grid.json"),
+      shot(195, "tracker.png"),
+      R"({"frame": 200, "tap": "LensGrid/Korva/korva_blue_1"})",
+      shot(210, "blue.png"),
+      R"({"frame": 215, "tap": "[BTN] Slots"})",
+      R"({"frame": 225, "tap": "[BTN] SlotSave0"})",
+      dump(230, "slots.json"),
+      R"({"frame": 235, "tap": "[BTN] Compare"})",
+      dump(240, "compare.json"),
+      R"({"frame": 245, "tap": "[BTN] CompareBack"})",
+      dump(250, "back.json"),
+      R"({"frame": 255, "tap": "[BTN] Back"})",
+      dump(260, "closed.json"),
+  });
+  ASSERT_EQ(app.Run("run --scene JigDetector_Android --frames 262 --input " + script), 0) << app.output();
+
+  // The indicator shows from the capture until the analysis has ended.
+  EXPECT_TRUE(AppRunner::Element(app.Json("live.json"), "Canvas_Processing/ProcessingUI").is_null());
+  EXPECT_FALSE(AppRunner::Element(app.Json("analysing.json"), "Canvas_Processing/ProcessingUI").is_null());
+  EXPECT_TRUE(AppRunner::Element(app.Json("analysed.json"), "Canvas_Processing/ProcessingUI").is_null());
+
+  // The result screen offers the try-on; opening it hides the screen's own objects.
+  const json result = app.Json("result.json");
+  ASSERT_EQ(result["mode"], "Result");
+  EXPECT_FALSE(AppRunner::Element(result, "Panel_Result/TopBar/[BTN] TryOn").is_null());
+  const std::string pd = AppRunner::Element(result, "ParamBox/Value_PD")["text"];
+  const json popup = app.Json("popup.json");
+  EXPECT_TRUE(AppRunner::Element(popup, "ParamBox/Value_PD").is_null());
+  EXPECT_TRUE(AppRunner::Element(popup, "ResultActions/Button_Save").is_null());
+  EXPECT_FALSE(AppRunner::Element(popup, "LensSortPopup/Box").is_null()) << "the filter popup opens with the try-on";
+
+  // The picked lens covers both irises where the overlays sit on the eye markers.
+  const json grid = app.Json("grid.json");
+  for (const char* eye : {"left_eye", "right_eye"}) {
+    const json r = AppRunner::Marker(grid, eye)["rect"];
+    ASSERT_FALSE(r.is_null()) << eye;
+    const cv::Point2f p(r[0].get<float>() + r[2].get<float>() / 2, r[1].get<float>() + r[3].get<float>() / 2);
+    const cv::Scalar before = MeanAround((app.dir() / "tracker.png").string(), p, 12);
+    const cv::Scalar after = MeanAround((app.dir() / "blue.png").string(), p, 12);
+    EXPECT_GT(after[0] - after[1], before[0] - before[1] + 15) << eye << " BGR before " << before << " after " << after;
+  }
+
+  // One snapshot kept and offered by Compare; back from Compare is the try-on.
+  EXPECT_FALSE(AppRunner::Element(app.Json("slots.json"), "SlotFrame0/Favorite0").is_null());
+  const json compare = app.Json("compare.json");
+  EXPECT_EQ(compare["mode"], "Compare");
+  EXPECT_EQ(AppRunner::Element(compare, "CompareSlot0")["interactable"], true);
+  EXPECT_EQ(AppRunner::Element(compare, "CompareSlot1")["interactable"], false);
+  const json back = app.Json("back.json");
+  EXPECT_EQ(back["mode"], "Result");
+  EXPECT_FALSE(AppRunner::Element(back, "Panel_TryOn/[BTN] Back").is_null());
+
+  // The try-on's Back: the result screen with its values again.
+  const json closed = app.Json("closed.json");
+  EXPECT_EQ(closed["mode"], "Result");
+  EXPECT_TRUE(AppRunner::Element(closed, "Panel_TryOn/[BTN] Back").is_null());
+  EXPECT_EQ(AppRunner::Element(closed, "ParamBox/Value_PD")["text"], pd);
+  EXPECT_FALSE(AppRunner::Element(closed, "ResultActions/Button_Save").is_null());
 }
 
 }  // namespace

@@ -211,10 +211,11 @@ TEST(IrisLens, JigEyePointIsTheLocatedPupilWhenItLiesInsideTheZone) {
     rig.lens[0]->SetLensSize(50);
     rig.lens[0]->SetLens(nullptr, platform::Color::White());
     rig.host.RunFrames(1);
-    // Jig mode: at the eye point, the quad and the object both scaled by the lens size.
+    // Jig mode: at the eye point, the quad at the lens size; the object is not scaled again, so
+    // the lens look is drawn at the lens size, not at its square.
     ExpectNear(rig.Pos(0), {c.expected.x, c.expected.y, -5});
     ExpectNear(rig.QuadScale(0), {50, 50, 1});
-    ExpectNear(rig.lens[0]->sceneObject().transform().localScale, {50, 50, 1});
+    ExpectNear(rig.lens[0]->sceneObject().transform().localScale, {1, 1, 1});
   }
 }
 
