@@ -129,7 +129,10 @@ DemoCanvas* BuildIrisCandidatePicker(platform::Scene& scene, IrisDetector& detec
   picker->leftLens = lenses.left;
   picker->rightLens = lenses.right;
 
-  SceneObject* panel = UiBuild::MakeRect(scene, canvas, "IrisCandidatePanel", {0.5f, 0.35f}, {0, 0}, {900, 330});
+  // Between the eye that the camera moved onto (above the screen centre) and the iris controls
+  // at the top of the values panel (from 1270 px down): every control stays free while it shows.
+  SceneObject* panel =
+      UiBuild::MakeRect(scene, canvas, "IrisCandidatePanel", {0.5f, 1 - 1100.0f / 1920}, {0, 0}, {900, 320});
   panel->AddComponent<platform::Image>()->color = Color(0, 0, 0, 0.55f);
   auto* grid = panel->AddComponent<platform::GridLayoutGroup>();
   grid->cellSize = {160, 90};

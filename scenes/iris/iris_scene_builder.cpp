@@ -17,16 +17,29 @@
 #include "scenes/iris/build_iris_overlays.h"
 #include "scenes/iris/build_iris_tuning_panel.h"
 #include "scenes/jig/measuring_scene_parts.h"
+#include "scenes/lens/lens_sort_popup.h"
 #include "scenes/panels/build_face_overlays.h"
 #include "scenes/panels/build_lens_tryon.h"
 #include "scenes/panels/build_settings_popup.h"
 #include "scenes/preview/camera_preview.h"
 #include "scenes/result/distance_result.h"
 #include "scenes/result/finetuning.h"
+#include "scenes/widgets/android_key_manager.h"
 
 namespace {
 using platform::Ref;
 using platform::SceneObject;
+
+// The check's buttons: a found face moves the retake 300 px aside, so both fit side by side.
+constexpr float kCheckButtonWidth = 280;
+
+// The back key: a popup closes first (the lens filter, the settings), then one screen back (the
+// try-on to the markers).
+void BuildSceneKeys(platform::Scene& scene, UIControl& ui, const LensTryOnObjects& tryOn) {
+  auto* keys = scene.CreateObject("AndroidKeyManager")->AddComponent<AndroidKeyManager>();
+  keys->uiControl = &ui;
+  if (tryOn.popup) keys->popups.push_back(tryOn.popup->go_Popup);
+}
 }  // namespace
 
 IrisSceneObjects BuildIrisScene(platform::Scene& scene, const JigCameraSourceFactory& makeSource) {
@@ -86,12 +99,13 @@ IrisSceneObjects BuildIrisScene(platform::Scene& scene, const JigCameraSourceFac
   SceneObject* checkPanel = made.ui->Go_Steps[1].get();
   checkPanel->GetComponent<platform::RectTransform>()->SetSizeDelta({1080, 1920});
   platform::Button* retake = UiBuild::MakeButton(scene, checkPanel, "[BTN] Button_Retake", "Retake", {0.5f, 0},
-                                                 {0, 130}, {320, 140}, platform::Color::White(), 44);
+                                                 {0, 130}, {kCheckButtonWidth, 140}, platform::Color::White(), 44);
   retake->onClick.AddListener([ui] {
     if (ui) ui->CameraRetake();
   });
-  platform::Button* submit = UiBuild::MakeButton(scene, checkPanel, "[BTN] Button_summit", "Submit", {0.5f, 0},
-                                                 {0, 130}, {320, 140}, platform::Color(0.2f, 0.75f, 0.3f, 1), 44);
+  platform::Button* submit =
+      UiBuild::MakeButton(scene, checkPanel, "[BTN] Button_summit", "Submit", {0.5f, 0}, {0, 130},
+                          {kCheckButtonWidth, 140}, platform::Color(0.2f, 0.75f, 0.3f, 1), 44);
   submit->onClick.AddListener([ui] {
     if (ui) ui->CameraCapturePassed();
   });
@@ -135,6 +149,7 @@ IrisSceneObjects BuildIrisScene(platform::Scene& scene, const JigCameraSourceFac
   made.picker = BuildIrisCandidatePicker(scene, *made.detector, lenses);
   BuildIrisTuningPanel(scene, canvas, capturePanel, *made.detector);
   BuildSettingsPopup(scene, canvas, *made.ui);
+  BuildSceneKeys(scene, *made.ui, made.tryOn);
   return made;
 }
 

@@ -352,11 +352,12 @@ void BuildComparePanel(platform::Scene& scene, SceneObject* comparePanel, UICont
   Ref<UIControl> flow(&ui);
   Ref<ScreenshotSave> keeper(&slots);
   comparePanel->AddComponent<platform::Image>()->color = Color(0.05f, 0.05f, 0.07f, 1);
+  // Two by two in the screen's proportions, below the settings button (down to 338 px).
   for (int i = 0; i < kSnapshotSlots; ++i) {
-    const float x = i % 2 == 0 ? -265.0f : 265.0f;
-    const float y = i < 2 ? 440.0f : -440.0f;
-    platform::Image* image = UiBuild::MakeImage(scene, comparePanel, "CompareSlot" + std::to_string(i), kCentre,
-                                                {x, y + 60}, {480, 853}, Color::White());
+    const float x = i % 2 == 0 ? -222.0f : 222.0f;
+    const float y = i < 2 ? 230.0f : -545.0f;
+    platform::Image* image = UiBuild::MakeImage(scene, comparePanel, "CompareSlot" + std::to_string(i), kCentre, {x, y},
+                                                {428, 761}, Color::White());
     auto* button = image->sceneObject().AddComponent<platform::Button>();
     button->onClick.AddListener([flow, i] {
       if (flow) flow->ShowCompareZoom(i);

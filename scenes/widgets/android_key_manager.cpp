@@ -5,7 +5,7 @@
 #include "platform/input/input.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/scene_object.h"
-#include "scenes/flow/jig_ui_control.h"
+#include "scenes/flow/ui_control.h"
 
 AndroidKeyManager::AndroidKeyManager() {
   AddMessageHandler("VolumeEvent", &AndroidKeyManager::VolumeEvent);
@@ -26,6 +26,12 @@ void AndroidKeyManager::Update() {
 void AndroidKeyManager::BackKey() {
   if (!uiControl) return;
   // An open popup closes first; the screen behind it stays.
+  for (const platform::Ref<platform::SceneObject>& popup : popups) {
+    if (popup && popup->activeSelf()) {
+      popup->SetActive(false);
+      return;
+    }
+  }
   if (uiControl->ClosePopup()) return;
   using Mode = UIControl::MODE;
   switch (uiControl->currentMode) {

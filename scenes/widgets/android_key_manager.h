@@ -1,17 +1,19 @@
 #pragma once
-// The device keys of the jig scene. Volume keys: the app's Android part sends "VolumeEvent" with
+// The device keys of the measuring scenes. Volume keys: the app's Android part sends "VolumeEvent" with
 // "Up" or "Down" when one is pressed, and that captures as the capture button does. The back
-// key first closes an open popup (settings, notice, the keypad's value, the prescription form);
+// key first closes an open popup (the lens filter, settings, notice, the keypad's value, the
+// prescription form);
 // otherwise it goes back one screen: from the result page to the markers, from the markers or
 // the check to the live screen; on the live screen (and in the tutorial) it asks before quitting.
 
 #include <string>
+#include <vector>
 
 #include "app/back_key_quit.h"
 #include "platform/runtime/component.h"
 #include "platform/runtime/ref.h"
 
-class JigUIControl;
+class UIControl;
 
 class AndroidKeyManager : public platform::Component {
  public:
@@ -24,8 +26,11 @@ class AndroidKeyManager : public platform::Component {
   // The back key, as described above.
   void BackKey();
 
-  platform::Ref<JigUIControl> uiControl;
+  platform::Ref<UIControl> uiControl;
   platform::Ref<platform::SceneObject> go_btnCapture;  // while shown, the keys do nothing
+  // Popups of the scene's own panels (the lens filter) that the back key hides before the
+  // flow controller's popups.
+  std::vector<platform::Ref<platform::SceneObject>> popups;
 
  protected:
   void Update() override;

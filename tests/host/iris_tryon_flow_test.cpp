@@ -2,13 +2,17 @@
 // iris scene: the rendered face is captured and submitted, the frame sizes typed; the values are
 // the iris measurement on the placed markers and follow a dragged marker; then the try-on: the
 // filter popup (brand, colour, diameter), a lens picked from the grid onto both eyes, two
-// snapshots into slots, Compare, and one slot erased. The jig scene: the try-on over its result
-// screen.
+// snapshots into slots, Compare, and one slot erased; every control of each screen can be tapped
+// (none lies under another, with the candidate picker open too), and the back key and the
+// try-on's Back return to the markers with the values kept. The jig scene: the try-on over its
+// result screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <opencv2/imgcodecs.hpp>
 #include <string>
+#include <vector>
 
 #include "tests/host/app_runner.h"
 
@@ -62,6 +66,98 @@ cv::Point2f LensOnScreen(const json& dump, const std::string& role) {
   const json r = AppRunner::Marker(dump, role)["rect"];
   const float x = r[0].get<float>(), y = r[1].get<float>(), w = r[2].get<float>(), h = r[3].get<float>();
   return {x + w / 2, y + h - w / 2};
+}
+
+// Pairs of tappable controls of one dump (buttons, toggles, input fields) that overlap by more
+// than a pixel, a control and its own parts aside: what the later one covers cannot be tapped.
+std::vector<std::string> OverlappingControls(const json& dump) {
+  std::vector<const json*> controls;
+  for (const json& e : dump["elements"]) {
+    const std::string type = e["type"];
+    if ((type == "button" || type == "toggle" || type == "input") && e["interactable"] == true &&
+        e["rect"][2].get<float>() > 0)
+      controls.push_back(&e);
+  }
+  std::vector<std::string> found;
+  for (size_t i = 0; i < controls.size(); ++i) {
+    for (size_t j = i + 1; j < controls.size(); ++j) {
+      const json &a = *controls[i], &b = *controls[j];
+      const std::string pa = a["path"], pb = b["path"];
+      if (pb.rfind(pa + "/", 0) == 0 || pa.rfind(pb + "/", 0) == 0) continue;
+      const auto& ra = a["rect"];
+      const auto& rb = b["rect"];
+      const float ox = std::min(ra[0].get<float>() + ra[2].get<float>(), rb[0].get<float>() + rb[2].get<float>()) -
+                       std::max(ra[0].get<float>(), rb[0].get<float>());
+      const float oy = std::min(ra[1].get<float>() + ra[3].get<float>(), rb[1].get<float>() + rb[3].get<float>()) -
+                       std::max(ra[1].get<float>(), rb[1].get<float>());
+      if (ox > 1 && oy > 1) found.push_back(pa + " " + ra.dump() + " under " + pb + " " + rb.dump());
+    }
+  }
+  return found;
+}
+
+TEST(IrisTryOnFlow, EveryControlCanBeTappedAndBackReturnsToTheMarkersWithTheValues) {
+  AppRunner app("iris_reach");
+  auto dump = [&](int frame, const char* name) {
+    return "{\"frame\": " + std::to_string(frame) + ", \"dump\": \"" + (app.dir() / name).string() + "\"}";
+  };
+  // The sizes are typed while the left eye's candidate picker is open.
+  const std::string script = app.Script({
+      dump(30, "capture.json"),
+      R"({"frame": 40, "tap": "CaptureButton"})",
+      dump(75, "check.json"),
+      R"({"frame": 80, "tap": "[BTN] Button_summit"})",
+      R"({"frame": 95, "tap": "BTN_CandidateLeft"})",
+      dump(105, "picker.json"),
+      R"({"frame": 108, "tap": "Input_X"})",
+      R"({"frame": 110, "type": "53"})",
+      R"({"frame": 112, "tap": "Input_C"})",
+      R"({"frame": 114, "type": "18"})",
+      dump(130, "typed.json"),
+      R"({"frame": 132, "tap": "[BTN] TryOn"})",
+      dump(140, "popup.json"),
+      R"({"frame": 142, "key": "Escape"})",
+      dump(146, "result.json"),
+      R"({"frame": 148, "tap": "[BTN] Back"})",
+      dump(152, "back.json"),
+      R"({"frame": 155, "tap": "[BTN] TryOn"})",
+      R"({"frame": 160, "key": "Escape"})",
+      dump(164, "backkey.json"),
+      R"({"frame": 166, "tap": "[BTN] TryOn"})",
+      R"({"frame": 170, "tap": "[BTN] Compare"})",
+      dump(175, "compare.json"),
+  });
+  ASSERT_EQ(app.Run("run --scene Detector_Android --frames 180 --input " + script), 0) << app.output();
+
+  for (const char* name : {"capture.json", "check.json", "picker.json", "typed.json", "result.json", "compare.json"}) {
+    const std::vector<std::string> overlaps = OverlappingControls(app.Json(name));
+    EXPECT_TRUE(overlaps.empty()) << name << ": " << overlaps.front();
+  }
+  // The picker shows, and the sizes typed beside it give values.
+  const json picker = app.Json("picker.json");
+  EXPECT_FALSE(AppRunner::Element(picker, "IrisCandidatePanel/Candidate0").is_null());
+  const json typed = app.Json("typed.json");
+  EXPECT_EQ(AppRunner::Element(typed, "Input_X")["text"], "53");
+  EXPECT_EQ(AppRunner::Element(typed, "Input_C")["text"], "18");
+  ASSERT_TRUE(typed["values"].is_object());
+  EXPECT_GT(typed["values"]["pd_total_mm"].get<float>(), 40.0f);
+
+  // The filter popup opens with the try-on; the back key closes it and stays in the try-on.
+  EXPECT_FALSE(AppRunner::Element(app.Json("popup.json"), "LensSortPopup/Box").is_null());
+  const json result = app.Json("result.json");
+  EXPECT_EQ(result["mode"], "Result");
+  EXPECT_TRUE(AppRunner::Element(result, "LensSortPopup/Box").is_null());
+  EXPECT_TRUE(AppRunner::Element(result, "Panel_Settings/Frame").is_null()) << "Back opened the settings";
+
+  // Back, by its button and by the back key: the markers with the typed sizes and the same values.
+  for (const char* name : {"back.json", "backkey.json"}) {
+    const json back = app.Json(name);
+    EXPECT_EQ(back["mode"], "Detect") << name;
+    EXPECT_TRUE(AppRunner::Element(back, "Panel_Settings/Frame").is_null()) << name;
+    EXPECT_EQ(AppRunner::Element(back, "Input_X")["text"], "53") << name;
+    EXPECT_EQ(back["values"], typed["values"]) << name;
+  }
+  EXPECT_EQ(app.Json("compare.json")["mode"], "Compare");
 }
 
 TEST(IrisTryOnFlow, MeasuresOnTheRenderedFaceThenTriesLensesOnAndComparesSnapshots) {
