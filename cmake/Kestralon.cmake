@@ -36,3 +36,32 @@ function(kestralon_tests folder)
   endforeach()
   set(${folder}_test_targets ${targets} PARENT_SCOPE)
 endfunction()
+
+# kestralon_link_static_opencv(TARGET): links OpenCV core and imgproc into the program itself from
+# Debian's static archives, with BLAS, LAPACK and GLX loaded on their first call
+# (host/on_demand_libraries.cpp), so that the program starts without loading them. The program's
+# own static libraries must be given as KESTRALON_STATIC_LIBS files, ahead of OpenCV: linked as
+# targets they would bring in the shared OpenCV. Without the archives the shared libraries are
+# linked instead.
+function(kestralon_link_static_opencv target)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  find_library(KESTRALON_OPENCV_CORE_ARCHIVE libopencv_core.a)
+  find_library(KESTRALON_OPENCV_IMGPROC_ARCHIVE libopencv_imgproc.a)
+  find_library(KESTRALON_TBB_LIBRARY tbb)
+  find_package(ZLIB REQUIRED)
+  if(NOT KESTRALON_OPENCV_CORE_ARCHIVE OR NOT KESTRALON_OPENCV_IMGPROC_ARCHIVE OR NOT KESTRALON_TBB_LIBRARY)
+    message(STATUS "${target}: no static OpenCV archives, linking the shared libraries")
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} opencv_imgproc opencv_core)
+    return()
+  endif()
+  foreach(lib ${ARG_LIBS})
+    target_link_libraries(${target} PRIVATE $<TARGET_FILE:${lib}>)
+    target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:${lib},INTERFACE_INCLUDE_DIRECTORIES>)
+    add_dependencies(${target} ${lib})
+  endforeach()
+  target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/host/on_demand_libraries.cpp)
+  target_include_directories(${target} SYSTEM PRIVATE ${OpenCV_INCLUDE_DIRS})
+  target_link_libraries(${target} PRIVATE ${KESTRALON_OPENCV_IMGPROC_ARCHIVE} ${KESTRALON_OPENCV_CORE_ARCHIVE}
+    ${KESTRALON_TBB_LIBRARY} ZLIB::ZLIB ${CMAKE_DL_LIBS} Threads::Threads)
+  target_link_options(${target} PRIVATE -Wl,--as-needed -Wl,-O1)
+endfunction()
