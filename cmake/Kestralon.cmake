@@ -14,27 +14,40 @@ function(kestralon_library name folder)
   endif()
 endfunction()
 
-# kestralon_tests(folder LIBS ... [LABELS ...]): one test program per tests/<folder>/*_test.cpp,
-# each registered with CTest test by test. Files in tests/support are shared helpers.
+# kestralon_tests(folder LIBS ... [LABELS ...] [EXCLUDE file.cpp ...]): one test program per
+# tests/<folder>/*_test.cpp (but the EXCLUDE ones), each registered with CTest test by test.
+# Files in tests/support are shared helpers.
 function(kestralon_tests folder)
-  cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;LABELS;EXCLUDE" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*_test.cpp)
   foreach(src ${test_sources})
-    get_filename_component(stem ${src} NAME_WE)
-    set(target ${folder}_${stem})
-    add_executable(${target} ${src})
-    target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
-    target_compile_definitions(${target} PRIVATE
-      KESTRALON_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-      KESTRALON_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/${folder}/data")
-    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    gtest_discover_tests(${target}
-      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-      PROPERTIES LABELS "${folder};${ARG_LABELS}"
-      DISCOVERY_TIMEOUT 60)
-    list(APPEND targets ${target})
+    get_filename_component(file ${src} NAME)
+    if(file IN_LIST ARG_EXCLUDE)
+      continue()
+    endif()
+    kestralon_test_program(${folder} ${src} LIBS ${ARG_LIBS} LABELS ${ARG_LABELS})
+    list(APPEND targets ${test_target})
   endforeach()
   set(${folder}_test_targets ${targets} PARENT_SCOPE)
+endfunction()
+
+# kestralon_test_program(folder source LIBS ... [LABELS ...]): the test program of one test file,
+# named <folder>_<file stem> (returned in test_target).
+function(kestralon_test_program folder src)
+  cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
+  get_filename_component(stem ${src} NAME_WE)
+  set(target ${folder}_${stem})
+  add_executable(${target} ${src})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_compile_definitions(${target} PRIVATE
+    KESTRALON_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    KESTRALON_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/${folder}/data")
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(${target}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    PROPERTIES LABELS "${folder};${ARG_LABELS}"
+    DISCOVERY_TIMEOUT 60)
+  set(test_target ${target} PARENT_SCOPE)
 endfunction()
 
 # kestralon_link_static_opencv(TARGET): links OpenCV core and imgproc into the program itself from

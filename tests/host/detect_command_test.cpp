@@ -45,9 +45,10 @@ class DetectCommand : public ::testing::Test {
 
   static std::string Path(const std::string& name) { return (dir_ / name).string(); }
 
-  static Outcome Run(const std::string& args) {
+  // `environment`: assignments put before the command, e.g. "LD_DEBUG=files ".
+  static Outcome Run(const std::string& args, const std::string& environment = "") {
     const std::string errPath = Path("stderr.txt");
-    const std::string cmd = std::string(KESTRALON_BINARY) + " detect " + args + " 2>'" + errPath + "'";
+    const std::string cmd = environment + std::string(KESTRALON_BINARY) + " detect " + args + " 2>'" + errPath + "'";
     Outcome o;
     FILE* pipe = popen(cmd.c_str(), "r");
     if (pipe == nullptr) return o;
@@ -87,6 +88,21 @@ TEST_F(DetectCommand, PreviewFindsTheJigAndEvaluatesIt) {
   for (const char* key : {"distance", "roll", "tilt", "turn"}) EXPECT_TRUE(j.at(key).is_number()) << key;
   EXPECT_NEAR(j.at("roll").get<double>(), 0.0, 1.0);
   EXPECT_TRUE(j.at("status") == "good" || j.at("status") == "inaccuracy" || j.at("status") == "bad");
+}
+
+// The picture commands start fast because they load the codec libraries and little else: no
+// shared OpenCV, no BLAS or LAPACK (and the gfortran and thread pools they bring), no window,
+// network or face library.
+TEST_F(DetectCommand, LoadsNoLibraryItDoesNotUse) {
+  for (const char* mode : {"", " --precise"}) {
+    const Outcome o = Run("--image '" + Path("jig.png") + "'" + mode, "LD_DEBUG=files ");
+    ASSERT_EQ(o.status, 0) << o.err;
+    ASSERT_NE(o.err.find("libpng"), std::string::npos) << "the loader's trace is missing";
+    for (const char* library : {"libopencv", "liblapack", "libblas", "libopenblas", "libgfortran", "libGLX", "libX11",
+                                "libSDL2", "libcurl", "libdlib", "libgdal"}) {
+      EXPECT_EQ(o.err.find(library), std::string::npos) << mode << " loads " << library;
+    }
+  }
 }
 
 TEST_F(DetectCommand, PreciseFindsTheMarksWithinAPixelAndAHalf) {
