@@ -7,6 +7,8 @@
 #include <vector>
 
 #include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 #include <png.h>
 
 namespace platform {
@@ -101,12 +103,23 @@ void JpegError(j_common_ptr cinfo) {
 
 void JpegMessage(j_common_ptr) {}  // warnings about the stream are not ours to print
 
+// A warning that the compressed data ran out is damage: libjpeg would go on and fill the rest of
+// the picture with grey, so a few hundred bytes declaring 8192 x 8192 pixels would be decoded
+// to a quarter of a gigabyte and measured. Other warnings (stray bytes between markers, which
+// some cameras write) leave the picture whole and are dropped.
+void JpegWarning(j_common_ptr cinfo, int level) {
+  if (level >= 0) return;  // trace messages
+  const int code = cinfo->err->msg_code;
+  if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER) JpegError(cinfo);
+}
+
 bool DecodeJpeg(const unsigned char* bytes, std::size_t size, cv::Mat& rgba, std::string& error) {
   jpeg_decompress_struct cinfo{};
   JpegFailure failure{};
   cinfo.err = jpeg_std_error(&failure.manager);
   failure.manager.error_exit = JpegError;
   failure.manager.output_message = JpegMessage;
+  failure.manager.emit_message = JpegWarning;
   if (setjmp(failure.jump) != 0) {
     error = std::string("damaged JPEG file: ") + failure.message;
     jpeg_destroy_decompress(&cinfo);

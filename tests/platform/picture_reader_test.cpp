@@ -116,6 +116,20 @@ TEST_F(PictureReader, RefusesOtherFormatsAndOversizedPicturesBeforeDecoding) {
   cut.resize(cut.size() / 2);
   Write(Path("cut.png"), cut);
 
+  // A JPEG cut within its scan data, and one whose scan data is cut short by a marker: libjpeg
+  // would fill the rest with grey and call it a picture.
+  std::vector<unsigned char> jpgCut = Bytes(Path("small.jpg"));
+  size_t sos = 2;
+  while (sos + 1 < jpgCut.size() && !(jpgCut[sos] == 0xFF && jpgCut[sos + 1] == 0xDA)) ++sos;
+  ASSERT_LT(sos + 40, jpgCut.size());
+  std::vector<unsigned char> jpgMarker = jpgCut;
+  jpgCut.resize(sos + 30);
+  Write(Path("cut.jpg"), jpgCut);
+  jpgMarker[sos + 30] = 0xFF;
+  jpgMarker[sos + 31] = 0xD9;  // the end-of-picture marker, early
+  jpgMarker.resize(sos + 32);
+  Write(Path("short_scan.jpg"), jpgMarker);
+
   // Past the file limit: a sparse file that starts like a PNG.
   std::vector<unsigned char> signature(png.begin(), png.begin() + 8);
   Write(Path("big.png"), signature);
@@ -131,6 +145,8 @@ TEST_F(PictureReader, RefusesOtherFormatsAndOversizedPicturesBeforeDecoding) {
       {"huge.png", "declares 20000 x 20000 pixels, more than 8192 x 8192"},
       {"wide.jpg", "declares 9000 x 100 pixels, more than 8192 x 8192"},
       {"cut.png", "damaged PNG file"},
+      {"cut.jpg", "damaged JPEG file: Premature end of JPEG file"},
+      {"short_scan.jpg", "damaged JPEG file: Corrupt JPEG data: premature end of data segment"},
       {"big.png", "more than 128 MB"},
   };
   for (const auto& c : cases) {
