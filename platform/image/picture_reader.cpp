@@ -16,6 +16,25 @@ namespace {
 
 constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 constexpr unsigned char kJpegSignature[3] = {0xFF, 0xD8, 0xFF};
+// The ancillary chunks libpng knows, but tRNS: five bytes each, the name and a NUL.
+constexpr png_byte kSkippedPngChunks[] =
+    "bKGD\0"
+    "cHRM\0"
+    "eXIf\0"
+    "gAMA\0"
+    "hIST\0"
+    "iCCP\0"
+    "iTXt\0"
+    "oFFs\0"
+    "pCAL\0"
+    "pHYs\0"
+    "sBIT\0"
+    "sCAL\0"
+    "sPLT\0"
+    "sRGB\0"
+    "tEXt\0"
+    "tIME\0"
+    "zTXt";
 
 // ---- PNG ----------------------------------------------------------------------------------
 
@@ -62,6 +81,12 @@ bool DecodePng(const unsigned char* bytes, std::size_t size, cv::Mat& rgba, std:
     return false;
   }
   png_set_read_fn(png, &source, PngRead);
+  // Only the pixels and their transparency (tRNS) matter here: every other ancillary chunk is
+  // skipped unread. libpng allocates a text or profile chunk's declared length before reading it,
+  // so a text chunk declaring 1.7 GB in a file of a hundred bytes took 1.7 GB and two seconds.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedPngChunks,
+                              static_cast<int>(sizeof kSkippedPngChunks / 5));
   png_read_info(png, info);
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);

@@ -1,5 +1,6 @@
 // The picture reader on files written by another encoder: every PNG and JPEG layout reads to the
 // same RGBA pixels, and what it refuses it refuses at the signature or the header, in its words.
+#include <sys/resource.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -45,6 +46,27 @@ class PictureReader : public ::testing::Test {
   static void Write(const std::string& path, const std::vector<unsigned char>& bytes) {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+
+  // `png` with a chunk put after its header: `declared` as its length field, `data` as its
+  // bytes, and a correct checksum.
+  static std::vector<unsigned char> WithChunk(std::vector<unsigned char> png, const char* type, const std::string& data,
+                                              std::uint32_t declared) {
+    std::vector<unsigned char> chunk(4);
+    for (int k = 0; k < 4; ++k) chunk[k] = static_cast<unsigned char>(declared >> (24 - 8 * k));
+    chunk.insert(chunk.end(), type, type + 4);
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    const uLong crc = crc32(0L, &chunk[4], static_cast<uInt>(4 + data.size()));
+    for (int k = 0; k < 4; ++k) chunk.push_back(static_cast<unsigned char>(crc >> (24 - 8 * k)));
+    const std::size_t afterHeader = 8 + 25;  // signature, then IHDR's length, type, 13 bytes, CRC
+    png.insert(png.begin() + static_cast<std::ptrdiff_t>(afterHeader), chunk.begin(), chunk.end());
+    return png;
+  }
+
+  static long PeakMemoryKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
   }
 
   fs::path dir_;
@@ -158,6 +180,32 @@ TEST_F(PictureReader, RefusesOtherFormatsAndOversizedPicturesBeforeDecoding) {
       EXPECT_EQ(got.size(), cv::Size(3, 2)) << c.name << ": the frame was touched";
     }
   }
+}
+
+// Text, profile and other ancillary chunks are skipped: well-formed ones change nothing, and one
+// declaring 1.7 GB in a file of a hundred bytes is not allocated (libpng allocates a chunk's
+// declared length before reading it).
+TEST_F(PictureReader, AncillaryChunksAreSkippedWhateverTheyDeclare) {
+  ASSERT_TRUE(cv::imwrite(Path("small.png"), rgba_));
+  const std::vector<unsigned char> png = Bytes(Path("small.png"));
+  cv::Mat plain;
+  std::string error;
+  ASSERT_TRUE(platform::DecodePicture(png.data(), png.size(), plain, error)) << error;
+
+  const std::string text = std::string("Comment") + '\0' + "taken at the shop";
+  const std::vector<unsigned char> withText = WithChunk(png, "tEXt", text, static_cast<std::uint32_t>(text.size()));
+  const std::string profile = std::string("bad") + '\0' + '\0' + "not a zlib stream";
+  const std::vector<unsigned char> withProfile =
+      WithChunk(withText, "iCCP", profile, static_cast<std::uint32_t>(profile.size()));
+  cv::Mat got;
+  ASSERT_TRUE(platform::DecodePicture(withProfile.data(), withProfile.size(), got, error)) << error;
+  EXPECT_EQ(cv::norm(got, plain, cv::NORM_INF), 0);
+
+  const long before = PeakMemoryKb();
+  const std::vector<unsigned char> bomb = WithChunk(png, "tEXt", "abc", 0x6A000002u);
+  EXPECT_FALSE(platform::DecodePicture(bomb.data(), bomb.size(), got, error));
+  EXPECT_NE(error.find("damaged PNG file"), std::string::npos) << error;
+  EXPECT_LT(PeakMemoryKb() - before, 64 * 1024) << "KB taken by a chunk that is not there";
 }
 
 }  // namespace
