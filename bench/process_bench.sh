@@ -17,6 +17,9 @@ for f in "$kestralon" "$bare"; do
   [ -x "$f" ] || { echo "missing $f: build first (cmake --build $build)" >&2; exit 2; }
 done
 
+# Other work on the machine stretches every figure: say how busy it was.
+echo "load average $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
