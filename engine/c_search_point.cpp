@@ -19,6 +19,25 @@ double wrapOnce(double a) {
   return a;
 }
 
+// One point of RatateScale.
+void ratateScalePoint(tagPattern& p, double dbCX, double dbCY, double dbRotate, double dbScale) {
+  const double dx = p.dbX - dbCX;
+  const double dy = p.dbY - dbCY;
+  const double r = std::sqrt(dx * dx + dy * dy);
+  if (FastCode::IsEpslionEqual(r, 0.0)) {
+    p.dbX = 0;
+    p.dbY = 0;
+    return;
+  }
+  double a = wrapOnce(FastCode::__Radian2Angle(std::atan2(dx, dy)) - 90.0);
+  a = wrapOnce(a - dbRotate);
+  a += 90.0;
+  if (a > 360.0) a -= 360.0;
+  const double theta = a / 180.0 * 3.1415926;
+  p.dbX = r * dbScale * std::sin(theta);
+  p.dbY = -(r * dbScale * std::cos(theta));
+}
+
 }  // namespace
 
 CSearchPoint::CSearchPoint(int nMax) {
@@ -305,23 +324,31 @@ int CSearchPoint::WeightPoint(const CSearchPoint& pPoint, double dbDist) {
 bool CSearchPoint::RatateScale(int nNum, double dbCX, double dbCY, double dbRotate, double dbScale) {
   if (m_nMax < 1 || nNum >= m_nMax) return false;
   if (nNum >= 0) return true;
+  for (int i = 0; i < m_nMax && m_pPoint[i].GetGrade() != 0; ++i)
+    ratateScalePoint(m_pPoint[i], dbCX, dbCY, dbRotate, dbScale);
+  return true;
+}
+
+void CSearchPoint::RatateScaleNear(double dbCX, double dbCY, double dbRotate, double dbScale, double dbMinX,
+                                   double dbMaxX, double dbMaxAbsY) {
+  // The same map as a plain rotation: x = s (dx cos t + dy sin t), y = s (dy cos t - dx sin t)
+  // with t = dbRotate in degrees. It differs from the trigonometric one by the two rounded
+  // values of pi it uses, under 1e-6 of the distance, far inside the margin.
+  const double t = dbRotate * (3.14159265358979323846 / 180.0);
+  const double c = std::cos(t);
+  const double sn = std::sin(t);
   for (int i = 0; i < m_nMax && m_pPoint[i].GetGrade() != 0; ++i) {
     tagPattern& p = m_pPoint[i];
     const double dx = p.dbX - dbCX;
     const double dy = p.dbY - dbCY;
-    const double r = std::sqrt(dx * dx + dy * dy);
-    if (FastCode::IsEpslionEqual(r, 0.0)) {
-      p.dbX = 0;
-      p.dbY = 0;
+    const double x = dbScale * (dx * c + dy * sn);
+    const double y = dbScale * (dy * c - dx * sn);
+    const double margin = 1.0 + 1e-5 * (std::abs(x) + std::abs(y));
+    if (x < dbMinX - margin || x > dbMaxX + margin || std::abs(y) > dbMaxAbsY + margin) {
+      p.dbX = kFarAway;
+      p.dbY = kFarAway;
       continue;
     }
-    double a = wrapOnce(FastCode::__Radian2Angle(std::atan2(dx, dy)) - 90.0);
-    a = wrapOnce(a - dbRotate);
-    a += 90.0;
-    if (a > 360.0) a -= 360.0;
-    const double theta = a / 180.0 * 3.1415926;
-    p.dbX = r * dbScale * std::sin(theta);
-    p.dbY = -(r * dbScale * std::cos(theta));
+    ratateScalePoint(p, dbCX, dbCY, dbRotate, dbScale);
   }
-  return true;
 }

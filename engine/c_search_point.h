@@ -93,6 +93,12 @@ class CSearchPoint {
   // -dbRotate degrees (y down) and scaled by dbScale; nNum >= 0 changes nothing. False without
   // slots or for nNum >= GetMax().
   bool RatateScale(int nNum, double dbCX, double dbCY, double dbRotate, double dbScale);
+  // RatateScale(-1, ...) for the graded points that can land in the window dbMinX..dbMaxX,
+  // |y| <= dbMaxAbsY of the mapped frame; those that land more than a unit outside it are put at
+  // (kFarAway, kFarAway) instead, sparing their trigonometry. The others get RatateScale's values.
+  void RatateScaleNear(double dbCX, double dbCY, double dbRotate, double dbScale, double dbMinX, double dbMaxX,
+                       double dbMaxAbsY);
+  static constexpr double kFarAway = 1e9;  // where RatateScaleNear puts the points it skips
 
  private:
   bool validIndex(int nNum) const { return nNum >= 0 && nNum < m_nMax; }

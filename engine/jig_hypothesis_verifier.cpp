@@ -115,7 +115,11 @@ int JigHypothesisVerifier::VerifyFrontRuler2(DetectionElements& objSearch, const
   ++m_work.normalised;
   m_normalised.Set(pCheck);
   if (rho < 0) rho += 360.0;
-  m_normalised.RatateScale(-1, pLeft.dbX, pLeft.dbY, rho, 600.0 / d);
+  // Only candidates that can fall in a sub-mark window or the Center circle are mapped.
+  m_normalised.RatateScaleNear(pLeft.dbX, pLeft.dbY, rho, 600.0 / d,
+                               std::min(m_limits.leftSubMinX, 300.0 - m_limits.centerRadius),
+                               std::max(m_limits.rightSubMaxX, 300.0 + m_limits.centerRadius),
+                               std::max(m_limits.subLineDistanceMax, m_limits.centerRadius));
 
   const int graded = leadingGraded(m_normalised);
   const int leftSub =

@@ -55,11 +55,20 @@ void LatticeFilter::GroupSites(double clusterRadius) {
   }
   m_maxX = maxX;
   m_maxY = maxY;
-  // Assignment looks at neighbouring cells one cluster radius wide.
+  // Assignment looks at neighbouring cells one cluster radius wide. The candidates are copied in
+  // cell order so that the neighbourhood scans read memory in sequence.
   SetGrid(clusterRadius);
+  m_cellOf.resize(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) m_cellOf[i] = CellOf(m_candidates[i].x, m_candidates[i].y);
   Bucket(
-      n, m_cellsX * m_cellsY, [&](int i) { return CellOf(m_candidates[i].x, m_candidates[i].y); }, m_cellStart,
-      m_cellItems, m_next);
+      n, m_cellsX * m_cellsY, [&](int i) { return m_cellOf[i]; }, m_cellStart, m_cellItems, m_next);
+  m_byCell.resize(static_cast<std::size_t>(n));
+  m_cellPos.resize(static_cast<std::size_t>(n));
+  for (int k = 0; k < n; ++k) {
+    const Candidate& c = m_candidates[m_cellItems[k]];
+    m_byCell[k] = {c.x, c.y, -1};
+    m_cellPos[m_cellItems[k]] = k;
+  }
 
   // Strongest first, the earlier of equal grades first: a counting sort on whole grades (the
   // scans' grades are whole numbers; finer differences only reorder within one).
@@ -71,33 +80,38 @@ void LatticeFilter::GroupSites(double clusterRadius) {
   m_sites.clear();
   const double r2 = clusterRadius * clusterRadius;
   for (int seed : m_order) {
-    Candidate& s = m_candidates[seed];
+    CellEntry& s = m_byCell[m_cellPos[seed]];
     if (s.site >= 0) continue;
     const int site = static_cast<int>(m_sites.size());
-    m_sites.push_back({s.x, s.y, s.grade, false});
+    m_sites.push_back({s.x, s.y, m_candidates[seed].grade, false});
     s.site = site;
-    const int cell = CellOf(s.x, s.y);
+    const int cell = m_cellOf[seed];
     const int cx = cell % m_cellsX, cy = cell / m_cellsX;
     for (int y = std::max(0, cy - 1); y <= std::min(m_cellsY - 1, cy + 1); ++y) {
-      for (int x = std::max(0, cx - 1); x <= std::min(m_cellsX - 1, cx + 1); ++x) {
-        const int c = y * m_cellsX + x;
-        for (int k = m_cellStart[c]; k < m_cellStart[c + 1]; ++k) {
-          Candidate& m = m_candidates[m_cellItems[k]];
-          if (m.site >= 0) continue;
-          const double dx = m.x - s.x, dy = m.y - s.y;
-          if (dx * dx + dy * dy <= r2) m.site = site;
-        }
+      const int first = y * m_cellsX + std::max(0, cx - 1);
+      const int last = y * m_cellsX + std::min(m_cellsX - 1, cx + 1);
+      // The cells of one grid row are neighbours in the cell order too.
+      for (int k = m_cellStart[first]; k < m_cellStart[last + 1]; ++k) {
+        CellEntry& m = m_byCell[k];
+        if (m.site >= 0) continue;
+        const double dx = m.x - s.x, dy = m.y - s.y;
+        if (dx * dx + dy * dy <= r2) m.site = site;
       }
     }
   }
+  for (int i = 0; i < n; ++i) m_candidates[i].site = m_byCell[m_cellPos[i]].site;
 }
 
 void LatticeFilter::MarkLattice(double clusterRadius, double latticeRadius) {
   const int sites = static_cast<int>(m_sites.size());
   SetGrid(latticeRadius);
+  m_cellOf.resize(static_cast<std::size_t>(sites));
+  for (int i = 0; i < sites; ++i) m_cellOf[i] = CellOf(m_sites[i].x, m_sites[i].y);
   Bucket(
-      sites, m_cellsX * m_cellsY, [&](int i) { return CellOf(m_sites[i].x, m_sites[i].y); }, m_siteStart, m_siteItems,
-      m_next);
+      sites, m_cellsX * m_cellsY, [&](int i) { return m_cellOf[i]; }, m_siteStart, m_siteItems, m_next);
+  // The sites in cell order, read in sequence by the neighbourhood scans.
+  m_sitesByCell.resize(static_cast<std::size_t>(sites));
+  for (int k = 0; k < sites; ++k) m_sitesByCell[k] = m_sites[m_siteItems[k]];
   // Sites nearer than two cluster radii are taken for parts of one corner.
   const double near2 = 4 * clusterRadius * clusterRadius;
   const double far2 = latticeRadius * latticeRadius;
@@ -107,27 +121,27 @@ void LatticeFilter::MarkLattice(double clusterRadius, double latticeRadius) {
     double ux[kMaxNeighbours], uy[kMaxNeighbours];
     int found = 0;
     bool spread = false;  // two neighbours at least 45 degrees apart
-    const int cell = CellOf(s.x, s.y);
+    const int cell = m_cellOf[i];
     const int cx = cell % m_cellsX, cy = cell / m_cellsX;
     for (int y = std::max(0, cy - 1); y <= std::min(m_cellsY - 1, cy + 1); ++y) {
-      for (int x = std::max(0, cx - 1); x <= std::min(m_cellsX - 1, cx + 1); ++x) {
-        const int c = y * m_cellsX + x;
-        for (int k = m_siteStart[c]; k < m_siteStart[c + 1] && found < kMaxNeighbours; ++k) {
-          const Site& o = m_sites[m_siteItems[k]];
-          const double dx = o.x - s.x, dy = o.y - s.y;
-          const double d2 = dx * dx + dy * dy;
-          if (d2 <= near2 || d2 > far2) continue;
-          // A lattice repeats one corner: only neighbours of comparable strength count, not the
-          // weak echoes a mark or a face feature leaves around itself.
-          if (std::min(o.grade, s.grade) < kComparable * std::max(o.grade, s.grade)) continue;
-          for (int j = 0; j < found && !spread; ++j) {
-            const double dot = dx * ux[j] + dy * uy[j];
-            spread = dot * dot < kCos45Squared * d2 * (ux[j] * ux[j] + uy[j] * uy[j]);
-          }
-          ux[found] = dx;
-          uy[found] = dy;
-          ++found;
+      // The cells of one grid row are neighbours in the cell order too.
+      const int first = y * m_cellsX + std::max(0, cx - 1);
+      const int last = y * m_cellsX + std::min(m_cellsX - 1, cx + 1);
+      for (int k = m_siteStart[first]; k < m_siteStart[last + 1] && found < kMaxNeighbours; ++k) {
+        const Site& o = m_sitesByCell[k];
+        const double dx = o.x - s.x, dy = o.y - s.y;
+        const double d2 = dx * dx + dy * dy;
+        if (d2 <= near2 || d2 > far2) continue;
+        // A lattice repeats one corner: only neighbours of comparable strength count, not the
+        // weak echoes a mark or a face feature leaves around itself.
+        if (std::min(o.grade, s.grade) < kComparable * std::max(o.grade, s.grade)) continue;
+        for (int j = 0; j < found && !spread; ++j) {
+          const double dot = dx * ux[j] + dy * uy[j];
+          spread = dot * dot < kCos45Squared * d2 * (ux[j] * ux[j] + uy[j] * uy[j]);
         }
+        ux[found] = dx;
+        uy[found] = dy;
+        ++found;
       }
     }
     s.lattice = spread && found >= kLatticeNeighbours;

@@ -53,11 +53,19 @@ class LatticeFilter {
   std::vector<Candidate> m_candidates;  // in scan order
   std::vector<int> m_order;             // candidate indices, strongest first
   std::vector<Site> m_sites;
+  std::vector<Site> m_sitesByCell;  // the sites in cell order
   // Bucket grid over the candidates' bounding box (cluster radius, then lattice radius).
   double m_minX = 0, m_minY = 0, m_maxX = 0, m_maxY = 0, m_cell = 1;
   int m_cellsX = 0, m_cellsY = 0;
-  std::vector<int> m_cellStart;  // per cell: first entry in m_cellItems (counting sort)
-  std::vector<int> m_cellItems;  // candidate or site indices by cell
+  struct CellEntry {
+    double x, y;
+    int site;
+  };
+  std::vector<int> m_cellOf;        // per candidate: its grid cell
+  std::vector<CellEntry> m_byCell;  // the candidates in cell order, with their site
+  std::vector<int> m_cellPos;       // per candidate: its place in m_byCell
+  std::vector<int> m_cellStart;     // per cell: first entry in m_cellItems (counting sort)
+  std::vector<int> m_cellItems;     // candidate or site indices by cell
   std::vector<int> m_siteStart;
   std::vector<int> m_siteItems;
   std::vector<int> m_next;        // counting sort's running starts

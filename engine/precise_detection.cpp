@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include <opencv2/core/hal/intrin.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "engine/mark_kernels.h"
@@ -106,6 +107,10 @@ void PreciseDetection::InitPatternMask() {
       int row = 0;
       for (int c = 0; c < ND_MASK_SIZE; ++c) row += std::abs(kMarkKernels[k][r][c]);
       m_nRowRemain[k][r] = m_nRowRemain[k][r + 1] + row;
+      for (int c = 0; c < ND_MASK_SIZE; ++c) {
+        m_nRowNegWeight[k][r][c] = static_cast<std::int8_t>(-kMarkKernels[k][r][c]);
+        m_nRowLight[k][r][c] = kMarkKernels[k][r][c] > 0 ? 0xFF : 0;
+      }
     }
   }
 }
@@ -171,14 +176,15 @@ bool PreciseDetection::MakeGrayscaleImage(const cv::Mat& rgbaMat, MyImageEx& img
   }
   const int width = static_cast<int>(scaledWidth);
   const int height = static_cast<int>(scaledHeight);
-  if (imgGrayOutput.create(width, height, 8) != 1) return false;
+  // The grey image is overwritten whole: keep its buffer when the size holds.
+  const bool sized = imgGrayOutput.width() == width && imgGrayOutput.height() == height && imgGrayOutput.depth() == 8;
+  if (!sized && imgGrayOutput.create(width, height, 8) != 1) return false;
   m_dbDetectionScale = scale;
   try {
     const cv::Mat crop = rgbaMat(cv::Rect(a.left, a.top, a.Width() - 1, a.Height() - 1));
-    cv::Mat rgb;
-    cv::resize(crop, rgb, cv::Size(width, height), 0, 0, cv::INTER_LINEAR);
+    cv::resize(crop, m_rgbScaled, cv::Size(width, height), 0, 0, cv::INTER_LINEAR);
     cv::Mat grey(height, width, CV_8UC1, imgGrayOutput.bits(), static_cast<size_t>(imgGrayOutput.pitch()));
-    cv::cvtColor(rgb, grey, cv::COLOR_RGBA2GRAY);
+    cv::cvtColor(m_rgbScaled, grey, cv::COLOR_RGBA2GRAY);
     if (grey.data != imgGrayOutput.bits()) {
       imgGrayOutput.reset();
       return false;
@@ -241,40 +247,10 @@ int PreciseDetection::ScanCandidates(const MyImageEx* pIn, CSearchPoint* pPatter
   const int m = m_nPatternMultipleValue;
   const int q = 6 * m + 2;
   const std::uint8_t* pixels = pIn->bits();
-  const KernelCell* cells = m_cells[m_nSlope];
-  const int* rowEnd = m_nRowEnd[m_nSlope];
-  const int* remain = m_nRowRemain[m_nSlope];
   const double scale = m_dbDetectionScale;
   m_nKernelScores = 0;
 
-  // The kernel score at base: +w for a cell on its side of the threshold (high for light cells,
-  // low for dark ones), -w otherwise. Scoring stops once the rest of the kernel can no longer
-  // lift the score above 180 and its side of 140 is known; the value returned then is a bound
-  // on that same side of both limits, so the decisions below are those of the full score.
-  auto score = [&](int base, int low, int high, bool needLow) {
-    ++m_nKernelScores;
-    const std::uint8_t* at = pixels + base;
-    int s = 0;
-    int i = 0;
-    for (int r = 0; r < ND_MASK_SIZE; ++r) {
-      const int end = rowEnd[r];
-      if (low == high) {
-        for (; i < end; ++i) s += at[cells[i].offset] >= low ? cells[i].weight : -cells[i].weight;
-      } else {
-        for (; i < end; ++i) {
-          const int w = cells[i].weight;
-          s += at[cells[i].offset] >= (w > 0 ? high : low) ? w : -w;
-        }
-      }
-      const int upper = s + remain[r + 1];
-      if (upper <= ND_SCORE_LIMIT) {
-        if (!needLow || upper < ND_SCORE_SKIP) return upper;
-        if (s - remain[r + 1] >= ND_SCORE_SKIP) return ND_SCORE_SKIP;
-      }
-    }
-    return s;
-  };
-
+  const bool rows2 = CV_SIMD128 && m == 2;
   m_lattice.Begin();
   int n = 0;
   for (int y = q; y < height - q; y += 2, ++n) {
@@ -284,7 +260,10 @@ int PreciseDetection::ScanCandidates(const MyImageEx* pIn, CSearchPoint* pPatter
       int high = 0;
       if (!thresholdsAt(index, low, high)) continue;
       for (int j = 0; j < 4; ++j) {
-        const int sc = score(index + m_nSubOffset[j], low, high, j == 0);
+        ++m_nKernelScores;
+        const int base = index + m_nSubOffset[j];
+        const int sc =
+            rows2 ? ScoreKernelRows2(pixels, base, low, high, j == 0) : ScoreKernel(pixels, base, low, high, j == 0);
         if (sc > ND_SCORE_LIMIT) {
           const int gx = x + m_nSubPitchX[j];
           const int gy = y + m_nSubPitchY[j];
@@ -297,6 +276,72 @@ int PreciseDetection::ScanCandidates(const MyImageEx* pIn, CSearchPoint* pPatter
   }
   const double latticeRadius = m_objVerifier.limits().pairDistanceMin * LatticeFilter::PAIR_SHARE;
   return m_lattice.Flush(*pPattern, m_nPreviewWidth * 0.5 / 100, latticeRadius);
+}
+
+// +w for a cell on its side of the threshold (high for light cells, low for dark ones), -w
+// otherwise. Scoring stops once the rest of the kernel can no longer lift the score above 180
+// and its side of 140 is known; the value returned then is a bound on that same side of both
+// limits, so the scan's decisions are those of the full score.
+int PreciseDetection::ScoreKernel(const std::uint8_t* pixels, int base, int low, int high, bool needLow) {
+  const KernelCell* cells = m_cells[m_nSlope];
+  const int* rowEnd = m_nRowEnd[m_nSlope];
+  const int* remain = m_nRowRemain[m_nSlope];
+  const std::uint8_t* at = pixels + base;
+  int s = 0;
+  int i = 0;
+  for (int r = 0; r < ND_MASK_SIZE; ++r) {
+    const int end = rowEnd[r];
+    if (low == high) {
+      for (; i < end; ++i) s += at[cells[i].offset] >= low ? cells[i].weight : -cells[i].weight;
+    } else {
+      for (; i < end; ++i) {
+        const int w = cells[i].weight;
+        s += at[cells[i].offset] >= (w > 0 ? high : low) ? w : -w;
+      }
+    }
+    const int upper = s + remain[r + 1];
+    if (upper <= ND_SCORE_LIMIT) {
+      if (!needLow || upper < ND_SCORE_SKIP) return upper;
+      if (s - remain[r + 1] >= ND_SCORE_SKIP) return ND_SCORE_SKIP;
+    }
+  }
+  return s;
+}
+
+int PreciseDetection::ScoreKernelRows2(const std::uint8_t* pixels, int base, int low, int high, bool needLow) {
+#if CV_SIMD128
+  const int* remain = m_nRowRemain[m_nSlope];
+  const cv::v_uint8x16 vLow = cv::v_setall_u8(static_cast<std::uint8_t>(low));
+  const cv::v_uint8x16 vHigh = cv::v_setall_u8(static_cast<std::uint8_t>(high));
+  const cv::v_uint16x8 evenBytes = cv::v_setall_u16(0x00FF);
+  const std::uint8_t* at = pixels + base;
+  // Per column a signed byte, |w| <= 4: eleven rows add up to at most 44 in any lane.
+  cv::v_int8x16 sum = cv::v_setzero_s8();
+  for (int r = 0; r < ND_MASK_SIZE; ++r) {
+    // The row's cells are the even bytes of the 32 from its first cell.
+    const std::uint8_t* row = at + m_nSearchOffset[r];
+    const cv::v_int16x8 lo = cv::v_reinterpret_as_s16(cv::v_reinterpret_as_u16(cv::v_load(row)) & evenBytes);
+    const cv::v_int16x8 hi = cv::v_reinterpret_as_s16(cv::v_reinterpret_as_u16(cv::v_load(row + 16)) & evenBytes);
+    const cv::v_uint8x16 cellsRow = cv::v_pack_u(lo, hi);
+    cv::v_uint8x16 lit = cv::v_max(cellsRow, vLow) == cellsRow;  // 0xFF at or above low
+    if (low != high) {
+      const cv::v_uint8x16 litHigh = cv::v_max(cellsRow, vHigh) == cellsRow;
+      lit = cv::v_select(cv::v_load(m_nRowLight[m_nSlope][r]), litHigh, lit);
+    }
+    // -w where not lit, w where lit: (-w ^ mask) - mask with mask 0 or -1.
+    const cv::v_int8x16 mask = cv::v_reinterpret_as_s8(lit);
+    sum = sum + ((cv::v_load(m_nRowNegWeight[m_nSlope][r]) ^ mask) - mask);
+    const int s = cv::v_reduce_sum(sum);
+    const int upper = s + remain[r + 1];
+    if (upper <= ND_SCORE_LIMIT) {
+      if (!needLow || upper < ND_SCORE_SKIP) return upper;
+      if (s - remain[r + 1] >= ND_SCORE_SKIP) return ND_SCORE_SKIP;
+    }
+  }
+  return cv::v_reduce_sum(sum);
+#else
+  return ScoreKernel(pixels, base, low, high, needLow);
+#endif
 }
 
 int PreciseDetection::MakePatternPointVT(CSearchPoint* pPattern, CSearchPoint* pFinalPattern, const MyImageEx* pGray) {
@@ -317,8 +362,7 @@ int PreciseDetection::Detection(DetectionElements& objSearch, const cv::Mat& rgb
     return 0;
   }
 
-  m_imgGrayScale.reset();
-  MakeGrayscaleImage(rgbaMat, m_imgGrayScale);
+  if (!MakeGrayscaleImage(rgbaMat, m_imgGrayScale)) m_imgGrayScale.reset();
   InitSearchMask(m_imgGrayScale.pitch());
 
   const bool side = m_emDetectionMode == Definition::detectionTypeSide;

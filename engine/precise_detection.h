@@ -112,6 +112,11 @@ class PreciseDetection {
   // the grey pixel at byte index, false to skip it.
   template <typename Thresholds>
   int ScanCandidates(const MyImageEx* pIn, CSearchPoint* pPattern, Thresholds thresholdsAt);
+  // The kernel score at byte index base of pixels, stopping early as ScanCandidates describes.
+  int ScoreKernel(const std::uint8_t* pixels, int base, int low, int high, bool needLow);
+  // The same for cells 2 pixels apart, eleven cells of a row at once (16-byte vectors); reads up
+  // to 11 bytes past a row's last cell.
+  int ScoreKernelRows2(const std::uint8_t* pixels, int base, int low, int high, bool needLow);
   bool FrameFits(const cv::Mat& rgbaMat) const;
   bool AreaUsable() const;
   void Log(const std::string& line) const;
@@ -123,10 +128,14 @@ class PreciseDetection {
     int weight;  // never 0
   };
   KernelCell m_cells[3][ND_MASK_LENGTH] = {};  // per kernel: its weighted cells, row by row
-  int m_nRowEnd[3][ND_MASK_SIZE] = {};         // per kernel: end of each row's cells
-  int m_nSubOffset[5] = {};                    // byte offsets of the sub-positions
-  int m_nSearchOffset[ND_MASK_SIZE] = {};      // first cell of each kernel row, relative to the pixel
-  int m_nSubPitchX[5] = {};                    // the sub-positions as pixel offsets
+  // Per kernel and row, one byte per column (columns 11..15 zero) for the vector scorer:
+  // the negated weight, and 0xFF where the weight is positive (a light cell).
+  alignas(16) std::int8_t m_nRowNegWeight[3][ND_MASK_SIZE][16] = {};
+  alignas(16) std::uint8_t m_nRowLight[3][ND_MASK_SIZE][16] = {};
+  int m_nRowEnd[3][ND_MASK_SIZE] = {};     // per kernel: end of each row's cells
+  int m_nSubOffset[5] = {};                // byte offsets of the sub-positions
+  int m_nSearchOffset[ND_MASK_SIZE] = {};  // first cell of each kernel row, relative to the pixel
+  int m_nSubPitchX[5] = {};                // the sub-positions as pixel offsets
   int m_nSubPitchY[5] = {};
   int m_nPreviewWidth = -1;   // camera frame width, pixels; -1 after Remove
   int m_nPreviewHeight = -1;  // camera frame height, pixels
@@ -137,6 +146,7 @@ class PreciseDetection {
   double m_dbDetectionScale = 0;        // grey pixels per frame pixel
   MERect m_rtSearchArea;                // search rectangle, frame pixels, clamped to the frame
   MyImageEx m_imgGrayScale;             // the scaled grey image
+  cv::Mat m_rgbScaled;                  // the scaled colour crop before greying, reused
   DetectionElements m_objRulerOrg;      // copies of the latest search's accepted hypotheses
   DetectionElements m_objRulerProcess;  // the same with the marks truncated to whole pixels
   int m_nSlope = 0;                     // kernel index: 0, or 1 in side mode

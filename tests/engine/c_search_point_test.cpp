@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "engine/c_search_point.h"
@@ -285,6 +286,63 @@ TEST(CSearchPoint, RatateScaleMapsIntoThePairFrame) {
   EXPECT_DOUBLE_EQ(list.GetDoubleX(0), 103.0);
   EXPECT_FALSE(list.RatateScale(3, 100, 100, 0, 2));
   EXPECT_FALSE(CSearchPoint().RatateScale(-1, 0, 0, 0, 1));
+}
+
+// RatateScaleNear must give RatateScale's values to every point that lands in the window, and may
+// skip only points that land outside it: points are placed around the window's edges in the
+// mapped frame, at many rotations and scales.
+TEST(CSearchPoint, RatateScaleNearSkipsOnlyPointsOutsideTheWindow) {
+  constexpr double kMinX = 184, kMaxX = 416, kMaxAbsY = 70;
+  const double pi = std::acos(-1.0);
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int kept = 0, skipped = 0;
+  for (int trial = 0; trial < 200; ++trial) {
+    const double rotate = 360.0 * unit(rng);
+    const double scale = 0.5 + 5.5 * unit(rng);
+    const double cx = 100 + 800 * unit(rng), cy = 100 + 1500 * unit(rng);
+    const double c = std::cos(rotate * pi / 180.0), sn = std::sin(rotate * pi / 180.0);
+    CSearchPoint list(120);
+    for (int i = 0; i < 120; ++i) {
+      // Mapped positions near an edge of the window (within 3 units either side) or anywhere.
+      double nx = -2000 + 4600 * unit(rng), ny = -2000 + 4000 * unit(rng);
+      const double edge = -3 + 6 * unit(rng);
+      switch (i % 4) {
+        case 0:
+          nx = kMinX + edge, ny = -kMaxAbsY + 2 * kMaxAbsY * unit(rng);
+          break;
+        case 1:
+          nx = kMaxX + edge, ny = -kMaxAbsY + 2 * kMaxAbsY * unit(rng);
+          break;
+        case 2:
+          nx = kMinX + (kMaxX - kMinX) * unit(rng), ny = (i % 8 == 2 ? kMaxAbsY : -kMaxAbsY) + edge;
+          break;
+        default:
+          break;
+      }
+      const double dx = (nx * c - ny * sn) / scale, dy = (nx * sn + ny * c) / scale;
+      list.InsertPoint(cx + dx, cy + dy, 200.0 - i, 1);
+    }
+    CSearchPoint full, near;
+    full.Set(list);
+    near.Set(list);
+    full.RatateScale(-1, cx, cy, rotate, scale);
+    near.RatateScaleNear(cx, cy, rotate, scale, kMinX, kMaxX, kMaxAbsY);
+    for (int i = 0; i < list.GetPointNumber(); ++i) {
+      const double x = full.GetDoubleX(i), y = full.GetDoubleY(i);
+      if (near.GetDoubleX(i) == CSearchPoint::kFarAway && near.GetDoubleY(i) == CSearchPoint::kFarAway) {
+        ++skipped;
+        EXPECT_TRUE(x < kMinX || x > kMaxX || std::abs(y) > kMaxAbsY) << x << "," << y << " rot " << rotate;
+      } else {
+        ++kept;
+        EXPECT_EQ(near.GetDoubleX(i), x);
+        EXPECT_EQ(near.GetDoubleY(i), y);
+      }
+      EXPECT_EQ(near.GetDoubleGrade(i), full.GetDoubleGrade(i));
+    }
+  }
+  EXPECT_GT(skipped, 5000);
+  EXPECT_GT(kept, 5000);
 }
 
 TEST(CSearchPoint, MixPoint) {

@@ -147,31 +147,36 @@ TEST(PreviewScan, ScoreLimitAndGradeOffset) {
   }
 }
 
-// A precise detector searching at scale 1 from (0, 0), so candidates land on grey pixels.
-PreciseDetection& Precise() {
-  static PreciseDetection d;
-  static const bool ready = [] {
+// A precise detector searching at scale 1 from (0, 0), so candidates land on grey pixels, with
+// kernel cells `multiple` pixels apart (1..3).
+PreciseDetection& Precise(int multiple = 2) {
+  static PreciseDetection d[3];
+  static bool ready[3] = {};
+  PreciseDetection& p = d[multiple - 1];
+  if (!ready[multiple - 1]) {
     MERect rect;
     rect.SetRect(0, 0, 1023, 99);
-    if (!d.Init(1024, 100, 4096, Definition::detectionTypeDistance, &rect, 2)) return false;
     MyImageEx scratch;
-    return d.MakeGrayscaleImage(cv::Mat(100, 1024, CV_8UC4, cv::Scalar::all(0)), scratch) && d.DetectionScale() == 1.0;
-  }();
-  EXPECT_TRUE(ready);
-  return d;
+    ready[multiple - 1] = p.Init(1024, 100, 4096, Definition::detectionTypeDistance, &rect, multiple) &&
+                          p.MakeGrayscaleImage(cv::Mat(100, 1024, CV_8UC4, cv::Scalar::all(0)), scratch) &&
+                          p.DetectionScale() == 1.0;
+  }
+  EXPECT_TRUE(ready[multiple - 1]);
+  return p;
 }
 
-// The capture scan as written: the full 11 x 11 kernel, cells 2 pixels apart, four sub-positions.
-void PreciseReference(const cv::Mat& g, int low, int high, CSearchPoint& out) {
+// The capture scan as written: the full 11 x 11 kernel, cells m pixels apart, four sub-positions.
+void PreciseReference(const cv::Mat& g, int low, int high, int m, CSearchPoint& out) {
   const int dx[4] = {0, 0, 1, 0}, dy[4] = {0, -1, 0, 1};
+  const int q = 6 * m + 2;
   int n = 0;
-  for (int y = 14; y < g.rows - 14; y += 2, ++n) {
-    for (int x = 14 + (n % 2); x < g.cols - 14; x += 2) {
+  for (int y = q; y < g.rows - q; y += 2, ++n) {
+    for (int x = q + (n % 2); x < g.cols - q; x += 2) {
       for (int j = 0; j < 4; ++j) {
         int s = 0;
         for (int r = 0; r < 11; ++r)
           for (int c = 0; c < 11; ++c)
-            s += PlainCell(kMarkKernels[0][r][c], g.at<uchar>(y + dy[j] - 10 + 2 * r, x + dx[j] - 10 + 2 * c), low,
+            s += PlainCell(kMarkKernels[0][r][c], g.at<uchar>(y + dy[j] + m * (r - 5), x + dx[j] + m * (c - 5)), low,
                            high);
         if (s > 180) {
           out.SetPointSkip(x + dx[j], y + dy[j], s - 155);
@@ -183,21 +188,25 @@ void PreciseReference(const cv::Mat& g, int low, int high, CSearchPoint& out) {
   }
 }
 
+// Cells 2 pixels apart (the capture's spacing) are scored a kernel row at a time; the other
+// spacings cell by cell. Both stop early and must add what the full sum adds.
 TEST(PreciseScan, EarlyStopAddsWhatTheFullSumAdds) {
-  int total = 0;
-  for (unsigned seed : {5u, 6u, 7u}) {
-    const cv::Mat grey = RandomPicture(240, 100, seed);
-    const MyImageEx img = ToImage(grey);
-    const struct { int low, high; } levels[] = {{128, 128}, {80, 160}, {60, 200}};
-    for (const auto& l : levels) {
-      CSearchPoint scanned(4000), plain(4000);
-      Precise().SearchPattern(&img, &scanned, static_cast<std::uint8_t>(l.low), static_cast<std::uint8_t>(l.high));
-      PreciseReference(grey, l.low, l.high, plain);
-      total += plain.GetPointNumber();
-      ExpectSameLists(scanned, plain, "precise");
+  for (int m : {1, 2, 3}) {
+    int total = 0;
+    for (unsigned seed : {5u, 6u, 7u}) {
+      const cv::Mat grey = RandomPicture(240, 100, seed);
+      const MyImageEx img = ToImage(grey);
+      const struct { int low, high; } levels[] = {{128, 128}, {80, 160}, {60, 200}};
+      for (const auto& l : levels) {
+        CSearchPoint scanned(4000), plain(4000);
+        Precise(m).SearchPattern(&img, &scanned, static_cast<std::uint8_t>(l.low), static_cast<std::uint8_t>(l.high));
+        PreciseReference(grey, l.low, l.high, m, plain);
+        total += plain.GetPointNumber();
+        ExpectSameLists(scanned, plain, m == 2 ? "precise, rows" : "precise, cells");
+      }
     }
+    EXPECT_GT(total, 20) << m;
   }
-  EXPECT_GT(total, 20);
 }
 
 // One scored pixel, (14, 14), whose kernel cells (every second pixel) carry weight `flipped` on
