@@ -10,6 +10,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/scene_object.h"
 #include "scenes/jig/jig_detect_camera_preview.h"
+#include "scenes/jig/pose_delay_compute.h"
 #include "scenes/preview/camera_info_control.h"
 
 namespace {
@@ -39,6 +40,7 @@ void JigDetectCameraPreview::ScaleFromStart(platform::RectTransform* rt, float s
 }
 
 void JigDetectCameraPreview::_Start() {
+  StartPoseSolver(*this, simpleChecker);
   // The shapers start disabled; the per-frame step enables them while the language is Arabic.
   if (!arabic_text_status && text_status) arabic_text_status = text_status->GetComponent<ArabicTextShaper>();
   if (!arabic_text_DistStatus && text_DistStatus)

@@ -9,6 +9,7 @@
 #include "platform/log/log.h"
 #include "platform/runtime/scene_object.h"
 #include "scenes/jig/jig_detect_camera_preview.h"
+#include "scenes/jig/pose_delay_compute.h"
 
 using platform::Vec2;
 using platform::Vec3;
@@ -39,6 +40,7 @@ JigDistanceResult::JigDistanceResult() {
 }
 
 void JigDistanceResult::Start() {
+  StartPoseSolver(*this, simpleChecker);
   SingletonSettings& settings = SingletonSettings::getInstance();
   settings.SetSendMessageTarget(&sceneObject());
   settings.SendMessage_UpdateLanguage();

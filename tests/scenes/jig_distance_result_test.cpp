@@ -120,6 +120,27 @@ TEST(JigDistanceResult, MarkersOnTheTruthGiveTheSolverChainsValues) {
   EXPECT_FALSE(t.r->go_warning_text->activeSelf());
 }
 
+TEST(JigDistanceResult, PoseSolverComputesOnceAfterTheFirstFixedStepOfTheScreen) {
+  JigResultRig t;
+  SimpleAngleCheck2& pose = t.r->simpleChecker;
+  pose.m_angleManager = &t.rig.preview->cameraAngleMgr;
+  pose.m_vt2JigPoints = t.jig;
+  // The screen starts in its first frame; the solver waits for the first fixed step after that.
+  for (int frames = 0; frames < 5 && (frames == 0 || pose.isDelayComputePending()); ++frames) t.rig.host.RunFrames(1);
+  ASSERT_FALSE(pose.isDelayComputePending());
+  SimpleAngleCheck2 ref;
+  ref.m_angleManager = pose.m_angleManager;
+  ref.m_vt2JigPoints = pose.m_vt2JigPoints;
+  ASSERT_TRUE(ref.Compute());
+  EXPECT_TRUE(pose.isComputed());
+  EXPECT_EQ(pose.m_fMmDistanceToTheSubject, ref.m_fMmDistanceToTheSubject);
+  EXPECT_EQ(pose.m_fTA, ref.m_fTA);
+  // Once: the marks moving later change nothing until the screen's own pass.
+  pose.m_vt2JigPoints[4].x += 30;
+  t.rig.host.RunFrames(3);
+  EXPECT_EQ(pose.m_fMmDistanceToTheSubject, ref.m_fMmDistanceToTheSubject);
+}
+
 TEST(JigDistanceResult, RecomputesEveryFifthOfASecondFromTheCurrentMarkers) {
   JigResultRig t;
   t.r->recomputeStart(true);
