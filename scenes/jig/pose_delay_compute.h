@@ -5,16 +5,6 @@
 
 #include "engine/simple_angle_check2.h"
 #include "platform/runtime/component.h"
-#include "platform/runtime/routine.h"
 
-// DelayCompute: waits for the next fixed step, then runs the solver's one delayed Compute.
-inline platform::Routine PoseDelayCompute(SimpleAngleCheck2& pose) {
-  co_await platform::FixedStep();
-  pose.DelayComputeStep();
-}
-
-// Called from the owner's Start: pose must live as long as owner (a member of it).
-inline void StartPoseSolver(platform::Component& owner, SimpleAngleCheck2& pose) {
-  pose.Start();
-  owner.StartRoutine(PoseDelayCompute(pose));
-}
+// Called from the owner's Start; pose must live as long as owner (a member of it).
+void StartPoseSolver(platform::Component& owner, SimpleAngleCheck2& pose);
