@@ -185,7 +185,6 @@ class InputSystem {
 
   std::deque<Event> queue_;
   std::vector<Finger> fingers_;  // in order of going down
-  int firstFingerId_ = -1;
   Vec3 mouse_;
   bool mouseSeen_ = false;
   std::set<int> buttonsHeld_, buttonsDown_, buttonsUp_;

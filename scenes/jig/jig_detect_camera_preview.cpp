@@ -216,7 +216,7 @@ void JigDetectCameraPreview::UpdatePreview(const cv::Mat& rgbaMat) {
       if (copy0 && rts_navigatorCross[0]) rts_navigatorCross[0]->sceneObject().SetLocalPosition({0, 0, 0});
       if (rts_navigatorCross[1]) rts_navigatorCross[1]->sceneObject().SetLocalPosition({0, 0, 0});
     }
-    ok = D >= 40.0f && D <= 45.0f && IA >= -5.0f;
+    ok = IsGoodDistance(D) && IA >= -5.0f;
   }
   UpdateGuideCircle(n, inside, centred);
 
@@ -250,7 +250,7 @@ void JigDetectCameraPreview::UpdateDistanceGuides(float D, bool arabic) {
   place(distance_guide);
   if (copy0) place(distance_guides[0]);
   place(distance_guides[1]);
-  if (D >= 40.0f && D <= 45.0f) {
+  if (IsGoodDistance(D)) {
     if (ui_control) ui_control->CheckTutorialStep(JigPreviewFlow::MODE_Tutorial_Step1, true, false);
     ClearText(text_DistStatus, arabic_text_DistStatus, arabic, m_distShown);
   } else {

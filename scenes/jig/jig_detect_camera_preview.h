@@ -62,6 +62,9 @@ class JigDetectCameraPreview : public CameraPreview {
   // Per-frame pipeline on one RGBA frame of the initialised size (read only; one copy is kept);
   // a frame of another size or type is skipped.
   void UpdatePreview(const cv::Mat& rgbaMat);
+  // The good-distance window of the guidance and the position status: 40 to 45 cm, both ends
+  // included; false for a distance that is not a number.
+  static bool IsGoodDistance(float cm) { return cm >= 40.0f && cm <= 45.0f; }
 
   // Automatic countdown: starts unless manual mode, one is running or a tutorial mode is on.
   void startAutoCaptureCountdown();
@@ -170,6 +173,8 @@ class JigDetectCameraPreview : public CameraPreview {
 
  protected:
   void _Start() override;
+  // The pose solver's start routine: one Compute after the next fixed step.
+  platform::Routine DelayCompute();
   void _OnFrameSourceInitialized() override;
   void _Update() override;
 

@@ -8,9 +8,9 @@
 #include "engine/detection_areas.h"
 #include "platform/log/log.h"
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/routine.h"
 #include "platform/runtime/scene_object.h"
 #include "scenes/jig/jig_detect_camera_preview.h"
-#include "scenes/jig/pose_delay_compute.h"
 #include "scenes/preview/camera_info_control.h"
 
 namespace {
@@ -40,7 +40,9 @@ void JigDetectCameraPreview::ScaleFromStart(platform::RectTransform* rt, float s
 }
 
 void JigDetectCameraPreview::_Start() {
-  StartPoseSolver(*this, simpleChecker);
+  // The pose solver starts as its own component would: outputs cleared, then DelayCompute.
+  simpleChecker.Start();
+  StartRoutine(DelayCompute());
   // The shapers start disabled; the per-frame step enables them while the language is Arabic.
   if (!arabic_text_status && text_status) arabic_text_status = text_status->GetComponent<ArabicTextShaper>();
   if (!arabic_text_DistStatus && text_DistStatus)
@@ -54,6 +56,11 @@ void JigDetectCameraPreview::_Start() {
   strResult = "1. SetCameraInfo => hfov = " + std::to_string(info.fBackCamHFOV) +
               ", vfov = " + std::to_string(info.fBackCamVFOV) + "\n";
   platform::LogDebug(strResult);
+}
+
+platform::Routine JigDetectCameraPreview::DelayCompute() {
+  co_await platform::FixedStep();
+  simpleChecker.DelayComputeStep();
 }
 
 void JigDetectCameraPreview::_OnFrameSourceInitialized() {

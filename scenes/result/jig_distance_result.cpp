@@ -7,9 +7,9 @@
 #include "app/singleton_settings.h"
 #include "engine/fast_code.h"
 #include "platform/log/log.h"
+#include "platform/runtime/routine.h"
 #include "platform/runtime/scene_object.h"
 #include "scenes/jig/jig_detect_camera_preview.h"
-#include "scenes/jig/pose_delay_compute.h"
 
 using platform::Vec2;
 using platform::Vec3;
@@ -40,10 +40,17 @@ JigDistanceResult::JigDistanceResult() {
 }
 
 void JigDistanceResult::Start() {
-  StartPoseSolver(*this, simpleChecker);
+  // The pose solver starts as its own component would: outputs cleared, then DelayCompute.
+  simpleChecker.Start();
+  StartRoutine(DelayCompute());
   SingletonSettings& settings = SingletonSettings::getInstance();
   settings.SetSendMessageTarget(&sceneObject());
   settings.SendMessage_UpdateLanguage();
+}
+
+platform::Routine JigDistanceResult::DelayCompute() {
+  co_await platform::FixedStep();
+  simpleChecker.DelayComputeStep();
 }
 
 void JigDistanceResult::SetScreen(int witdh, int height) {

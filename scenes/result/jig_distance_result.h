@@ -96,6 +96,8 @@ class JigDistanceResult : public DistanceResult {
 
  protected:
   void Start() override;
+  // The pose solver's start routine: one Compute after the next fixed step.
+  platform::Routine DelayCompute();
   void _visibleLines() override;
   void _eyePointRecalc() override;
   void _LineScaling() override;

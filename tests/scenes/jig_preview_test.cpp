@@ -59,6 +59,15 @@ TEST(JigPreview, GuidesTooNearAndTooFarAndNeverOffersTheCapture) {
   }
 }
 
+TEST(JigPreview, GoodDistanceWindowIncludesBoth40And45cm) {
+  const struct {
+    float cm;
+    bool good;
+  } cases[] = {{39.99f, false}, {40.0f, true}, {42.5f, true},         {45.0f, true},
+               {45.01f, false}, {0.0f, false}, {std::nanf(""), false}};
+  for (const auto& c : cases) EXPECT_EQ(JigDetectCameraPreview::IsGoodDistance(c.cm), c.good) << c.cm;
+}
+
 TEST(JigPreview, AutomaticCountdownFiresAfterTenStepsAndANotGoodFrameCancelsIt) {
   JigPreviewRig rig;
   rig.host.preferences().SetString("AUTO_CAPTURE_MODE", "TRUE");
