@@ -64,6 +64,8 @@ void JigUIControl::_Start() {
 
 void JigUIControl::_ChangeMode(MODE mode) {
   if (!CS_jigdetectcamerapreview) return;
+  // The instructions belong to the screen they were opened on.
+  SetActive(CS_jigdetectcamerapreview->go_panelInstructions, false);
   if (mode == MODE::Capture) {
     platform::Ref<JigUIControl> self(this);
     CS_jigdetectcamerapreview->SetListenerAutoCapture([self] {
@@ -184,6 +186,10 @@ bool JigUIControl::ClosePopup() {
     if (CS_jigdetectcamerapreview) CS_jigdetectcamerapreview->SettingsWearingMask();
     return true;
   }
+  if (CS_jigdetectcamerapreview && IsShown(CS_jigdetectcamerapreview->go_panelInstructions)) {
+    SetActive(CS_jigdetectcamerapreview->go_panelInstructions, false);
+    return true;
+  }
   if (buttonResource) {
     Done_Result_Keypad();
     return true;
@@ -193,6 +199,11 @@ bool JigUIControl::ClosePopup() {
     return true;
   }
   return UIControl::ClosePopup();
+}
+
+bool JigUIControl::IsPopupOpen() const {
+  if (UIControl::IsPopupOpen() || IsShown(go_settings_popup) || IsShown(go_mainNotice)) return true;
+  return CS_jigdetectcamerapreview && IsShown(CS_jigdetectcamerapreview->go_panelInstructions);
 }
 
 void JigUIControl::OnClicked_Debug() {

@@ -43,9 +43,11 @@ class JigUIControl : public UIControl {
   void OnClicked_Toggle_Settings();
   void OnClicked_Home();
   void OnClicked_Tutorial();
-  // Closes, in this order, the settings popup, the notice, the keypad's value, the prescription
-  // form, then the base controller's popups; true when one was open.
+  // Closes, in this order, the settings popup, the notice, the instructions, the keypad's value,
+  // the prescription form, then the base controller's popups; true when one was open.
   bool ClosePopup() override;
+  // Also true while the jig scene's settings popup, the notice or the instructions are open.
+  bool IsPopupOpen() const override;
   // Third tap toggles the diagnostic panel.
   void OnClicked_Debug();
 

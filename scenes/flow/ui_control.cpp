@@ -275,6 +275,10 @@ void UIControl::OnClicked_Settings_Close() {
   SetActive(go_panelSettings, false);
 }
 
+bool UIControl::IsPopupOpen() const {
+  return go_panelSettings && go_panelSettings->activeSelf();
+}
+
 bool UIControl::ClosePopup() {
   if (!go_panelSettings || !go_panelSettings->activeSelf()) return false;
   OnClicked_Settings_Close();

@@ -106,6 +106,9 @@ class UIControl : public platform::Component {
   // The back key's first step: closes the popup on top (the settings popup here); true when one
   // was open, false when the back key should act on the screen itself.
   virtual bool ClosePopup();
+  // True while a popup of this controller is open (the settings popup here): the device keys
+  // then leave the screen behind it alone.
+  virtual bool IsPopupOpen() const;
   // Switch the stored app mode; loads the other scene only when the mode changed.
   void OnClicked_Settings_IrisMode();
   void OnClicked_Settings_JigMode();

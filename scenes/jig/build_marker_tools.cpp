@@ -30,11 +30,12 @@ using platform::SceneObject;
 // Size of a marker's grab area, world units (picture pixels).
 constexpr float kHandleSize = 80;
 
-// The pad: four arrows around a knob, a cover while no marker is chosen. Above the panel's
-// right edge, on the picture.
+// The pad: four arrows around a knob, a cover while no marker is chosen. In the picture's top
+// right corner (screen rows 265 to 595, its hint below to row 705), above the head, where no
+// marker of a customer in the capture area falls.
 Finetuning* BuildPad(platform::Scene& scene, SceneObject* panel, DistanceResult& result) {
   // The pad's own rectangle is low: the knob travels 0.2 of its height per unit of step.
-  SceneObject* pad = platform::UiBuild::MakeRect(scene, panel, "FinetuningPad", {1, 1}, {-180, 330}, {330, 50});
+  SceneObject* pad = platform::UiBuild::MakeRect(scene, panel, "FinetuningPad", {1, 1}, {-180, 970}, {330, 50});
   JigLayout::MakeDecoration(scene, pad, "Ground", kCentre, {0, 0}, {330, 330}, Color(0, 0, 0, 0.45f));
   auto* tuning = pad->AddComponent<Finetuning>();
   tuning->distanceresult = &result;
@@ -59,11 +60,18 @@ Finetuning* BuildPad(platform::Scene& scene, SceneObject* panel, DistanceResult&
   }
   platform::Image* knob = JigLayout::MakeDecoration(scene, pad, "Stick", kCentre, {0, 0}, {70, 70}, JigLayout::kMarker);
   tuning->Stick = knob->sceneObject().ref();
-  // While no marker is chosen the cover takes the presses and says what to do.
+  // While no marker is chosen the cover dims the arrows and takes their presses; its hint, on
+  // a ground of its own under the pad, says what to do without hiding them.
   platform::Image* block =
-      platform::UiBuild::MakeImage(scene, pad, "JoystickBlock", kCentre, {0, 0}, {330, 330}, Color(0, 0, 0, 0.6f));
-  LabelBuild::MakeLabel(scene, &block->sceneObject(), "Text", "DESC_FINETUNING_CHOOSE", 30, kCentre, {0, 0}, {300, 300},
-                        platform::TextAnchor::MiddleCenter, Color::White());
+      platform::UiBuild::MakeImage(scene, pad, "JoystickBlock", kCentre, {0, 0}, {330, 330}, Color(0, 0, 0, 0.45f));
+  JigLayout::MakeDecoration(scene, &block->sceneObject(), "HintGround", kCentre, {0, -222}, {330, 110},
+                            Color(0, 0, 0, 0.6f));
+  platform::Text* hint =
+      LabelBuild::MakeLabel(scene, &block->sceneObject(), "Text", "DESC_FINETUNING_CHOOSE", 28, kCentre, {0, -222},
+                            {316, 104}, platform::TextAnchor::MiddleCenter, Color::White());
+  hint->resizeTextForBestFit = true;
+  hint->resizeTextMinSize = 16;
+  hint->resizeTextMaxSize = 28;
   tuning->JoystickBlock = block->sceneObject().ref();
   return tuning;
 }

@@ -156,9 +156,14 @@ SceneObject* BuildResultPanel(platform::Scene& scene, SceneObject* canvas, Dista
   result.text_Avg = ValueRow(scene, panel, "Value_Avg", "LABEL_RESULT_AVG_FH", {540, -45}, 46, fhUnits);
   if (jig) {
     jig->text_boxb = ValueRow(scene, panel, "Value_BoxB", "LABEL_RESULT_BOX_B", {20, -240}, 46, nullptr);
+    // Beside box B, up to the toggles: two lines, smaller in the long languages.
     platform::Text* warning =
-        LabelBuild::MakeLabel(scene, panel, "WarningText", "DESC_RESULT_WARNING", 32, {0.5f, 1}, {270, -240}, {500, 64},
+        LabelBuild::MakeLabel(scene, panel, "WarningText", "DESC_RESULT_WARNING", 32, {0.5f, 1}, {270, -246}, {500, 92},
                               platform::TextAnchor::MiddleLeft, JigDistanceResult::COLOR_WARNING);
+    warning->horizontalOverflow = platform::HorizontalWrapMode::Wrap;
+    warning->resizeTextForBestFit = true;
+    warning->resizeTextMinSize = 18;
+    warning->resizeTextMaxSize = 32;
     jig->go_warning_text = warning->sceneObject().ref();
     jig->go_warning_text->SetActive(false);
   }

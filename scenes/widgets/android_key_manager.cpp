@@ -16,6 +16,10 @@ void AndroidKeyManager::VolumeEvent(const std::string& arg) {
   if (go_btnCapture && go_btnCapture->activeSelf()) return;
   // Only the live screen captures: on the check and result screens a key would drop the result.
   if (!uiControl || uiControl->currentMode != UIControl::MODE::Capture) return;
+  // Nor does it capture behind an open popup, which the operator is reading or using.
+  if (uiControl->IsPopupOpen()) return;
+  for (const platform::Ref<platform::SceneObject>& popup : popups)
+    if (popup && popup->activeSelf()) return;
   uiControl->CameraCapture();
 }
 

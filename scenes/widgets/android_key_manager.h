@@ -1,8 +1,8 @@
 #pragma once
 // The device keys of the measuring scenes. Volume keys: the app's Android part sends "VolumeEvent" with
 // "Up" or "Down" when one is pressed, and that captures as the capture button does. The back
-// key first closes an open popup (the lens filter, settings, notice, the keypad's value, the
-// prescription form);
+// key first closes an open popup (the lens filter, settings, notice, instructions, the keypad's
+// value, the prescription form);
 // otherwise it goes back one screen: from the result page to the markers, from the markers or
 // the check to the live screen; on the live screen (and in the tutorial) it asks before quitting.
 
@@ -19,8 +19,8 @@ class AndroidKeyManager : public platform::Component {
  public:
   AndroidKeyManager();
 
-  // "Up" or "Down" (exact case) captures through uiControl in the capture mode unless
-  // go_btnCapture is active; on every other screen the keys do nothing.
+  // "Up" or "Down" (exact case) captures through uiControl in the capture mode with no popup
+  // open, unless go_btnCapture is active; on every other screen the keys do nothing.
   void VolumeEvent(const std::string& arg);
 
   // The back key, as described above.

@@ -2,7 +2,9 @@
 // runner's scripted input on the demo camera: Save on the result screen writes the screen into
 // the pictures folder and counts the use; the settings popup's language list stores the language,
 // which a second run on the same data folder keeps; the measuring-mode switch opens the iris
-// scene and the iris scene's popup switches back; the prescription keypad fills the form.
+// scene and the iris scene's popup switches back; the prescription keypad fills the form; an
+// open popup takes the device keys: a volume key does not capture behind it, the back key
+// closes it, and a capture closes the instructions.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -170,6 +172,62 @@ TEST(RunPanels, PrescriptionKeypadFillsTheForm) {
   EXPECT_EQ(Text(form, "Row_Frame/Button_DBL"), "18");
   EXPECT_EQ(Text(form, "Row_L/Button_Sph"), "0.00") << "untouched values keep their start";
   EXPECT_TRUE(AppRunner::Element(form, "Keypad/Key_Done").is_null()) << "the keypad closes with Done";
+}
+
+TEST(RunPanels, PopupsTakeTheDeviceKeysAndTheInstructionsCloseWithTheirScreen) {
+  AppRunner app("run_panels_keys");
+  // Each popup as the operator opens it: a volume key leaves it and the live screen alone, the
+  // back key closes it and nothing else.
+  struct Popup {
+    const char* name;
+    std::vector<std::string> open;  // what to tap, three frames apart
+    const char* shown;              // an element on screen while it is open
+  };
+  const Popup popups[] = {
+      {"settings", {"Button_Settings"}, "Panel_Settings/Frame/Button_Close"},
+      {"notice", {"Button_Settings", "Footer/Button_Notice"}, "Panel_Notice/Button_Continue"},
+      {"instructions", {"Button_Instructions"}, "Panel_Instructions/Button_Close"},
+  };
+  std::vector<std::string> lines;
+  int frame = 4;
+  for (const Popup& p : popups) {
+    for (const std::string& tap : p.open) {
+      lines.push_back(Tap(frame, tap));
+      frame += 3;
+    }
+    lines.push_back(R"({"frame": )" + std::to_string(frame) + R"(, "key": "VolumeUp"})");
+    lines.push_back(Dump(frame + 2, app, std::string(p.name) + "_open.json"));
+    lines.push_back(R"({"frame": )" + std::to_string(frame + 3) + R"(, "key": "Escape"})");
+    lines.push_back(Dump(frame + 5, app, std::string(p.name) + "_closed.json"));
+    frame += 6;
+  }
+  ASSERT_LT(frame, 60) << "the popups are done before the capture is offered";
+  // The instructions open over the live screen, a capture by the button leaves them behind,
+  // and the live screen after the retake shows them closed.
+  lines.push_back(Tap(70, "Button_Instructions"));
+  lines.push_back(Tap(kCaptureTap, "CaptureButton"));
+  lines.push_back(Dump(kCaptureTap + 30, app, "captured.json"));
+  lines.push_back(Tap(kCaptureTap + 32, "Panel_Detect/[BTN] Button_Retake"));
+  const std::string script = app.Script(lines);
+  ASSERT_EQ(app.Run("run --scene JigDetector_Android --frames " + std::to_string(kCaptureTap + 36) + " --input " +
+                    script + " --dump-ui " + app.Quoted("live.json")),
+            0)
+      << app.output();
+  for (const Popup& p : popups) {
+    const nlohmann::json open = app.Json(std::string(p.name) + "_open.json");
+    EXPECT_EQ(open["mode"], "Capture") << p.name << ": a volume key captured behind the popup";
+    EXPECT_TRUE(AppRunner::Element(open, p.shown).is_object()) << p.name;
+    const nlohmann::json closed = app.Json(std::string(p.name) + "_closed.json");
+    EXPECT_EQ(closed["mode"], "Capture") << p.name;
+    EXPECT_TRUE(AppRunner::Element(closed, p.shown).is_null()) << p.name << ": the back key left it open";
+  }
+  const nlohmann::json captured = app.Json("captured.json");
+  EXPECT_NE(captured["mode"], "Capture");
+  EXPECT_TRUE(AppRunner::Element(captured, "Panel_Instructions/Button_Close").is_null());
+  const nlohmann::json live = app.Json("live.json");
+  EXPECT_EQ(live["mode"], "Capture");
+  EXPECT_TRUE(AppRunner::Element(live, "Panel_Instructions/Button_Close").is_null()) << "open again after the retake";
+  EXPECT_TRUE(AppRunner::Element(live, "Button_Instructions").is_object());
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // of their buttons on a headless host: the settings popup (menu by mode, language list,
 // measuring-mode switch to the iris scene, debug switch), the notice pages, the check panels,
 // the result screen with its prescription form and keypad, Save, day/night and the camera
-// switch with the selfie countdown.
+// switch with the selfie countdown; the long texts of the result screen fit their places in
+// every language.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 
 #include "app/android_bridge_binding.h"
 #include "app/android_screen_capture.h"
+#include "app/language_codes.h"
 #include "app/prefs_defines.h"
 #include "app/singleton_settings.h"
 #include "app/tracking_reporter.h"
@@ -383,6 +385,40 @@ TEST_F(JigScreenPanels, FrontCameraCaptureCountsDownThenCapturesIntoDetect) {
   EXPECT_EQ(TextAt("Canvas/SelfiCountdown/Number"), "3");
   ASSERT_GT(host.RunUntil([&] { return !Shown("Canvas/SelfiCountdown"); }, 250), 0);
   EXPECT_EQ(ui->currentMode, Mode::Detect);
+}
+
+// Code points of a UTF-8 text that a layout places as glyphs (spaces and line breaks excepted).
+int Printed(const std::string& utf8) {
+  int n = 0;
+  for (unsigned char c : utf8)
+    if ((c & 0xC0) != 0x80 && c != ' ' && c != '\n') ++n;
+  return n;
+}
+
+TEST_F(JigScreenPanels, WarningLineAndPadHintShowTheirWholeTextInEveryLanguage) {
+  Open();
+  ui->ChangeMode(Mode::Detect);
+  host.RunFrames(1);
+  SingletonSettings& settings = SingletonSettings::getInstance();
+  for (const char* path : {"Canvas/Panel_Detect/WarningText", "Canvas/Panel_Detect/FinetuningPad/JoystickBlock/Text"}) {
+    SceneObject* o = Find(path);
+    ASSERT_NE(o, nullptr);
+    auto* text = o->GetComponent<platform::Text>();
+    ASSERT_NE(text, nullptr);
+    for (const char* code : kLanguageCodes) {
+      settings.changeLanguage(code);
+      settings.RefreshTextLanguage();
+      const platform::TextLayout layout = text->CurrentLayout();
+      int placed = 0;
+      for (const platform::PlacedGlyph& g : layout.glyphs)
+        if (g.codePoint != U' ') ++placed;
+      EXPECT_EQ(placed, Printed(text->text)) << path << " in " << code << ": \"" << text->text << "\" at size "
+                                             << layout.fontSize << " on " << layout.lineCount << " lines";
+      EXPECT_GE(layout.fontSize, text->resizeTextMinSize) << path << " in " << code;
+    }
+  }
+  settings.changeLanguage("EN");
+  settings.RefreshTextLanguage();
 }
 
 TEST_F(JigScreenPanels, BackKeyClosesThePopupOnTopBeforeLeavingTheScreen) {
