@@ -1,7 +1,7 @@
 // The result screen's marker tools and options of the jig scene, end to end through the
 // runner's script on the demo camera (the rendered astronaut wearing the jig): capture by the
 // button, drag the right eye marker, nudge it with the pad, choose a frame type, retake, and
-// the back key on the live screen.
+// the back key on the live screen; the pad covers no marker and its hint none of its arrows.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,6 +26,15 @@ double MmPerPixel(const nlohmann::json& dump) {
   return dump["values"]["box_a_right_mm"].get<double>() / width;
 }
 
+bool Overlap(const nlohmann::json& a, const nlohmann::json& b) {
+  const auto& r = a["rect"];
+  const auto& q = b["rect"];
+  return r[0].get<double>() < q[0].get<double>() + q[2].get<double>() &&
+         q[0].get<double>() < r[0].get<double>() + r[2].get<double>() &&
+         r[1].get<double>() < q[1].get<double>() + q[3].get<double>() &&
+         q[1].get<double>() < r[1].get<double>() + r[3].get<double>();
+}
+
 TEST(RunMarkerTools, DragAndFiveNudgesMoveTheRightEyeMarkerAndPdRightFollows) {
   AppRunner app("marker_tools_drag");
   const std::string script = app.Script({
@@ -47,6 +56,24 @@ TEST(RunMarkerTools, DragAndFiveNudgesMoveTheRightEyeMarkerAndPdRightFollows) {
   ASSERT_TRUE(before["values"]["pd_right_mm"].is_number()) << before.dump(1);
   const double mmPerPx = MmPerPixel(before);
   ASSERT_GT(mmPerPx, 0.1);
+
+  // The pad and its hint lie on the screen, the hint beside the arrows, and no marker (a
+  // handle's grab area) under either.
+  const nlohmann::json ground = AppRunner::Element(before, "FinetuningPad/Ground");
+  const nlohmann::json hint = AppRunner::Element(before, "FinetuningPad/JoystickBlock/Text");
+  ASSERT_TRUE(ground.is_object() && hint.is_object()) << before.dump(1);
+  for (const nlohmann::json* part : {&ground, &hint}) {
+    EXPECT_GE((*part)["rect"][0].get<double>(), 0);
+    EXPECT_LE((*part)["rect"][0].get<double>() + (*part)["rect"][2].get<double>(), 1080);
+    for (const char* role :
+         {"right_eye", "left_eye", "right_upper_outer", "right_lower_inner", "left_upper_outer", "left_lower_inner"})
+      EXPECT_FALSE(Overlap(*part, AppRunner::Marker(before, role))) << (*part)["path"] << " covers " << role;
+  }
+  for (const char* arrow : {"Arrow_Up", "Arrow_Down", "Arrow_Left", "Arrow_Right"}) {
+    const nlohmann::json a = AppRunner::Element(before, std::string("FinetuningPad/") + arrow);
+    ASSERT_TRUE(a.is_object()) << arrow;
+    EXPECT_FALSE(Overlap(hint, a)) << "the hint covers " << arrow;
+  }
 
   // The drag moved the marker outward (picture left). The chain measures PD right from the
   // frame's centre to that eye, so it grows by that distance in mm; its PD-dependent weight
