@@ -85,8 +85,10 @@ platform::Text* ValueButton(platform::Scene& scene, SceneObject* row, const std:
 constexpr float kColumnX[4] = {-250, -40, 170, 380};
 
 SceneObject* BuildForm(platform::Scene& scene, SceneObject* page, JigUIControl& ui) {
-  SceneObject* form =
-      JigLayout::MakePanel(scene, page, "Prescription", kBottom, {0, kBoxBottom + kBoxHeight / 2}, {1040, kBoxHeight});
+  // Opaque: while a value is typed the form rises over the values box, whose texts would show
+  // through a see-through ground.
+  SceneObject* form = JigLayout::MakePanel(scene, page, "Prescription", kBottom, {0, kBoxBottom + kBoxHeight / 2},
+                                           {1040, kBoxHeight}, Color(0.06f, 0.06f, 0.07f, 1));
   const char* headers[4] = {"LABEL_SPH", "LABEL_CYL", "LABEL_AXIS", "LABEL_ADD"};
   for (int c = 0; c < 4; ++c)
     LabelBuild::MakeLabel(scene, form, std::string("Header") + std::to_string(c), headers[c], 34, kTop,
