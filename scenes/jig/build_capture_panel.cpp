@@ -186,7 +186,9 @@ void BuildDownPopup(platform::Scene& scene, SceneObject* parent, JigDetectCamera
 // The instructions: how to take the picture, with the second copies of both capture options.
 // While they are open no mask reminder opens.
 void BuildInstructions(platform::Scene& scene, SceneObject* parent, JigDetectCameraPreview& preview) {
-  SceneObject* panel = JigLayout::MakePanel(scene, parent, "Panel_Instructions", kCentre, {0, 0}, {960, 1100});
+  // Nearly opaque: the guidance and the hint under its top edge would read through it.
+  SceneObject* panel = JigLayout::MakePanel(scene, parent, "Panel_Instructions", kCentre, {0, 0}, {960, 1100},
+                                            Color(0.06f, 0.06f, 0.07f, 0.96f));
   LabelBuild::MakeLabel(scene, panel, "Title", "TITLE_INSTRUCTIONS", 52, JigLayout::kTop, {0, -80}, {900, 100},
                         platform::TextAnchor::MiddleCenter, Color::White());
   LabelBuild::MakeLabel(scene, panel, "Text", "DESC_INSTRUCTIONS", 38, kCentre, {0, 120}, {880, 600},
