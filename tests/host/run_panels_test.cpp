@@ -176,8 +176,8 @@ TEST(RunPanels, PrescriptionKeypadFillsTheForm) {
 
 TEST(RunPanels, PopupsTakeTheDeviceKeysAndTheInstructionsCloseWithTheirScreen) {
   AppRunner app("run_panels_keys");
-  // Each popup as the operator opens it: a volume key leaves it and the live screen alone, the
-  // back key closes it and nothing else.
+  // Each popup as the operator opens it while the capture is offered: a volume key leaves it and
+  // the live screen alone, the back key closes it and nothing else.
   struct Popup {
     const char* name;
     std::vector<std::string> open;  // what to tap, three frames apart
@@ -189,7 +189,7 @@ TEST(RunPanels, PopupsTakeTheDeviceKeysAndTheInstructionsCloseWithTheirScreen) {
       {"instructions", {"Button_Instructions"}, "Panel_Instructions/Button_Close"},
   };
   std::vector<std::string> lines;
-  int frame = 4;
+  int frame = 66;
   for (const Popup& p : popups) {
     for (const std::string& tap : p.open) {
       lines.push_back(Tap(frame, tap));
@@ -201,22 +201,23 @@ TEST(RunPanels, PopupsTakeTheDeviceKeysAndTheInstructionsCloseWithTheirScreen) {
     lines.push_back(Dump(frame + 5, app, std::string(p.name) + "_closed.json"));
     frame += 6;
   }
-  ASSERT_LT(frame, 60) << "the popups are done before the capture is offered";
   // The instructions open over the live screen, a capture by the button leaves them behind,
   // and the live screen after the retake shows them closed.
-  lines.push_back(Tap(70, "Button_Instructions"));
-  lines.push_back(Tap(kCaptureTap, "CaptureButton"));
-  lines.push_back(Dump(kCaptureTap + 30, app, "captured.json"));
-  lines.push_back(Tap(kCaptureTap + 32, "Panel_Detect/[BTN] Button_Retake"));
+  lines.push_back(Tap(frame, "Button_Instructions"));
+  const int capture = frame + 3;
+  lines.push_back(Tap(capture, "CaptureButton"));
+  lines.push_back(Dump(capture + 30, app, "captured.json"));
+  lines.push_back(Tap(capture + 32, "Panel_Detect/[BTN] Button_Retake"));
   const std::string script = app.Script(lines);
-  ASSERT_EQ(app.Run("run --scene JigDetector_Android --frames " + std::to_string(kCaptureTap + 36) + " --input " +
-                    script + " --dump-ui " + app.Quoted("live.json")),
+  ASSERT_EQ(app.Run("run --scene JigDetector_Android --frames " + std::to_string(capture + 36) + " --input " + script +
+                    " --dump-ui " + app.Quoted("live.json")),
             0)
       << app.output();
   for (const Popup& p : popups) {
     const nlohmann::json open = app.Json(std::string(p.name) + "_open.json");
     EXPECT_EQ(open["mode"], "Capture") << p.name << ": a volume key captured behind the popup";
     EXPECT_TRUE(AppRunner::Element(open, p.shown).is_object()) << p.name;
+    EXPECT_TRUE(AppRunner::Element(open, "CaptureButton").is_object()) << p.name << ": the capture was not offered";
     const nlohmann::json closed = app.Json(std::string(p.name) + "_closed.json");
     EXPECT_EQ(closed["mode"], "Capture") << p.name;
     EXPECT_TRUE(AppRunner::Element(closed, p.shown).is_null()) << p.name << ": the back key left it open";
