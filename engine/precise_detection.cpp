@@ -108,9 +108,14 @@ void PreciseDetection::InitPatternMask() {
       for (int c = 0; c < ND_MASK_SIZE; ++c) row += std::abs(kMarkKernels[k][r][c]);
       m_nRowRemain[k][r] = m_nRowRemain[k][r + 1] + row;
       for (int c = 0; c < ND_MASK_SIZE; ++c) {
-        m_nRowNegWeight[k][r][c] = static_cast<std::int8_t>(-kMarkKernels[k][r][c]);
+        m_nRowWeight[k][r][c] = static_cast<std::int8_t>(kMarkKernels[k][r][c]);
         m_nRowLight[k][r][c] = kMarkKernels[k][r][c] > 0 ? 0xFF : 0;
       }
+    }
+    int sum = 0;
+    for (int r = 0; r < ND_MASK_SIZE; ++r) {
+      for (int c = 0; c < ND_MASK_SIZE; ++c) sum += kMarkKernels[k][r][c];
+      m_nRowWeightSum[k][r] = sum;
     }
   }
 }
@@ -262,8 +267,13 @@ int PreciseDetection::ScanCandidates(const MyImageEx* pIn, CSearchPoint* pPatter
       for (int j = 0; j < 4; ++j) {
         ++m_nKernelScores;
         const int base = index + m_nSubOffset[j];
-        const int sc =
-            rows2 ? ScoreKernelRows2(pixels, base, low, high, j == 0) : ScoreKernel(pixels, base, low, high, j == 0);
+        int sc;
+        if (!rows2)
+          sc = ScoreKernel(pixels, base, low, high, j == 0);
+        else if (low == high)
+          sc = ScoreKernelRows2<false>(pixels, base, low, high, j == 0);
+        else
+          sc = ScoreKernelRows2<true>(pixels, base, low, high, j == 0);
         if (sc > ND_SCORE_LIMIT) {
           const int gx = x + m_nSubPitchX[j];
           const int gy = y + m_nSubPitchY[j];
@@ -308,37 +318,39 @@ int PreciseDetection::ScoreKernel(const std::uint8_t* pixels, int base, int low,
   return s;
 }
 
+template <bool kTwoThresholds>
 int PreciseDetection::ScoreKernelRows2(const std::uint8_t* pixels, int base, int low, int high, bool needLow) {
 #if CV_SIMD128
+  // The score is twice the weights of the lit cells (at or above their threshold) less the sum
+  // of all the weights scored so far.
   const int* remain = m_nRowRemain[m_nSlope];
+  const int* weightSum = m_nRowWeightSum[m_nSlope];
   const cv::v_uint8x16 vLow = cv::v_setall_u8(static_cast<std::uint8_t>(low));
   const cv::v_uint8x16 vHigh = cv::v_setall_u8(static_cast<std::uint8_t>(high));
   const cv::v_uint16x8 evenBytes = cv::v_setall_u16(0x00FF);
   const std::uint8_t* at = pixels + base;
   // Per column a signed byte, |w| <= 4: eleven rows add up to at most 44 in any lane.
-  cv::v_int8x16 sum = cv::v_setzero_s8();
+  cv::v_int8x16 lit = cv::v_setzero_s8();
   for (int r = 0; r < ND_MASK_SIZE; ++r) {
     // The row's cells are the even bytes of the 32 from its first cell.
     const std::uint8_t* row = at + m_nSearchOffset[r];
     const cv::v_int16x8 lo = cv::v_reinterpret_as_s16(cv::v_reinterpret_as_u16(cv::v_load(row)) & evenBytes);
     const cv::v_int16x8 hi = cv::v_reinterpret_as_s16(cv::v_reinterpret_as_u16(cv::v_load(row + 16)) & evenBytes);
     const cv::v_uint8x16 cellsRow = cv::v_pack_u(lo, hi);
-    cv::v_uint8x16 lit = cv::v_max(cellsRow, vLow) == cellsRow;  // 0xFF at or above low
-    if (low != high) {
-      const cv::v_uint8x16 litHigh = cv::v_max(cellsRow, vHigh) == cellsRow;
-      lit = cv::v_select(cv::v_load(m_nRowLight[m_nSlope][r]), litHigh, lit);
+    cv::v_uint8x16 mask = cv::v_max(cellsRow, vLow) == cellsRow;  // 0xFF at or above low
+    if constexpr (kTwoThresholds) {
+      const cv::v_uint8x16 maskHigh = cv::v_max(cellsRow, vHigh) == cellsRow;
+      mask = cv::v_select(cv::v_load(m_nRowLight[m_nSlope][r]), maskHigh, mask);
     }
-    // -w where not lit, w where lit: (-w ^ mask) - mask with mask 0 or -1.
-    const cv::v_int8x16 mask = cv::v_reinterpret_as_s8(lit);
-    sum = sum + ((cv::v_load(m_nRowNegWeight[m_nSlope][r]) ^ mask) - mask);
-    const int s = cv::v_reduce_sum(sum);
+    lit = lit + (cv::v_load(m_nRowWeight[m_nSlope][r]) & cv::v_reinterpret_as_s8(mask));
+    const int s = 2 * cv::v_reduce_sum(lit) - weightSum[r];
     const int upper = s + remain[r + 1];
     if (upper <= ND_SCORE_LIMIT) {
       if (!needLow || upper < ND_SCORE_SKIP) return upper;
       if (s - remain[r + 1] >= ND_SCORE_SKIP) return ND_SCORE_SKIP;
     }
   }
-  return cv::v_reduce_sum(sum);
+  return 2 * cv::v_reduce_sum(lit) - weightSum[ND_MASK_SIZE - 1];
 #else
   return ScoreKernel(pixels, base, low, high, needLow);
 #endif

@@ -116,6 +116,7 @@ class PreciseDetection {
   int ScoreKernel(const std::uint8_t* pixels, int base, int low, int high, bool needLow);
   // The same for cells 2 pixels apart, eleven cells of a row at once (16-byte vectors); reads up
   // to 11 bytes past a row's last cell.
+  template <bool kTwoThresholds>
   int ScoreKernelRows2(const std::uint8_t* pixels, int base, int low, int high, bool needLow);
   bool FrameFits(const cv::Mat& rgbaMat) const;
   bool AreaUsable() const;
@@ -128,10 +129,11 @@ class PreciseDetection {
     int weight;  // never 0
   };
   KernelCell m_cells[3][ND_MASK_LENGTH] = {};  // per kernel: its weighted cells, row by row
-  // Per kernel and row, one byte per column (columns 11..15 zero) for the vector scorer:
-  // the negated weight, and 0xFF where the weight is positive (a light cell).
-  alignas(16) std::int8_t m_nRowNegWeight[3][ND_MASK_SIZE][16] = {};
+  // Per kernel and row, one byte per column (columns 11..15 zero) for the vector scorer: the
+  // weight, and 0xFF where it is positive (a light cell); and the sum of the weights of rows 0..r.
+  alignas(16) std::int8_t m_nRowWeight[3][ND_MASK_SIZE][16] = {};
   alignas(16) std::uint8_t m_nRowLight[3][ND_MASK_SIZE][16] = {};
+  int m_nRowWeightSum[3][ND_MASK_SIZE] = {};
   int m_nRowEnd[3][ND_MASK_SIZE] = {};     // per kernel: end of each row's cells
   int m_nSubOffset[5] = {};                // byte offsets of the sub-positions
   int m_nSearchOffset[ND_MASK_SIZE] = {};  // first cell of each kernel row, relative to the pixel
