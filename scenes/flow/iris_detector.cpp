@@ -132,6 +132,8 @@ void IrisDetector::Capture_new() {
   HideBoundPoints();
   SetActive(leftIrisLens, false);
   SetActive(rightIrisLens, false);
+  // A lens dragged or nudged on this picture starts the next one on its candidate again.
+  ResetIrisLensPos();
   if (faceDetector) faceDetector->Preview();
   ShowEyes(false);
   ShowPicturePanels(false);

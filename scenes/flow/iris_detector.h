@@ -38,7 +38,8 @@ class IrisDetector : public platform::Component, public FaceDetectionController 
   // Capture: pauses the preview, stops frame work, runs the capture hook, starts the face
   // analysis, shows the picture panels; visivlePoint runs 0.5 s later.
   void Capture_Preview();
-  // Retake: resumes the preview and the frame work, back to the live panels, then the hook.
+  // Retake: resumes the preview and the frame work, hides the lens overlays with their quads back
+  // on their candidates, back to the live panels, then the hook.
   void Capture_new();
   // Lays the result overlay out with the face flag of this moment.
   void visivlePoint();

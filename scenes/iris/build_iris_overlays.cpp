@@ -67,7 +67,8 @@ IrisLens* Overlay(platform::Scene& scene, const std::string& name, bool left, Ir
   lens->eyeMask = detector.eyeMask;
   lens->SetLensTracker();
 
-  // A tap on the lens moves the camera onto the eye and opens its candidates.
+  // A tap on the lens moves the camera onto the eye, opens its candidates and makes the lens
+  // the fine-tuning pad's target.
   SceneObject* tap = scene.CreateObject("Tap", quad);
   tap->AddComponent<platform::BoxCollider>();
   auto* mouse = tap->AddComponent<MouseDrag>();
@@ -86,7 +87,7 @@ IrisLens* Overlay(platform::Scene& scene, const std::string& name, bool left, Ir
   knob->AddComponent<platform::BoxCollider>();
   layout->Cube = cube->ref();
   layout->Cylinder = knob->ref();
-  for (SceneObject* grip : {cube, knob}) {
+  for (SceneObject* grip : {tap, cube, knob}) {
     auto* drag = grip->AddComponent<DragTest>();
     drag->pinchzoom = cameraObject.GetComponent<PinchZoom>();
     drag->distanceresult = &result;
@@ -119,7 +120,8 @@ IrisLensObjects BuildIrisLensOverlays(platform::Scene& scene, IrisDetector& dete
   for (const Ref<SceneObject>& old : result.IrisPoint)
     if (old) scene.runtime().Destroy(old.get());
   result.IrisPoint = {made.left->trLens, made.right->trLens};
-  detector.PDDetectPoint.clear();
+  // A retake parks the overlays off the picture; the next detection places them again.
+  detector.PDDetectPoint = {made.left->sceneObject().ref(), made.right->sceneObject().ref()};
   return made;
 }
 

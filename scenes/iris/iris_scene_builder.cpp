@@ -19,6 +19,7 @@
 #include "scenes/jig/measuring_scene_parts.h"
 #include "scenes/lens/lens_sort_popup.h"
 #include "scenes/panels/build_face_overlays.h"
+#include "scenes/panels/build_finetuning_pad.h"
 #include "scenes/panels/build_lens_tryon.h"
 #include "scenes/panels/build_settings_popup.h"
 #include "scenes/preview/camera_preview.h"
@@ -76,7 +77,9 @@ IrisSceneObjects BuildIrisScene(platform::Scene& scene, const JigCameraSourceFac
                          back);
   made.face = back.face;
   made.resultPanel = back.resultPanel;
-  made.detector->findtuning = made.result->GetComponent<Finetuning>();
+  // The fine-tuning pad at the picture's top right, clear of the frame box; the overlays' handles
+  // make the marker they move its target.
+  made.detector->findtuning = BuildFinetuningPad(scene, made.resultPanel, *made.result, {1, 1}, {-170, 910});
 
   // Face overlays and masks, then the two lens overlays that are the eye markers.
   BuildFaceOverlays(scene, *made.detector, *made.face, *made.camera);
@@ -115,7 +118,6 @@ IrisSceneObjects BuildIrisScene(platform::Scene& scene, const JigCameraSourceFac
   // the frame's lens width X and bridge width C that set the scale, and the lens try-on.
   SceneObject* strip = UiBuild::MakeRect(scene, made.resultPanel, "IrisControls", {0.5f, 1}, {0, 70}, {1080, 120});
   strip->AddComponent<platform::Image>()->color = platform::Color(0, 0, 0, 0.6f);
-  Ref<IrisDetector> detectorRef(made.detector);
   platform::Button* leftCandidates =
       LabelBuild::MakeButton(scene, strip, "BTN_CandidateLeft", "BTN_CANDIDATE_LEFT", {0, 0.5f}, {105, 0}, {190, 96},
                              platform::Color::White(), 32);
@@ -139,11 +141,6 @@ IrisSceneObjects BuildIrisScene(platform::Scene& scene, const JigCameraSourceFac
       ->onClick.AddListener([ui] {
         if (ui) ui->CameraResult();
       });
-  // A retake also puts dragged lens quads back on their overlays.
-  if (auto* detectRetake = made.resultPanel->FindDescendant("[BTN] Button_Retake"))
-    detectRetake->GetComponent<platform::Button>()->onClick.AddListener([detectorRef] {
-      if (detectorRef) detectorRef->ResetIrisLensPos();
-    });
   // The try-on: the lens catalog, the snapshot slots and Compare.
   made.tryOn = BuildLensTryOn(scene, canvas, *made.ui, *made.detector, *made.camera);
   made.picker = BuildIrisCandidatePicker(scene, *made.detector, lenses);

@@ -210,6 +210,12 @@ platform::Routine DistanceResult::CalculatuionParameter() {
   }
 }
 
+float DistanceResult::OneMillimetre() const {
+  if (ZigPointL.empty() || ZigPointR.empty() || !ZigPointL[0] || !ZigPointR[0] || !(mdSum > 0)) return 0;
+  const float width = std::fabs(WorldPos(ZigPointR, 0).x - WorldPos(ZigPointL, 0).x);
+  return std::isfinite(width) ? width / mdSum : 0;
+}
+
 void DistanceResult::IrisMeasurePass() {
   float x = 0, c = 0;
   if (!ParseSize(measuringDistanceX, x) || !ParseSize(measuringDistanceC, c)) {

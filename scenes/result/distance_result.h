@@ -50,6 +50,10 @@ class DistanceResult : public platform::Component {
 
   // One pass of the iris measurement (the routine runs it every 0.2 s).
   void IrisMeasurePass();
+  // Overlay length of 1 mm on this screen's scale, the fine-tuning pad's step unit: here the
+  // outer box width over the frame width (2 X + C, mdSum until typed); 0 without both outer
+  // corners.
+  virtual float OneMillimetre() const;
 
   // Rounds to 0.1 mm in single precision, halves to the even neighbour.
   static float RoundTenth(float v);

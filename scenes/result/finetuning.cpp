@@ -47,7 +47,9 @@ void Finetuning::OnPointerDown_Right(const platform::PointerEventData&) {
 void Finetuning::Press(const char* name, Vec3 direction) {
   platform::LogDebug(name);
   MoveFlag = true;
-  JoyVec = direction * SingletonSettings::getInstance().GetJigDistance1mm();
+  const float mm =
+      distanceresult ? distanceresult->OneMillimetre() : SingletonSettings::getInstance().GetJigDistance1mm();
+  JoyVec = direction * mm;
   StartMoveUpdate();
 }
 

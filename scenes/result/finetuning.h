@@ -19,7 +19,9 @@ class Finetuning : public platform::Component {
   using ObjectRef = platform::Ref<platform::SceneObject>;
   inline static const platform::Color COLOR_MOVING{255 / 255.f, 214 / 255.f, 24 / 255.f, 1};
 
-  // Arrow presses: the step is 1 mm of the jig on screen (SingletonSettings), read at the press.
+  // Arrow presses: the step is 1 mm on the result screen's scale (the jig's on screen in the jig
+  // scene, the typed frame width in the iris scene; SingletonSettings' jig length without a
+  // screen), read at the press.
   void OnPointerDown_Up(const platform::PointerEventData& e);
   void OnPointerDown_Down(const platform::PointerEventData& e);
   void OnPointerDown_Left(const platform::PointerEventData& e);

@@ -303,3 +303,7 @@ void JigDistanceResult::PaintValues(bool fhWarning, bool pdWarning) {
   PaintCopies(text_LPD, pd);
   for (const TextRef& t : texts_pd_unit) Paint(t, pd);
 }
+
+float JigDistanceResult::OneMillimetre() const {
+  return SingletonSettings::getInstance().GetJigDistance1mm();
+}

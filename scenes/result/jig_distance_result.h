@@ -53,6 +53,8 @@ class JigDistanceResult : public DistanceResult {
 
   // One recompute pass (the routine runs it every 0.2 s).
   void JigMeasurePass();
+  // 1 mm of the jig on screen (SingletonSettings::GetJigDistance1mm).
+  float OneMillimetre() const override;
   // Marks the layout of a new capture as pending: the passes show "--.-" until visibleLines
   // has placed the markers (the detection-scene controller calls it at each capture).
   void SetLayoutPending() { bLayoutPending = true; }

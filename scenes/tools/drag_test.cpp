@@ -22,6 +22,10 @@ void DragTest::OnBeginDrag(const platform::PointerEventData& e) {
   StartRoutine(Drag(e.position));
 }
 
+void DragTest::OnPointerDown(const platform::PointerEventData& e) {
+  OnPointerClick(e);
+}
+
 void DragTest::OnPointerClick(const platform::PointerEventData& e) {
   (void)e;
   if (!parentsOBJ) return;

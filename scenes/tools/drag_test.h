@@ -1,8 +1,8 @@
 #pragma once
 // One-finger drag of a group of result markers: a drag that begins on this handle's collider
 // moves `parentsOBJ` under the finger, highlights the group (objects named "(Lock)" keep their
-// colour) and makes it the fine-tuning pad's target; a tap on the handle makes the group the
-// pad's target without moving it. Pinch zoom is paused while a drag frame
+// colour) and makes it the fine-tuning pad's target; a tap (from its press) on the handle makes
+// the group the pad's target without moving it. Pinch zoom is paused while a drag frame
 // runs and unpaused when the finger lifts or a second finger comes. The scene places it on the
 // marker handles and sets its references.
 
@@ -21,7 +21,10 @@ namespace platform {
 class Camera;
 }
 
-class DragTest : public platform::Component, public platform::IBeginDragHandler, public platform::IPointerClickHandler {
+class DragTest : public platform::Component,
+                 public platform::IBeginDragHandler,
+                 public platform::IPointerDownHandler,
+                 public platform::IPointerClickHandler {
  public:
   inline static const platform::Color COLOR_MOVING{255 / 255.f, 214 / 255.f, 24 / 255.f, 1};
 
@@ -40,6 +43,9 @@ class DragTest : public platform::Component, public platform::IBeginDragHandler,
   // A tap on the handle: the group becomes the fine-tuning pad's target, highlighted as in a
   // drag (the other groups back to their normal colours).
   void OnPointerClick(const platform::PointerEventData& e) override;
+  // The press of a tap does the same: a lens overlay's colliders are off while a finger is down
+  // (pinch zoom), so its release never reaches the handle.
+  void OnPointerDown(const platform::PointerEventData& e) override;
 
   std::unique_ptr<platform::Component> Clone() const override { return CloneAs<DragTest>(*this); }
 

@@ -160,6 +160,66 @@ TEST(IrisTryOnFlow, EveryControlCanBeTappedAndBackReturnsToTheMarkersWithTheValu
   EXPECT_EQ(app.Json("compare.json")["mode"], "Compare");
 }
 
+TEST(IrisTryOnFlow, ThePadNudgesATappedMarkerByATenthOfAMillimetreAndARetakePutsItBack) {
+  AppRunner app("iris_pad");
+  auto dump = [&](int frame, const char* name) {
+    return "{\"frame\": " + std::to_string(frame) + ", \"dump\": \"" + (app.dir() / name).string() + "\"}";
+  };
+  // The right eye's drag handle stands 60 px above its lens on the full view.
+  const std::string script = app.Script({
+      R"({"frame": 40, "tap": "CaptureButton"})",
+      R"({"frame": 80, "tap": "[BTN] Button_summit"})",
+      R"({"frame": 95, "tap": "Input_X"})",
+      R"({"frame": 97, "type": "53"})",
+      R"({"frame": 99, "tap": "Input_C"})",
+      R"({"frame": 101, "type": "18"})",
+      dump(125, "placed.json"),
+      R"({"frame": 127, "tap": [425, 990]})",
+      dump(132, "chosen.json"),
+      R"({"frame": 135, "tap": "FinetuningPad/Arrow_Right"})",
+      dump(145, "step.json"),
+      R"({"frame": 147, "hold": "FinetuningPad/Arrow_Right", "frames": 30})",
+      dump(185, "held.json"),
+      R"({"frame": 190, "key": "Escape"})",
+      dump(195, "retake.json"),
+      R"({"frame": 200, "tap": "CaptureButton"})",
+      R"({"frame": 240, "tap": "[BTN] Button_summit"})",
+      dump(265, "again.json"),
+  });
+  ASSERT_EQ(app.Run("run --scene Detector_Android --frames 270 --input " + script), 0) << app.output();
+
+  const json placed = app.Json("placed.json");
+  ASSERT_TRUE(placed["values"].is_object());
+  EXPECT_FALSE(AppRunner::Element(placed, "FinetuningPad/JoystickBlock").is_null()) << "no marker chosen yet";
+  EXPECT_TRUE(AppRunner::Element(app.Json("chosen.json"), "FinetuningPad/JoystickBlock").is_null());
+
+  // One tap: 0.1 mm on the typed frame's scale (2 x 53 + 18 mm over the outer box width).
+  const float pxPerMm = std::fabs(At(placed, "left_upper_outer").x - At(placed, "right_upper_outer").x) / 124.0f;
+  const json step = app.Json("step.json"), held = app.Json("held.json");
+  EXPECT_NEAR(At(step, "right_eye").x - At(placed, "right_eye").x, 0.1f * pxPerMm, 0.1f);
+  EXPECT_FLOAT_EQ(At(step, "right_eye").y, At(placed, "right_eye").y);
+  EXPECT_FLOAT_EQ(At(held, "left_eye").x, At(placed, "left_eye").x);
+  // Held 0.6 s: a step a frame after 0.2 s, and one at the release.
+  const float steps = (At(held, "right_eye").x - At(step, "right_eye").x) / (0.1f * pxPerMm);
+  EXPECT_GT(steps, 15);
+  EXPECT_LT(steps, 26);
+  // The values follow: the right eye came nearer the frame's centre.
+  EXPECT_LT(step["values"]["pd_right_mm"].get<float>(), placed["values"]["pd_right_mm"].get<float>());
+  EXPECT_LT(held["values"]["pd_right_mm"].get<float>(), step["values"]["pd_right_mm"].get<float>() - 1.0f);
+
+  // The back key retakes: the markers leave the screen. The next picture (the customer moved a
+  // little) has both on their candidates again: the eyes as far apart as on the first picture
+  // before the nudges.
+  const json retake = app.Json("retake.json");
+  EXPECT_EQ(retake["mode"], "Capture");
+  EXPECT_TRUE(AppRunner::Marker(retake, "right_eye").is_null());
+  const json again = app.Json("again.json");
+  EXPECT_EQ(again["mode"], "Detect");
+  auto apart = [](const json& d) { return At(d, "left_eye").x - At(d, "right_eye").x; };
+  EXPECT_GT(apart(placed) - apart(held), 5.0f);
+  EXPECT_NEAR(apart(again), apart(placed), 1.0f);
+}
+
 TEST(IrisTryOnFlow, MeasuresOnTheRenderedFaceThenTriesLensesOnAndComparesSnapshots) {
   AppRunner app("iris_tryon_flow");
   auto dump = [&](int frame, const char* name) {
