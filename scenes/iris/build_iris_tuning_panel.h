@@ -13,7 +13,11 @@ namespace platform {
 class SceneObject;
 }
 
-// Builds the panels on `canvas` and the switch under `switchParent` (the Capture panel) and wires
-// their read-outs into `detector`.
-void BuildIrisTuningPanel(platform::Scene& scene, platform::SceneObject* canvas, platform::SceneObject* switchParent,
+// Makes the full-screen root "DebugTuning" on `canvas`, hidden while debug mode is off. Made
+// before the mode panels, so each mode's panel draws over it (Compare covers it).
+platform::SceneObject* MakeIrisTuningRoot(platform::Scene& scene, platform::SceneObject* canvas,
+                                          const IrisDetector& detector);
+// Builds the panels under `root` (from MakeIrisTuningRoot) and the switch under `switchParent`
+// (the Capture panel) and wires their read-outs into `detector`.
+void BuildIrisTuningPanel(platform::Scene& scene, platform::SceneObject* root, platform::SceneObject* switchParent,
                           IrisDetector& detector);

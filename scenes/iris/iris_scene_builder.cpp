@@ -1,10 +1,14 @@
 #include "scenes/iris/iris_scene_builder.h"
 
+#include <opencv2/imgproc.hpp>
+
 #include "app/singleton_settings.h"
 #include "platform/camera/camera_frame_source_component.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh.h"
 #include "platform/render/renderer.h"
+#include "platform/render/sprite.h"
+#include "platform/render/texture.h"
 #include "platform/runtime/scene_object.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/input_field.h"
@@ -33,6 +37,19 @@ using platform::SceneObject;
 
 // The check's buttons: a found face moves the retake 300 px aside, so both fit side by side.
 constexpr float kCheckButtonWidth = 280;
+
+// The Capture mode's guide: an oval where the customer's face goes, over the live picture.
+void BuildCaptureGuide(platform::Scene& scene, SceneObject* canvas, UIControl& ui) {
+  cv::Mat oval(430, 320, CV_8UC4, cv::Scalar(0, 0, 0, 0));
+  cv::ellipse(oval, {160, 215}, {154, 209}, 0, 0, 360, cv::Scalar(255, 255, 255, 200), 4, cv::LINE_AA);
+  platform::Image* guide = platform::UiBuild::MakeImage(
+      scene, canvas, "CaptureGuide", {0.5f, 0.5f}, {0, -60}, {640, 860}, platform::Color::White(),
+      platform::Sprite::Create(platform::Texture::FromMat(oval, true)));
+  guide->raycastTarget = false;
+  // Guides toggle as the modes change: hidden here, entering Capture at the start shows it.
+  guide->sceneObject().SetActive(false);
+  ui.GO_Guides = {guide->sceneObject().ref()};
+}
 
 // The back key: a popup closes first (the lens filter, the settings), then one screen back (the
 // try-on to the markers).
@@ -72,6 +89,7 @@ IrisSceneObjects BuildIrisScene(platform::Scene& scene, const JigCameraSourceFac
   made.detector = cameraObject->AddComponent<IrisDetector>();
   made.result = scene.CreateObject("DistanceResult")->AddComponent<DistanceResult>();
   made.ui = scene.CreateObject("UIControl")->AddComponent<UIControl>();
+  SceneObject* debugRoot = MakeIrisTuningRoot(scene, canvas, *made.detector);
   MeasuringSceneObjects back;
   BuildMeasuringBackPart(scene, canvas, *made.preview, *made.camera, *made.detector, *made.result, *made.ui, false,
                          back);
@@ -97,6 +115,8 @@ IrisSceneObjects BuildIrisScene(platform::Scene& scene, const JigCameraSourceFac
   capture->onClick.AddListener([ui] {
     if (ui) ui->CameraCapture();
   });
+
+  BuildCaptureGuide(scene, canvas, *made.ui);
 
   // The check of a capture: retake, or submit once a face was found (the flow places them).
   SceneObject* checkPanel = made.ui->Go_Steps[1].get();
@@ -144,7 +164,7 @@ IrisSceneObjects BuildIrisScene(platform::Scene& scene, const JigCameraSourceFac
   // The try-on: the lens catalog, the snapshot slots and Compare.
   made.tryOn = BuildLensTryOn(scene, canvas, *made.ui, *made.detector, *made.camera);
   made.picker = BuildIrisCandidatePicker(scene, *made.detector, lenses);
-  BuildIrisTuningPanel(scene, canvas, capturePanel, *made.detector);
+  BuildIrisTuningPanel(scene, debugRoot, capturePanel, *made.detector);
   BuildSettingsPopup(scene, canvas, *made.ui);
   BuildSceneKeys(scene, *made.ui, made.tryOn);
   return made;

@@ -3,9 +3,9 @@
 // the iris measurement on the placed markers and follow a dragged marker; then the try-on: the
 // filter popup (brand, colour, diameter), a lens picked from the grid onto both eyes, two
 // snapshots into slots, Compare, and one slot erased; every control of each screen can be tapped
-// (none lies under another, with the candidate picker open too), and the back key and the
-// try-on's Back return to the markers with the values kept. The jig scene: the try-on over its
-// result screen.
+// (none lies under another, with the candidate picker open or the debug panels shown), and the
+// back key and the try-on's Back return to the markers with the values kept; the pad nudges a
+// chosen marker. The jig scene: the try-on over its result screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -101,8 +101,9 @@ TEST(IrisTryOnFlow, EveryControlCanBeTappedAndBackReturnsToTheMarkersWithTheValu
   auto dump = [&](int frame, const char* name) {
     return "{\"frame\": " + std::to_string(frame) + ", \"dump\": \"" + (app.dir() / name).string() + "\"}";
   };
-  // The sizes are typed while the left eye's candidate picker is open.
+  // With the debug panels shown; the sizes are typed while the left eye's candidate picker is open.
   const std::string script = app.Script({
+      R"({"frame": 20, "tap": "Toggle_Debug"})",
       dump(30, "capture.json"),
       R"({"frame": 40, "tap": "CaptureButton"})",
       dump(75, "check.json"),
@@ -118,21 +119,30 @@ TEST(IrisTryOnFlow, EveryControlCanBeTappedAndBackReturnsToTheMarkersWithTheValu
       dump(140, "popup.json"),
       R"({"frame": 142, "key": "Escape"})",
       dump(146, "result.json"),
-      R"({"frame": 148, "tap": "[BTN] Back"})",
-      dump(152, "back.json"),
-      R"({"frame": 155, "tap": "[BTN] TryOn"})",
-      R"({"frame": 160, "key": "Escape"})",
-      dump(164, "backkey.json"),
-      R"({"frame": 166, "tap": "[BTN] TryOn"})",
-      R"({"frame": 170, "tap": "[BTN] Compare"})",
-      dump(175, "compare.json"),
+      R"({"frame": 147, "tap": "[BTN] Night"})",
+      dump(149, "night.json"),
+      R"({"frame": 150, "tap": "[BTN] Day"})",
+      R"({"frame": 152, "tap": "[BTN] Slots"})",
+      dump(154, "day.json"),
+      R"({"frame": 156, "tap": "[BTN] Back"})",
+      dump(160, "back.json"),
+      R"({"frame": 162, "tap": "[BTN] TryOn"})",
+      R"({"frame": 166, "key": "Escape"})",
+      dump(170, "backkey.json"),
+      R"({"frame": 172, "tap": "[BTN] TryOn"})",
+      R"({"frame": 176, "tap": "[BTN] Compare"})",
+      dump(180, "compare.json"),
   });
-  ASSERT_EQ(app.Run("run --scene Detector_Android --frames 180 --input " + script), 0) << app.output();
+  ASSERT_EQ(app.Run("run --scene Detector_Android --frames 185 --input " + script), 0) << app.output();
 
-  for (const char* name : {"capture.json", "check.json", "picker.json", "typed.json", "result.json", "compare.json"}) {
+  for (const char* name :
+       {"capture.json", "check.json", "picker.json", "typed.json", "result.json", "day.json", "compare.json"}) {
     const std::vector<std::string> overlaps = OverlappingControls(app.Json(name));
     EXPECT_TRUE(overlaps.empty()) << name << ": " << overlaps.front();
   }
+  // The face guide shows on the live picture only.
+  EXPECT_FALSE(AppRunner::Element(app.Json("capture.json"), "Canvas/CaptureGuide").is_null());
+  EXPECT_TRUE(AppRunner::Element(app.Json("check.json"), "Canvas/CaptureGuide").is_null());
   // The picker shows, and the sizes typed beside it give values.
   const json picker = app.Json("picker.json");
   EXPECT_FALSE(AppRunner::Element(picker, "IrisCandidatePanel/Candidate0").is_null());
@@ -148,6 +158,11 @@ TEST(IrisTryOnFlow, EveryControlCanBeTappedAndBackReturnsToTheMarkersWithTheValu
   EXPECT_EQ(result["mode"], "Result");
   EXPECT_TRUE(AppRunner::Element(result, "LensSortPopup/Box").is_null());
   EXPECT_TRUE(AppRunner::Element(result, "Panel_Settings/Frame").is_null()) << "Back opened the settings";
+  // Night and Day reach the lens opacity (its debug read-out); Slots brings the slot strip down.
+  EXPECT_EQ(AppRunner::Element(app.Json("night.json"), "LensOpacity_Value")["text"], "50");
+  const json day = app.Json("day.json");
+  EXPECT_EQ(AppRunner::Element(day, "LensOpacity_Value")["text"], "125");
+  EXPECT_EQ(AppRunner::Element(day, "SlotPanel")["rect"][1], 0.0);
 
   // Back, by its button and by the back key: the markers with the typed sizes and the same values.
   for (const char* name : {"back.json", "backkey.json"}) {
