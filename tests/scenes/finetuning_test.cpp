@@ -1,5 +1,6 @@
-// The marker fine-tuning pad: 0.1 mm steps on the jig's scale, one step per tap, once per frame
-// after a 0.2 s hold plus one at the release, the highlight and the reset when shown or hidden.
+// The marker fine-tuning pad: 0.1 mm steps on the result screen's scale (the jig's, or the typed
+// frame width's on the iris screen), one step per tap, once per frame after a 0.2 s hold plus one
+// at the release, the highlight and the reset when shown or hidden.
 #include <gtest/gtest.h>
 
 #include "app/singleton_settings.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/rect_transform.h"
 #include "scenes/result/distance_result.h"
 #include "scenes/result/finetuning.h"
+#include "scenes/result/jig_distance_result.h"
 
 namespace {
 
@@ -23,10 +25,12 @@ struct PadRig {
   platform::SceneObject* locked = nullptr;
   platform::PointerEventData e;
 
-  explicit PadRig(float jigLength = 540) {
+  // The jig screen with a jig `jigLength` px long; with `iris` the iris screen instead.
+  explicit PadRig(float jigLength = 540, bool iris = false) {
     SingletonSettings::getInstance().jigDistance(jigLength);
     auto& rt = host.runtime();
-    result = rt.CreateObject("Result")->AddComponent<DistanceResult>();
+    platform::SceneObject* resultObject = rt.CreateObject("Result");
+    result = iris ? resultObject->AddComponent<DistanceResult>() : resultObject->AddComponent<JigDistanceResult>();
     marker = rt.CreateObject("Eye0");
     marker->SetLocalPosition({100, 50, 0});
     ring = rt.CreateObject("Ring", marker);
@@ -70,6 +74,24 @@ TEST(Finetuning, ATapMovesOneTenthOfAMillimetreOnTheJigScale) {
     EXPECT_FALSE(rig.pad->MoveFlag);
     EXPECT_EQ(rig.pad->JoyVec, (Vec3{}));
   }
+}
+
+TEST(Finetuning, OnTheIrisScreenATapIsATenthOfTheTypedFrameWidthsMillimetre) {
+  PadRig rig(540, true);
+  auto& rt = rig.host.runtime();
+  platform::SceneObject* outerLeft = rt.CreateObject("ZigLeftOut");
+  platform::SceneObject* outerRight = rt.CreateObject("ZigRightOut");
+  outerLeft->SetLocalPosition({248, 0, 0});
+  outerRight->SetLocalPosition({-248, 0, 0});
+  rig.result->ZigPointL = {outerLeft};
+  rig.result->ZigPointR = {outerRight};
+  rig.result->mdSum = 124;  // 2 x 53 + 18 mm over 496 px: 4 px per mm
+  rig.Hold(&Finetuning::OnPointerDown_Left, 5);
+  EXPECT_FLOAT_EQ(rig.X(), 100 - 0.4f);
+  // Without the outer corners there is no scale: the pad moves nothing.
+  rig.result->ZigPointL.clear();
+  rig.Hold(&Finetuning::OnPointerDown_Left, 5);
+  EXPECT_FLOAT_EQ(rig.X(), 100 - 0.4f);
 }
 
 TEST(Finetuning, HoldingRepeatsEveryFrameAfterAFifthOfASecond) {
