@@ -67,8 +67,8 @@ SceneObject* MakeIrisTuningRoot(platform::Scene& scene, SceneObject* canvas, con
   return root;
 }
 
-void BuildIrisTuningPanel(platform::Scene& scene, SceneObject* root, SceneObject* switchParent,
-                          IrisDetector& detector) {
+platform::Toggle* BuildIrisTuningPanel(platform::Scene& scene, SceneObject* root, SceneObject* switchParent,
+                                       IrisDetector& detector) {
   Ref<IrisDetector> ctl(&detector);
   auto call = [ctl](void (IrisDetector::*op)(float)) {
     return [ctl, op](float v) {
@@ -148,4 +148,5 @@ void BuildIrisTuningPanel(platform::Scene& scene, SceneObject* root, SceneObject
     if (ctl) ctl->debugMode = on;
     if (rootRef) rootRef->SetActive(on);
   });
+  return debug;
 }

@@ -11,13 +11,14 @@
 class IrisDetector;
 namespace platform {
 class SceneObject;
-}
+class Toggle;
+}  // namespace platform
 
 // Makes the full-screen root "DebugTuning" on `canvas`, hidden while debug mode is off. Made
 // before the mode panels, so each mode's panel draws over it (Compare covers it).
 platform::SceneObject* MakeIrisTuningRoot(platform::Scene& scene, platform::SceneObject* canvas,
                                           const IrisDetector& detector);
 // Builds the panels under `root` (from MakeIrisTuningRoot) and the switch under `switchParent`
-// (the Capture panel) and wires their read-outs into `detector`.
-void BuildIrisTuningPanel(platform::Scene& scene, platform::SceneObject* root, platform::SceneObject* switchParent,
-                          IrisDetector& detector);
+// (the Capture panel) and wires their read-outs into `detector`; returns the switch.
+platform::Toggle* BuildIrisTuningPanel(platform::Scene& scene, platform::SceneObject* root,
+                                       platform::SceneObject* switchParent, IrisDetector& detector);

@@ -13,6 +13,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/toggle.h"
 #include "platform/ui/ui_build.h"
 #include "app/label_build.h"
 #include "scenes/face/face_detector.h"
@@ -49,6 +50,27 @@ void BuildCaptureGuide(platform::Scene& scene, SceneObject* canvas, UIControl& u
   // Guides toggle as the modes change: hidden here, entering Capture at the start shows it.
   guide->sceneObject().SetActive(false);
   ui.GO_Guides = {guide->sceneObject().ref()};
+}
+
+// The result panel's diagnostic line (the measurement's working figures) shows with the debug
+// panels only.
+void ShowDiagnosticWithDebug(platform::Toggle& debug, DistanceResult& result) {
+  if (result.ResultTxt.empty() || !result.ResultTxt[0]) return;
+  Ref<SceneObject> line = result.ResultTxt[0]->sceneObject().ref();
+  line->SetActive(debug.isOn());
+  debug.onValueChanged.AddListener([line](bool on) {
+    if (line) line->SetActive(on);
+  });
+}
+
+// The overlay is laid out 0.5 s after a capture; where the face analysis ends later (a slow
+// device) it is laid out again once the irises are found, when the overlays have taken their
+// places (they show two frames after the detection).
+void LayOutWhenTheIrisesAreFound(FaceDetector& face, IrisDetector& detector) {
+  Ref<IrisDetector> target(&detector);
+  face.onIrisDetected.AddListener([target] {
+    if (target) target->Invoke("visivlePoint", 0.5);
+  });
 }
 
 // The back key: a popup closes first (the lens filter, the settings), then one screen back (the
@@ -101,6 +123,7 @@ IrisSceneObjects BuildIrisScene(platform::Scene& scene, const JigCameraSourceFac
 
   // Face overlays and masks, then the two lens overlays that are the eye markers.
   BuildFaceOverlays(scene, *made.detector, *made.face, *made.camera);
+  LayOutWhenTheIrisesAreFound(*made.face, *made.detector);
   IrisLensObjects lenses = BuildIrisLensOverlays(scene, *made.detector, *made.face, *made.result, *made.camera);
   made.leftLens = lenses.left;
   made.rightLens = lenses.right;
@@ -164,7 +187,8 @@ IrisSceneObjects BuildIrisScene(platform::Scene& scene, const JigCameraSourceFac
   // The try-on: the lens catalog, the snapshot slots and Compare.
   made.tryOn = BuildLensTryOn(scene, canvas, *made.ui, *made.detector, *made.camera);
   made.picker = BuildIrisCandidatePicker(scene, *made.detector, lenses);
-  BuildIrisTuningPanel(scene, debugRoot, capturePanel, *made.detector);
+  platform::Toggle* debug = BuildIrisTuningPanel(scene, debugRoot, capturePanel, *made.detector);
+  ShowDiagnosticWithDebug(*debug, *made.result);
   BuildSettingsPopup(scene, canvas, *made.ui);
   BuildSceneKeys(scene, *made.ui, made.tryOn);
   return made;

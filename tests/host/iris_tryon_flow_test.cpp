@@ -151,6 +151,7 @@ TEST(IrisTryOnFlow, EveryControlCanBeTappedAndBackReturnsToTheMarkersWithTheValu
   EXPECT_EQ(AppRunner::Element(typed, "Input_C")["text"], "18");
   ASSERT_TRUE(typed["values"].is_object());
   EXPECT_GT(typed["values"]["pd_total_mm"].get<float>(), 40.0f);
+  EXPECT_FALSE(AppRunner::Element(typed, "Panel_Detect/ResultTxt").is_null()) << "the debug switch shows the figures";
 
   // The filter popup opens with the try-on; the back key closes it and stays in the try-on.
   EXPECT_FALSE(AppRunner::Element(app.Json("popup.json"), "LensSortPopup/Box").is_null());
@@ -296,6 +297,8 @@ TEST(IrisTryOnFlow, MeasuresOnTheRenderedFaceThenTriesLensesOnAndComparesSnapsho
   const json untyped = app.Json("untyped.json");
   EXPECT_EQ(AppRunner::Element(untyped, "Panel_Detect/Value_PD")["text"], "--.-");
   EXPECT_FALSE(AppRunner::Marker(untyped, "right_eye").is_null()) << "the lens overlays are the eye markers";
+  EXPECT_TRUE(AppRunner::Element(app.Json("typed.json"), "Panel_Detect/ResultTxt").is_null())
+      << "the working figures show with the debug switch only";
 
   // Typed sizes: numbers, and exactly the iris measurement on the markers (to the 0.1 shown).
   for (const char* name : {"typed.json", "dragged.json"}) {
