@@ -122,7 +122,8 @@ platform::Toggle* BuildIrisTuningPanel(platform::Scene& scene, SceneObject* root
               static_cast<float>(face ? face->houghCircleParam2 : 10.0), 1, call(&IrisDetector::SetHoughCircleParam2));
   detector.goDesireIrisSizePanel = iris->ref();
 
-  // Image effects, in both states: beside the others, below the fine-tuning pad (to 655 px).
+  // Image effects, in both states: beside the others, below the fine-tuning pad and above the eye
+  // markers; the pad's hint (while no marker is chosen) lies over its first row but takes no taps.
   SceneObject* effects = Panel(scene, root, "EffectPanel", {1080 - 5 - kPanelWidth, 670}, 4);
   detector.textSkintoneDensity =
       Stepper(scene, effects, "Skintone", "LABEL_SKINTONE", 0, 0, 0.1f, call(&IrisDetector::SetSkintoneDensity));

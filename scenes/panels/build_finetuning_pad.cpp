@@ -54,6 +54,7 @@ Finetuning* BuildFinetuningPad(platform::Scene& scene, SceneObject* parent, Dist
   hint->resizeTextForBestFit = true;
   hint->resizeTextMinSize = 16;
   hint->resizeTextMaxSize = 28;
+  hint->raycastTarget = false;  // only the cover takes the presses
   tuning->JoystickBlock = block->sceneObject().ref();
   return tuning;
 }
