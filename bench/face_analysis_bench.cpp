@@ -1,15 +1,17 @@
 // Face analysis of one 1080 x 1920 capture of a rendered customer wearing the jig, as the jig
 // scene runs it after a capture: the face searched where the jig is at a reduced scale, the 68
-// landmarks at full resolution, the nine circle searches per eye and both pupils. Against it,
-// the face search over the whole picture at full resolution. Run on one core (taskset -c 0).
+// landmarks at full resolution, the nine circle searches per eye and both pupils. Beside it, the
+// face box found again at full resolution near the reduced-scale hit (part of the analysis),
+// and the reference it reproduces: dlib's face search over the whole picture at full
+// resolution. Run on one core (taskset -c 0).
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-
 #include <opencv2/core/utility.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include "engine/capture_measurement.h"
 #include "platform/fs/resources.h"
+#include "scenes/face/face_box_refiner.h"
 #include "scenes/face/face_landmark_detector.h"
 #include "scenes/face/still_face_analysis.h"
 #include "tools/lib/face_customer.h"
@@ -27,8 +29,7 @@ const Capture& Customer() {
     fixtures::JigScene scene;
     scene.blur_sigma = 0.8;
     scene.noise_sigma = 2.0;
-    const std::string portrait =
-        (std::filesystem::path(__FILE__).parent_path().parent_path() / "tests/tools/data/astronaut.png").string();
+    const std::string portrait = KESTRALON_SOURCE_DIR "/tests/tools/data/astronaut.png";
     fixtures::JigTruth truth;
     if (!fixtures::SetFaceCustomer(portrait, fixtures::NominalCustomers().front(), scene) ||
         !fixtures::RenderJigScene(scene, c.rgba, truth)) {
@@ -61,5 +62,56 @@ void BM_FaceAnalysisOfACapture(benchmark::State& state) {
 }
 // 1: the face searched where the jig is; 0: over the whole picture at the reduced scale.
 BENCHMARK(BM_FaceAnalysisOfACapture)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+const cv::Mat& Grey() {
+  static const cv::Mat grey = [] {
+    cv::Mat g;
+    if (!Customer().rgba.empty()) cv::cvtColor(Customer().rgba, g, cv::COLOR_RGBA2GRAY);
+    return g;
+  }();
+  return grey;
+}
+
+// The reference: the detector over the whole picture at full resolution.
+void BM_FullResolutionFaceSearch(benchmark::State& state) {
+  cv::setNumThreads(1);
+  if (Grey().empty()) {
+    state.SkipWithError("no customer");
+    return;
+  }
+  dlib::frontal_face_detector faces = dlib::get_frontal_face_detector();
+  dlib::array2d<unsigned char> image(Grey().rows, Grey().cols);
+  for (int r = 0; r < Grey().rows; ++r)
+    for (int c = 0; c < Grey().cols; ++c) image[r][c] = Grey().at<uchar>(r, c);
+  for (auto _ : state) benchmark::DoNotOptimize(faces(image));
+}
+BENCHMARK(BM_FullResolutionFaceSearch)->Unit(benchmark::kMillisecond);
+
+// The box of the full search found again from one a few pixels and a third of a level off.
+void BM_FaceBoxFoundAgainNearAReducedScaleHit(benchmark::State& state) {
+  cv::setNumThreads(1);
+  if (Grey().empty()) {
+    state.SkipWithError("no customer");
+    return;
+  }
+  dlib::frontal_face_detector faces = dlib::get_frontal_face_detector();
+  dlib::array2d<unsigned char> image(Grey().rows, Grey().cols);
+  for (int r = 0; r < Grey().rows; ++r)
+    for (int c = 0; c < Grey().cols; ++c) image[r][c] = Grey().at<uchar>(r, c);
+  const std::vector<dlib::rectangle> found = faces(image);
+  if (found.empty()) {
+    state.SkipWithError("no face");
+    return;
+  }
+  const long width = static_cast<long>(found.front().width());
+  const dlib::rectangle approx = dlib::translate_rect(
+      dlib::centered_rect(dlib::center(found.front()), width * 107 / 100, width * 107 / 100), width / 20, -width / 25);
+  FaceBoxRefiner refiner(faces);
+  dlib::rectangle box;
+  double confidence = 0.0;
+  for (auto _ : state) benchmark::DoNotOptimize(refiner.Refine(Grey(), approx, box, confidence));
+  if (box != found.front()) state.SkipWithError("another box than the full search's");
+}
+BENCHMARK(BM_FaceBoxFoundAgainNearAReducedScaleHit)->Unit(benchmark::kMillisecond);
 
 }  // namespace

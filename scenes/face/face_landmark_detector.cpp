@@ -13,37 +13,9 @@
 #include <opencv2/imgproc.hpp>
 
 #include "platform/fs/resources.h"
+#include "scenes/face/dlib_grey_view.h"
+#include "scenes/face/face_box_refiner.h"
 #include "platform/log/log.h"
-
-namespace grey_view {
-
-// An 8-bit grey cv::Mat seen through dlib's generic image interface, so that the face search and
-// the shape predictor read the picture where it lies instead of a copy. The accessors are found
-// by argument-dependent lookup.
-struct GreyView {
-  const cv::Mat* mat = nullptr;
-};
-inline long num_rows(const GreyView& v) {
-  return v.mat->rows;
-}
-inline long num_columns(const GreyView& v) {
-  return v.mat->cols;
-}
-inline const void* image_data(const GreyView& v) {
-  return v.mat->data;
-}
-inline long width_step(const GreyView& v) {
-  return static_cast<long>(v.mat->step[0]);
-}
-
-}  // namespace grey_view
-
-namespace dlib {
-template <>
-struct image_traits<grey_view::GreyView> {
-  typedef unsigned char pixel_type;
-};
-}  // namespace dlib
 
 using grey_view::GreyView;
 
@@ -103,6 +75,7 @@ const dlib::frontal_face_detector& FrontalFaceDetectorPrototype() {
 
 struct FaceLandmarkDetector::Impl {
   dlib::frontal_face_detector faces = FrontalFaceDetectorPrototype();
+  FaceBoxRefiner refiner{faces};
   std::shared_ptr<const dlib::shape_predictor> predictor;
   cv::Mat grey;   // reused between calls: the whole picture, full resolution
   cv::Mat small;  // the search area at the search scale
@@ -151,38 +124,30 @@ int FaceLandmarkDetector::Detect(const cv::Mat& picture, std::vector<cv::Point2f
     cv::Rect area = searchArea & cv::Rect(0, 0, grey.cols, grey.rows);
     const bool whole = area.width < 2 || area.height < 2;
     if (whole) area = cv::Rect(0, 0, grey.cols, grey.rows);
-    // The face is searched at a reduced scale and its landmarks fitted on the full picture.
-    // The face boxes of the detector come in steps of 6/5 in size; a box a step too large or
-    // small misplaces the landmarks. The area is searched at two scales half a step apart and
-    // the more confident face kept, as a full-resolution search keeps the best of all sizes.
-    const double wanted = (whole ? kSearchWidthWhole : kSearchWidthWithArea) / double(area.width);
-    double bestScale = 1.0, bestConfidence = -1e300;
-    dlib::rectangle best;
-    bool found = false;
-    for (const double step : {1.0, std::sqrt(6.0 / 5.0)}) {
-      const double scale = std::min(1.0, wanted * step);
-      if (scale >= 1.0) {
-        impl_->small = grey(area);
-      } else {
-        cv::resize(grey(area), impl_->small, cv::Size(), scale, scale, cv::INTER_AREA);
-      }
-      impl_->detections.clear();
-      impl_->faces(GreyView{&impl_->small}, impl_->detections);
-      for (const dlib::rect_detection& d : impl_->detections) {
-        if (d.detection_confidence > bestConfidence) {
-          bestConfidence = d.detection_confidence;
-          best = d.rect;
-          bestScale = scale;
-          found = true;
-        }
-      }
-      if (scale >= 1.0) break;
+    // The face is found at a reduced scale, then its box found again as the detector's search
+    // over the whole picture at full resolution would place it, on the few pyramid levels and
+    // the small area the reduced-scale hit names: the landmarks fitted in it are those of the
+    // full search. Where the full search would score nothing there, the reduced-scale box stays.
+    const double scale = std::min(1.0, (whole ? kSearchWidthWhole : kSearchWidthWithArea) / double(area.width));
+    if (scale >= 1.0) {
+      impl_->small = grey(area);
+    } else {
+      cv::resize(grey(area), impl_->small, cv::Size(), scale, scale, cv::INTER_AREA);
     }
-    if (!found) return 0;
-    // The landmarks are searched inside the most confident face.
-    const auto toPicture = [&](long v, int offset) { return static_cast<long>(std::lround(v / bestScale)) + offset; };
-    const dlib::rectangle face(toPicture(best.left(), area.x), toPicture(best.top(), area.y),
-                               toPicture(best.right(), area.x), toPicture(best.bottom(), area.y));
+    impl_->detections.clear();
+    impl_->faces(GreyView{&impl_->small}, impl_->detections);
+    const auto best = std::max_element(impl_->detections.begin(), impl_->detections.end(),
+                                       [](const dlib::rect_detection& a, const dlib::rect_detection& b) {
+                                         return a.detection_confidence < b.detection_confidence;
+                                       });
+    if (best == impl_->detections.end()) return 0;
+    const auto toPicture = [&](long v, int offset) { return static_cast<long>(std::lround(v / scale)) + offset; };
+    dlib::rectangle face(toPicture(best->rect.left(), area.x), toPicture(best->rect.top(), area.y),
+                         toPicture(best->rect.right(), area.x), toPicture(best->rect.bottom(), area.y));
+    const bool searchedAsTheFullSearch = whole && scale >= 1.0;
+    double confidence = 0.0;
+    dlib::rectangle refined;
+    if (!searchedAsTheFullSearch && impl_->refiner.Refine(grey, face, refined, confidence)) face = refined;
     const dlib::full_object_detection shape = (*impl_->predictor)(GreyView{&grey}, face);
     if (shape.num_parts() != static_cast<unsigned long>(kLandmarkCount)) return 0;
     landmarks.reserve(kLandmarkCount);
