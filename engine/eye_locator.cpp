@@ -8,7 +8,15 @@
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr float kAgreeRadii = 1.0f;     // candidates this many iris radii from the contour centre agree
+constexpr float kAgreeRadii = 1.0f;      // candidates this many iris radii from the contour centre agree
+constexpr float kWideAgreeRadii = 1.5f;  // ... or this many, where fewer than two lie within kAgreeRadii
+// How far the iris-edge fit may move the point from its start, × iris radius: from the contour
+// centre, which may lie most of an iris radius off; from agreeing candidates, which lie within a
+// few pixels of the pupil (a fit further off has followed a lid or the pupil's own edge), and
+// never less than kFitReachPx.
+constexpr float kFitReachFromContour = 0.8f;
+constexpr float kFitReachFromCandidates = 0.25f;
+constexpr float kFitReachPx = 3.0f;
 constexpr float kRayHalfAngleDeg = 30;  // rays within this angle of the horizontal on each side
 constexpr float kRayStepDeg = 5;
 constexpr float kSampleStepPx = 0.25f;    // along a ray
@@ -71,15 +79,19 @@ bool EyeLocator::Locate(const cv::Mat& grey, cv::Point origin, const std::array<
   if (!(radius >= 1.0f)) return false;
   const cv::Point2f contour = ContourCentre(outline);
 
-  // Candidates that agree with the outline: a real circle within about one iris radius of it.
-  scratch_.clear();
-  profile_.clear();
-  for (size_t i = 0; candidates != nullptr && i < count; ++i) {
-    const Candidate& c = candidates[i];
-    if (!(c.radius > 0) || !Finite(c.centre)) continue;
-    if (cv::norm(c.centre - contour) > kAgreeRadii * radius) continue;
-    scratch_.push_back(c.centre.x);
-    profile_.push_back(c.centre.y);
+  // Candidates that agree with the outline: a real circle within about one iris radius of it
+  // (half as far again where the landmarks sit far off the eye and fewer than two lie closer).
+  for (const float reach : {kAgreeRadii, kWideAgreeRadii}) {
+    scratch_.clear();
+    profile_.clear();
+    for (size_t i = 0; candidates != nullptr && i < count; ++i) {
+      const Candidate& c = candidates[i];
+      if (!(c.radius > 0) || !Finite(c.centre)) continue;
+      if (cv::norm(c.centre - contour) > reach * radius) continue;
+      scratch_.push_back(c.centre.x);
+      profile_.push_back(c.centre.y);
+    }
+    if (scratch_.size() >= 2) break;
   }
   result.agreeing = static_cast<int>(scratch_.size());
   if (scratch_.size() >= 2) {
@@ -110,7 +122,9 @@ bool EyeLocator::Locate(const cv::Mat& grey, cv::Point origin, const std::array<
     cv::Point2f c;
     float r = 0;
     if (!FitCircle(c, r)) break;
-    if (!(r >= 0.5f * radius && r <= 1.6f * radius) || cv::norm(c - result.start) > 0.8f * radius) break;
+    const float reach = std::max(
+        kFitReachPx, (result.source == Source::kCandidates ? kFitReachFromCandidates : kFitReachFromContour) * radius);
+    if (!(r >= 0.5f * radius && r <= 1.6f * radius) || cv::norm(c - result.start) > reach) break;
     // The rays keep the expected radius: a fitted radius grown by a lid edge would reach further
     // onto the lids in the next round.
     const bool settled = cv::norm(c - centre) < 0.05f;

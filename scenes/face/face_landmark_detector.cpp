@@ -128,18 +128,26 @@ int FaceLandmarkDetector::Detect(const cv::Mat& picture, std::vector<cv::Point2f
     // over the whole picture at full resolution would place it, on the few pyramid levels and
     // the small area the reduced-scale hit names: the landmarks fitted in it are those of the
     // full search. Where the full search would score nothing there, the reduced-scale box stays.
-    const double scale = std::min(1.0, (whole ? kSearchWidthWhole : kSearchWidthWithArea) / double(area.width));
-    if (scale >= 1.0) {
-      impl_->small = grey(area);
-    } else {
-      cv::resize(grey(area), impl_->small, cv::Size(), scale, scale, cv::INTER_AREA);
+    // A face filling much of the area can fall between the detector's window sizes at one
+    // scale: a second scale half a step larger is tried when the first finds none.
+    const double wanted = (whole ? kSearchWidthWhole : kSearchWidthWithArea) / double(area.width);
+    double scale = 1.0;
+    auto best = impl_->detections.end();
+    for (const double step : {1.0, std::sqrt(6.0 / 5.0)}) {
+      scale = std::min(1.0, wanted * step);
+      if (scale >= 1.0) {
+        impl_->small = grey(area);
+      } else {
+        cv::resize(grey(area), impl_->small, cv::Size(), scale, scale, cv::INTER_AREA);
+      }
+      impl_->detections.clear();
+      impl_->faces(GreyView{&impl_->small}, impl_->detections);
+      best = std::max_element(impl_->detections.begin(), impl_->detections.end(),
+                              [](const dlib::rect_detection& a, const dlib::rect_detection& b) {
+                                return a.detection_confidence < b.detection_confidence;
+                              });
+      if (best != impl_->detections.end() || scale >= 1.0) break;
     }
-    impl_->detections.clear();
-    impl_->faces(GreyView{&impl_->small}, impl_->detections);
-    const auto best = std::max_element(impl_->detections.begin(), impl_->detections.end(),
-                                       [](const dlib::rect_detection& a, const dlib::rect_detection& b) {
-                                         return a.detection_confidence < b.detection_confidence;
-                                       });
     if (best == impl_->detections.end()) return 0;
     const auto toPicture = [&](long v, int offset) { return static_cast<long>(std::lround(v / scale)) + offset; };
     dlib::rectangle face(toPicture(best->rect.left(), area.x), toPicture(best->rect.top(), area.y),
