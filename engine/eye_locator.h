@@ -31,6 +31,7 @@ class EyeLocator {
     cv::Point2f start{0, 0};  // where the fit started: contour centre or candidate median, px
     Source source = Source::kNone;
     int agreeing = 0;      // candidates with a radius within one iris radius of the contour centre
+                           // (1.5 radii when fewer than two lie within one)
     bool refined = false;  // the iris-edge fit gave the point (else point == start)
     float irisRadius = 0;  // fitted iris radius, px; 0 without a fit
   };

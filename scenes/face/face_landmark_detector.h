@@ -40,9 +40,11 @@ class FaceLandmarkDetector {
   bool hasModel() const;
 
   // Finds faces on a top-down picture (8-bit grey, RGB or RGBA) and the 68 landmarks inside the
-  // most confident face rectangle dlib returns, in pixels (x right, y down). The face is searched at a
-  // reduced scale inside searchArea (picture px; empty or outside the picture: the whole
-  // picture), the landmarks are fitted at full resolution. Returns 68, 0 when no face was found,
+  // most confident face rectangle dlib returns, in pixels (x right, y down). The face is found at
+  // a reduced scale inside searchArea (picture px; empty or outside the picture: the whole
+  // picture), its box then found again as dlib's search over the whole picture at full
+  // resolution places it, and the landmarks fitted in it at full resolution: they are those of
+  // the full search. Returns 68, 0 when no face was found,
   // kRefusedInput or kNoModel; `landmarks` is emptied unless 68 are returned.
   int Detect(const cv::Mat& picture, std::vector<cv::Point2f>& landmarks, cv::Rect searchArea = {});
 

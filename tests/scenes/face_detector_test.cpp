@@ -365,9 +365,8 @@ TEST(FaceDetector, InitializeMakesTheNamedTargetsFromTheScreenSize) {
 
 TEST(FaceLandmarkDetector, ReducedScaleSearchNearTheJigKeepsTheEyePointsOfAFullSearch) {
   // A 1080 x 1920 capture of a customer wearing the jig; the reference is dlib's own search over
-  // the whole picture at full resolution with the same model. The reduced-scale search finds a
-  // face box a pyramid step or a few pixels off, so the landmarks move by some pixels; the eye
-  // points the locator fits on the picture from them stay.
+  // the whole picture at full resolution with the same model. The eye points of the search near
+  // the jig are those the locator fits from the reference landmarks, and on the pupils.
   fixtures::JigScene scene;
   scene.blur_sigma = 0.8;
   scene.noise_sigma = 2.0;
