@@ -13,7 +13,9 @@
 #include "platform/ui/ui_build.h"
 #include "scenes/flow/jig_ui_control.h"
 #include "scenes/jig/jig_detect_camera_preview.h"
+#include "scenes/jig/gravity_calculation.h"
 #include "scenes/jig/jig_distance_guide.h"
+#include "scenes/jig/jig_navibar_control.h"
 #include "scenes/jig/jig_layout.h"
 #include "scenes/jig/scene_panels.h"
 #include "scenes/widgets/capture_button.h"
@@ -133,10 +135,10 @@ void BuildCaptureBar(platform::Scene& scene, SceneObject* parent, JigDetectCamer
 // The base line across the capture area and the line along the jig's place, coloured by the
 // preview: green when the jig is found and its marks are good, white otherwise.
 void BuildBaseLine(platform::Scene& scene, SceneObject* parent, JigDetectCameraPreview& preview) {
-  // On a 1080 x 1920 frame the capture area runs from frame row 667 to 1200; the live overlays
-  // draw frame rows 100 pixels up (screen rows 567 to 1100), so the strip's centre is 127
-  // pixels above the screen's centre. The set-up sets the strip's height from the frame.
-  SceneObject* base = UiBuild::MakeRect(scene, parent, "BaseLine", kCentre, {0, 127}, {1080, 533});
+  // On a 1080 x 1920 frame the capture area runs from frame row 667 to 1200, and the picture
+  // shows frame rows on the same screen rows, so the strip's centre is 27 pixels above the
+  // screen's centre. The set-up sets the strip's height from the frame.
+  SceneObject* base = UiBuild::MakeRect(scene, parent, "BaseLine", kCentre, {0, 27}, {1080, 533});
   preview.rt_baseLine = base->GetComponent<platform::RectTransform>();
   platform::Image* top = JigLayout::MakeDecoration(scene, base, "BaseLineTop", {0.5f, 1}, {0, 0}, {1080, 3});
   platform::Image* bottom = JigLayout::MakeDecoration(scene, base, "BaseLineBottom", {0.5f, 0}, {0, 0}, {1080, 3});
@@ -145,6 +147,62 @@ void BuildBaseLine(platform::Scene& scene, SceneObject* parent, JigDetectCameraP
   platform::Image* jigLine =
       JigLayout::MakeDecoration(scene, base, "JigLine", kCentre, {0, 67}, {800, 4}, Color(1, 1, 1, 0.6f));
   preview.images_jigLine = {jigLine};
+}
+
+// One indicator bar: a ground and a centre section along the bar, an icon at each end and the
+// thumb in the middle. Sizes are those of the 720-high reference frame; the preview scales the
+// bar, the thumb and the icons with the frame (its layout scale).
+jigNavibarControl* MakeNavibar(platform::Scene& scene, SceneObject* parent, const std::string& name, Vec2 position,
+                               Vec2 size, bool vertical, Ref<platform::RectTransform>& slot) {
+  SceneObject* barObject = UiBuild::MakeRect(scene, parent, name, kCentre, position, size);
+  auto* bar = barObject->AddComponent<jigNavibarControl>();
+  bar->rt_navibar = barObject->GetComponent<platform::RectTransform>();
+  slot = bar->rt_navibar;
+  SceneObject* ground = UiBuild::MakeStretched(scene, barObject, "Ground");
+  auto* groundImage = ground->AddComponent<platform::Image>();
+  groundImage->color = Color(1, 1, 1, 0.35f);
+  groundImage->raycastTarget = false;
+  // The middle third of the bar: the range the customer should stay in.
+  SceneObject* centre = scene.CreateObject("Centre", barObject);
+  const Vec2 low = vertical ? Vec2{0, 1 / 3.0f} : Vec2{1 / 3.0f, 0};
+  const Vec2 high = vertical ? Vec2{1, 2 / 3.0f} : Vec2{2 / 3.0f, 1};
+  centre->AddComponent<platform::RectTransform>()->Set(low, high, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  auto* centreImage = centre->AddComponent<platform::Image>();
+  centreImage->color = Color(0.2f, 0.9f, 0.3f, 0.6f);
+  centreImage->raycastTarget = false;
+  bar->image_bg_center = centreImage;
+  const platform::SpritePtr dot = RingSprite("navibar_dot", 100);
+  const Vec2 ends[2] = {vertical ? Vec2{0.5f, 0} : Vec2{0, 0.5f}, vertical ? Vec2{0.5f, 1} : Vec2{1, 0.5f}};
+  for (int i = 0; i < 2; ++i) {
+    platform::Image* icon = JigLayout::MakeDecoration(scene, barObject, i == 0 ? "IconLow" : "IconHigh", ends[i],
+                                                      {0, 0}, {10, 10}, Color(1, 1, 1, 0.8f));
+    icon->sprite = dot;
+    bar->images_icon.push_back(icon);
+  }
+  platform::Image* thumb =
+      JigLayout::MakeDecoration(scene, barObject, "Thumb", kCentre, {0, 0}, {14, 14}, Color::White());
+  thumb->sprite = dot;
+  bar->rt_thumb = thumb->rectTransform();
+  bar->image_thumb = thumb;
+  bar->sprites_thumb = {dot};
+  return bar;
+}
+
+// The three indicator bars around the search area (frame rows 667 to 1066 on the 1080 x 1920
+// frame, screen y 293 to -106 from the centre): the distance just above it, the turn under the
+// base line, the tilt along its left side.
+void BuildNavibars(platform::Scene& scene, SceneObject* parent, JigDetectCameraPreview& preview) {
+  preview.navibar_distance =
+      MakeNavibar(scene, parent, "NavibarDistance", {0, 330}, {300, 8}, false, preview.rt_navibarDistance);
+  preview.navibar_ra = MakeNavibar(scene, parent, "NavibarRA", {0, -101}, {800, 8}, false, preview.rt_navibarRA);
+  preview.navibar_ia = MakeNavibar(scene, parent, "NavibarIA", {-470, 35}, {20, 150}, true, preview.rt_navibarIA);
+}
+
+// The device tilt read-out in the top bar's left corner.
+void BuildTiltReadout(platform::Scene& scene, SceneObject* top) {
+  platform::Text* text = UiBuild::MakeText(scene, top, "TiltReadout", "", 24, {0, 0.5f}, {70, 0}, {120, 90},
+                                           platform::TextAnchor::MiddleLeft, Color(1, 1, 1, 0.7f));
+  text->sceneObject().AddComponent<GravityCalculation>()->ratationText = text;
 }
 
 // The hint while the position is not good, under the guidance texts.
@@ -257,11 +315,13 @@ void BuildCapturePanel(platform::Scene& scene, SceneObject* panel, JigDetectCame
   panel->GetComponent<platform::RectTransform>()->SetSizeDelta({1080, 1920});
   BuildBaseLine(scene, panel, preview);
   BuildGuidanceTexts(scene, panel, preview);
+  BuildTiltReadout(scene, panel->FindDescendant("TopBar"));
   BuildToolTip(scene, panel, preview);
   BuildCaptureBar(scene, panel, preview, ui);
   MaskOption(scene, panel, preview, {-380, -630}, preview.go_panelNoMask, preview.go_panelWearMask);
   BuildDistanceGuide(scene, panel, preview);
   BuildNavigator(scene, panel, preview);
+  BuildNavibars(scene, panel, preview);
   BuildDownPopup(scene, panel, preview);
   BuildInstructions(scene, panel, preview);
 }

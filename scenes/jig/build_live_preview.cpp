@@ -6,11 +6,12 @@
 #include "engine/detection_areas.h"
 #include "platform/camera/camera_frame_source_component.h"
 #include "platform/render/camera.h"
-#include "platform/render/line_renderer.h"
 #include "platform/render/mesh.h"
 #include "platform/render/renderer.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/scene_object.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_build.h"
 #include "scenes/jig/jig_detect_camera_preview.h"
 #include "scenes/jig/jig_layout.h"
@@ -34,23 +35,39 @@ void BuildLiveMarks(platform::Scene& scene, JigDetectCameraPreview& preview) {
     preview.gos_jigResult_x[i] = JigLayout::ColouredBar(scene, mark, "X", 1, 4)->ref();
     preview.gos_jigResult_y[i] = JigLayout::ColouredBar(scene, mark, "Y", 4, 1)->ref();
   }
+  // The frame around each mark, sized to the mark by the preview, on the marks' own units.
+  SceneObject* frames = JigLayout::WorldCanvas(scene, marks, "MarkFrames");
+  const platform::SpritePtr outline = JigLayout::FrameSprite("mark_frame", 2);
+  for (size_t i = 0; i < 5; ++i) {
+    platform::Image* frame = JigLayout::MakeDecoration(scene, frames, "Frame" + std::to_string(i), JigLayout::kCentre,
+                                                       {0, 0}, {0, 0}, Color(1, 1, 1, 0.9f));
+    frame->sprite = outline;
+    frame->type = platform::Image::Type::Sliced;
+    preview.rts_jigResult[i] = frame->rectTransform();
+  }
 }
 
-platform::LineRenderer* BuildSearchArea(platform::Scene& scene) {
-  auto* line = scene.CreateObject("DetectArea")->AddComponent<platform::LineRenderer>();
-  line->loop = true;
-  line->startWidth = line->endWidth = 3;
-  line->startColor = line->endColor = Color(1, 1, 1, 0.8f);
-  return line;
+platform::RectTransform* BuildSearchArea(platform::Scene& scene, JigDetectCameraPreview& preview) {
+  SceneObject* canvas = JigLayout::WorldCanvas(scene, nullptr, "DetectAreaCanvas");
+  canvas->SetLocalPosition({0, 0, -0.5f});
+  SceneObject* holder =
+      platform::UiBuild::MakeRect(scene, canvas, "DetectAreaHolder", JigLayout::kCentre, {0, 0}, {0, 0});
+  platform::Image* frame = JigLayout::MakeDecoration(scene, holder, "DetectArea", JigLayout::kCentre, {0, 0},
+                                                     {800, 400}, Color(1, 1, 1, 0.8f));
+  frame->sprite = JigLayout::FrameSprite("detect_area_frame", 3);
+  frame->type = platform::Image::Type::Sliced;
+  preview.rt_detectArea = frame->rectTransform();
+  return frame->rectTransform();
 }
 
-void PlaceSearchArea(platform::LineRenderer& line, int width, int height) {
-  const MERect area = DetectionAreas::ForFrame(width, height).preview;
-  auto world = [&](float x, float y) { return Vec3{x - width / 2.0f, height / 2.0f - y + kPictureOffsetY, -0.5f}; };
-  line.SetPositions({world(static_cast<float>(area.left), static_cast<float>(area.top)),
-                     world(static_cast<float>(area.right), static_cast<float>(area.top)),
-                     world(static_cast<float>(area.right), static_cast<float>(area.bottom)),
-                     world(static_cast<float>(area.left), static_cast<float>(area.bottom))});
+void PlaceSearchArea(platform::RectTransform& area, int width, int height, float scaleRatio) {
+  const MERect r = DetectionAreas::ForFrame(width, height).preview;
+  const float x = (r.left + r.right) / 2.0f - width / 2.0f;
+  const float y = height / 2.0f - (r.top + r.bottom) / 2.0f + kPictureOffsetY;
+  const float i160 =
+      static_cast<float>(static_cast<int>(scaleRatio * JigDetectCameraPreview::PREVIEW_DETECTION_AREA_OFFSET_Y));
+  if (SceneObject* holder = area.sceneObject().parent()) holder->SetLocalPosition({x, y - i160, 0});
+  area.SetSizeDelta({area.sizeDelta().x, static_cast<float>(r.bottom - r.top)});
 }
 
 JigPreviewObjects BuildJigPreview(platform::Scene& scene, const JigCameraSourceFactory& makeSource) {
@@ -79,18 +96,18 @@ JigPreviewObjects BuildJigPreview(platform::Scene& scene, const JigCameraSourceF
   preview->height = 1080;
 
   BuildLiveMarks(scene, *preview);
-  platform::LineRenderer* area = BuildSearchArea(scene);
+  platform::RectTransform* area = BuildSearchArea(scene, *preview);
   preview->motion = scene.CreateObject("Motion")->AddComponent<vrMotion>();
   made.canvas = platform::UiBuild::MakeCanvas(scene, "Canvas");
 
   // The picture fills the screen height, whatever size the camera delivers.
   Ref<platform::Camera> camera(made.camera);
-  Ref<platform::LineRenderer> areaRef(area);
+  Ref<platform::RectTransform> areaRef(area);
   Ref<JigDetectCameraPreview> previewRef(preview);
   preview->onInitialized.AddListener([camera, areaRef, previewRef] {
     if (!previewRef) return;
     if (camera) camera->orthographicSize = previewRef->height / 2.0f;
-    if (areaRef) PlaceSearchArea(*areaRef, previewRef->width, previewRef->height);
+    if (areaRef) PlaceSearchArea(*areaRef, previewRef->width, previewRef->height, previewRef->scaleRatio);
   });
   return made;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/label_build.h"
+#include "app/startup/company_logos.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/toggle.h"
 #include "platform/ui/ui_build.h"
 #include "scenes/flow/iris_detector.h"
+#include "scenes/flow/jig_ui_control.h"
 #include "scenes/flow/ui_control.h"
 #include "scenes/jig/jig_layout.h"
 #include "scenes/jig/measuring_scene_parts.h"
@@ -27,6 +29,7 @@
 #include "scenes/result/distance_result.h"
 #include "scenes/result/jig_distance_result.h"
 #include "scenes/result/result_box_line.h"
+#include "scenes/widgets/text_follower.h"
 
 namespace {
 
@@ -37,18 +40,98 @@ using platform::Vec2;
 namespace UiBuild = platform::UiBuild;
 
 // One value row of the panel: label, value ("--.-" until answered) and unit. The value is one
-// text; the unit label joins `units`, which the result screen colours with the value.
+// text; the unit label joins `units`, which the result screen colours with the value. The
+// mirrored row (the Arabic layout) reads from the right: label, value, unit. Each object of
+// the row joins `layout` when given.
 platform::Text* ValueRow(platform::Scene& scene, SceneObject* panel, const std::string& name, const std::string& key,
-                         Vec2 at, int fontSize, std::vector<Ref<platform::Text>>* units) {
-  LabelBuild::MakeLabel(scene, panel, name + "_Label", key, fontSize - 8, {0, 1}, {at.x + 120, at.y}, {240, 64},
-                        platform::TextAnchor::MiddleLeft, Color::White());
-  platform::Text* value = UiBuild::MakeText(scene, panel, name, "--.-", fontSize, {0, 1}, {at.x + 320, at.y}, {160, 64},
-                                            platform::TextAnchor::MiddleRight, Color::White());
-  platform::Text* unit =
-      LabelBuild::MakeLabel(scene, panel, name + "_Unit", "LABEL_UNIT_MM", fontSize - 14, {0, 1}, {at.x + 445, at.y},
-                            {80, 64}, platform::TextAnchor::MiddleLeft, Color(1, 1, 1, 0.8f));
+                         Vec2 at, int fontSize, std::vector<Ref<platform::Text>>* units, bool mirrored = false,
+                         std::vector<Ref<SceneObject>>* layout = nullptr) {
+  using platform::TextAnchor;
+  const Vec2 anchor = mirrored ? Vec2{1, 1} : Vec2{0, 1};
+  auto x = [&](float offset) { return mirrored ? -(at.x + offset) : at.x + offset; };
+  platform::Text* label =
+      LabelBuild::MakeLabel(scene, panel, name + "_Label", key, fontSize - 8, anchor, {x(120), at.y}, {240, 64},
+                            mirrored ? TextAnchor::MiddleRight : TextAnchor::MiddleLeft, Color::White());
+  platform::Text* value =
+      UiBuild::MakeText(scene, panel, name, "--.-", fontSize, anchor, {x(320), at.y}, {160, 64},
+                        mirrored ? TextAnchor::MiddleLeft : TextAnchor::MiddleRight, Color::White());
+  platform::Text* unit = LabelBuild::MakeLabel(
+      scene, panel, name + "_Unit", "LABEL_UNIT_MM", fontSize - 14, anchor, {x(445), at.y}, {80, 64},
+      mirrored ? TextAnchor::MiddleRight : TextAnchor::MiddleLeft, Color(1, 1, 1, 0.8f));
   if (units != nullptr) units->push_back(unit);
+  if (layout != nullptr)
+    for (platform::Text* t : {label, value, unit}) layout->push_back(t->sceneObject().ref());
   return value;
+}
+
+// The value rows of the result panel, in one layout. The jig screen has two: the common one
+// (objects of `layout`) and the mirrored Arabic one. The PD and fitting-height texts hold both
+// copies; the average and box height B are single texts the screen writes, so their Arabic
+// copies follow them.
+void ValueRows(platform::Scene& scene, SceneObject* panel, DistanceResult& result, JigDistanceResult* jig,
+               bool mirrored, std::vector<Ref<SceneObject>>* layout) {
+  auto* pdUnits = jig ? &jig->texts_pd_unit : nullptr;
+  auto* fhUnits = jig ? &jig->texts_fh_unit : nullptr;
+  struct Row {
+    std::vector<Ref<platform::Text>>& texts;
+    const char* name;
+    const char* key;
+    Vec2 at;
+    int fontSize;
+    std::vector<Ref<platform::Text>>* units;
+  };
+  const Row rows[5] = {{result.text_PD, kResultValueNames[0], "LABEL_RESULT_PD", {20, -45}, 52, pdUnits},
+                       {result.text_RPD, kResultValueNames[1], "LABEL_RESULT_RPD", {20, -110}, 46, pdUnits},
+                       {result.text_LPD, kResultValueNames[2], "LABEL_RESULT_LPD", {20, -175}, 46, pdUnits},
+                       {result.text_ROH, kResultValueNames[3], "LABEL_RESULT_RFH", {540, -110}, 46, fhUnits},
+                       {result.text_LOH, kResultValueNames[4], "LABEL_RESULT_LFH", {540, -175}, 46, fhUnits}};
+  for (const Row& r : rows)
+    r.texts.push_back(ValueRow(scene, panel, r.name, r.key, r.at, r.fontSize, r.units, mirrored, layout));
+  platform::Text* avg =
+      ValueRow(scene, panel, "Value_Avg", "LABEL_RESULT_AVG_FH", {540, -45}, 46, fhUnits, mirrored, layout);
+  if (mirrored)
+    avg->sceneObject().AddComponent<TextFollower>()->source = result.text_Avg;
+  else
+    result.text_Avg = avg;
+  if (jig == nullptr) return;
+  platform::Text* boxb =
+      ValueRow(scene, panel, "Value_BoxB", "LABEL_RESULT_BOX_B", {20, -240}, 46, nullptr, mirrored, layout);
+  if (mirrored)
+    boxb->sceneObject().AddComponent<TextFollower>()->source = jig->text_boxb;
+  else
+    jig->text_boxb = boxb;
+}
+
+// The jig screen's Arabic layout: the value rows mirrored in "Arabic", shown instead of the
+// common rows while the language is Arabic.
+void ArabicValueRows(platform::Scene& scene, SceneObject* panel, JigDistanceResult& jig) {
+  SceneObject* arabic = UiBuild::MakeStretched(scene, panel, "Arabic");
+  std::vector<Ref<SceneObject>> unused;
+  ValueRows(scene, arabic, jig, &jig, true, &unused);
+  jig.gos_arabic_ui = {arabic->ref()};
+}
+
+// The warning line in both layouts, beside box B up to the toggles: two lines, smaller in the
+// long languages. The screen shows the whole line while a value is implausible and the language
+// notice picks the layout.
+void BuildWarningLine(platform::Scene& scene, SceneObject* panel, JigDistanceResult& jig) {
+  SceneObject* line = UiBuild::MakeStretched(scene, panel, "Warning");
+  auto text = [&](const char* name, float x, platform::TextAnchor alignment) {
+    platform::Text* t = LabelBuild::MakeLabel(scene, line, name, "DESC_RESULT_WARNING", 32, {0.5f, 1}, {x, -246},
+                                              {500, 92}, alignment, JigDistanceResult::COLOR_WARNING);
+    t->horizontalOverflow = platform::HorizontalWrapMode::Wrap;
+    t->resizeTextForBestFit = true;
+    t->resizeTextMinSize = 18;
+    t->resizeTextMaxSize = 32;
+    return t;
+  };
+  platform::Text* common = text("WarningText", 270, platform::TextAnchor::MiddleLeft);
+  platform::Text* arabic = text("WarningText_Arabic", -270, platform::TextAnchor::MiddleRight);
+  jig.gos_warning_common_ui = {common->sceneObject().ref()};
+  jig.gos_warning_arabic_ui = {arabic->sceneObject().ref()};
+  arabic->sceneObject().SetActive(false);
+  jig.go_warning_text = line->ref();
+  line->SetActive(false);
 }
 
 // The frame-type toggles: at most one on; the result screen reads the chosen one's name.
@@ -127,17 +210,36 @@ void BuildResultOverlay(platform::Scene& scene, DistanceResult& result, bool jig
                  line("BoxA_" + n + "_Bottom", Edge::Bottom, side.corners[0], side.corners[1])};
     side.boxB = {line("BoxB_" + n + "_Outer", Edge::Outer, side.corners[0], side.corners[1]),
                  line("BoxB_" + n + "_Inner", Edge::Inner, side.corners[0], side.corners[1])};
-    side.fh = {line("MH_Box_" + n, Edge::Drop, side.eye, side.corners[1])};
+    side.fh = {line("MH_Box_" + n, Edge::Drop, side.eye, side.corners[1]),
+               line("MH_Box_" + n + "_Tick", Edge::Tick, side.eye, side.corners[1])};
   }
 
   auto* jig = dynamic_cast<JigDistanceResult*>(&result);
   if (!jig) return;
+  // On each corner two reference points that the jig layout puts where a 65 x 45 mm box drawn
+  // from that corner would have its neighbouring corners. They draw nothing.
+  struct Handles {
+    const char* name;
+    const Ref<SceneObject>& corner;
+    std::vector<Ref<SceneObject>>& slots;
+  };
+  for (const Handles& h : {Handles{"CylLeftOut", result.ZigPointL[0], result.CylZigPointLOut},
+                           Handles{"CylLeftIn", result.ZigPointL[1], result.CylZigPointLIn},
+                           Handles{"CylRightOut", result.ZigPointR[0], result.CylZigPointROut},
+                           Handles{"CylRightIn", result.ZigPointR[1], result.CylZigPointRIn}}) {
+    h.slots.clear();
+    for (const char* end : {"_A", "_B"})
+      h.slots.push_back(scene.CreateObject(std::string(h.name) + end, h.corner.get())->ref());
+  }
   SceneObject* crosses = scene.CreateObject("ResultJigMarks");
   crosses->SetLocalPosition({0, offset, 0});
   jig->go_jigResults = crosses->ref();
+  // Each cross is two bars one unit long that the layout scales to the 8 mm mark.
   for (size_t i = 0; i < 5; ++i) {
-    SceneObject* cross = Marker(scene, crosses, "ResultJig" + std::to_string(i), 16);
+    SceneObject* cross = scene.CreateObject("ResultJig" + std::to_string(i), crosses);
     jig->gos_jigResult[i] = cross->ref();
+    jig->gos_jigResult_x[i] = JigLayout::ColouredBar(scene, cross, "X", 1, 3, JigLayout::kMarker)->ref();
+    jig->gos_jigResult_y[i] = JigLayout::ColouredBar(scene, cross, "Y", 3, 1, JigLayout::kMarker)->ref();
   }
 }
 
@@ -146,26 +248,10 @@ SceneObject* BuildResultPanel(platform::Scene& scene, SceneObject* canvas, Dista
   SceneObject* panel = JigLayout::MakePanel(scene, canvas, "Panel_Detect", JigLayout::kBottom, {0, 260}, {1080, 520},
                                             Color(0.04f, 0.04f, 0.05f, 0.92f));
   auto* jig = dynamic_cast<JigDistanceResult*>(&result);
-  auto* pdUnits = jig ? &jig->texts_pd_unit : nullptr;
-  auto* fhUnits = jig ? &jig->texts_fh_unit : nullptr;
-  result.text_PD = {ValueRow(scene, panel, kResultValueNames[0], "LABEL_RESULT_PD", {20, -45}, 52, pdUnits)};
-  result.text_RPD = {ValueRow(scene, panel, kResultValueNames[1], "LABEL_RESULT_RPD", {20, -110}, 46, pdUnits)};
-  result.text_LPD = {ValueRow(scene, panel, kResultValueNames[2], "LABEL_RESULT_LPD", {20, -175}, 46, pdUnits)};
-  result.text_ROH = {ValueRow(scene, panel, kResultValueNames[3], "LABEL_RESULT_RFH", {540, -110}, 46, fhUnits)};
-  result.text_LOH = {ValueRow(scene, panel, kResultValueNames[4], "LABEL_RESULT_LFH", {540, -175}, 46, fhUnits)};
-  result.text_Avg = ValueRow(scene, panel, "Value_Avg", "LABEL_RESULT_AVG_FH", {540, -45}, 46, fhUnits);
+  ValueRows(scene, panel, result, jig, false, jig ? &jig->gos_common_ui : nullptr);
   if (jig) {
-    jig->text_boxb = ValueRow(scene, panel, "Value_BoxB", "LABEL_RESULT_BOX_B", {20, -240}, 46, nullptr);
-    // Beside box B, up to the toggles: two lines, smaller in the long languages.
-    platform::Text* warning =
-        LabelBuild::MakeLabel(scene, panel, "WarningText", "DESC_RESULT_WARNING", 32, {0.5f, 1}, {270, -246}, {500, 92},
-                              platform::TextAnchor::MiddleLeft, JigDistanceResult::COLOR_WARNING);
-    warning->horizontalOverflow = platform::HorizontalWrapMode::Wrap;
-    warning->resizeTextForBestFit = true;
-    warning->resizeTextMinSize = 18;
-    warning->resizeTextMaxSize = 32;
-    jig->go_warning_text = warning->sceneObject().ref();
-    jig->go_warning_text->SetActive(false);
+    ArabicValueRows(scene, panel, *jig);
+    BuildWarningLine(scene, panel, *jig);
   }
   BuildFrameTypeToggles(scene, panel, result);
 
@@ -183,6 +269,16 @@ SceneObject* BuildResultPanel(platform::Scene& scene, SceneObject* canvas, Dista
   });
   panel->SetActive(false);
   return panel;
+}
+
+void BuildCompanyLogo(platform::Scene& scene, SceneObject* panel, JigUIControl& ui) {
+  const std::vector<platform::SpritePtr> logos = CompanyLogos();
+  for (size_t i = 0; i < ui.sprites_companyLogo.size() && i < logos.size(); ++i) ui.sprites_companyLogo[i] = logos[i];
+  // Above the picture's top, clear of the settings button; the flow sizes it to the logo.
+  platform::Image* logo =
+      JigLayout::MakeDecoration(scene, panel, "CompanyLogo", {0.5f, 1}, {0, 1290}, {480, 140}, Color::White());
+  logo->sprite = ui.sprites_companyLogo[0];
+  ui.images_companyLogo = {logo};
 }
 
 void ColourUnitsWithTheirValues(JigDistanceResult& result) {

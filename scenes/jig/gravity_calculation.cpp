@@ -17,8 +17,9 @@ std::string FloatText(float v) {
 
 std::string GravityCalculation::FormatTilt(float a) {
   // nearbyint rounds halves to the even neighbour in the default rounding mode.
-  const float tenths = std::nearbyint(a / 0.1f) * 0.1f;
-  return FloatText(tenths) + "\n" + FloatText(std::nearbyint(a));
+  // Adding 0 turns a negative zero (an upright device gives z x -90 = -0) into 0.
+  const float tenths = std::nearbyint(a / 0.1f) * 0.1f + 0.0f;
+  return FloatText(tenths) + "\n" + FloatText(std::nearbyint(a) + 0.0f);
 }
 
 void GravityCalculation::Start() {

@@ -1,6 +1,7 @@
 #include "scenes/jig/jig_layout.h"
 
 #include <memory>
+#include <opencv2/imgproc.hpp>
 
 #include "platform/render/line_renderer.h"
 #include "platform/render/material.h"
@@ -8,7 +9,9 @@
 #include "platform/render/renderer.h"
 #include "platform/render/shader.h"
 #include "platform/runtime/scene_object.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_build.h"
 
 namespace JigLayout {
@@ -45,6 +48,24 @@ SceneObject* ColouredBar(platform::Scene& scene, SceneObject* parent, const std:
   renderer->material()->SetShader(platform::Shader::Find("Unlit/Color"));
   renderer->material()->SetMainColor(color);
   return bar;
+}
+
+SceneObject* WorldCanvas(platform::Scene& scene, SceneObject* parent, const std::string& name) {
+  SceneObject* o = scene.CreateObject(name, parent);
+  o->AddComponent<platform::RectTransform>()->SetSizeDelta({0, 0});
+  o->AddComponent<platform::Canvas>()->renderMode = platform::RenderMode::WorldSpace;
+  return o;
+}
+
+platform::SpritePtr FrameSprite(const std::string& name, int thickness) {
+  cv::Mat rgba(64, 64, CV_8UC4, cv::Scalar(0, 0, 0, 0));
+  cv::rectangle(rgba, cv::Rect(0, 0, 64, 64), cv::Scalar(255, 255, 255, 255), thickness);
+  platform::SpritePtr sprite = platform::Sprite::Create(platform::Texture::FromMat(rgba, true));
+  if (sprite) {
+    sprite->name = name;
+    sprite->borderLeft = sprite->borderBottom = sprite->borderRight = sprite->borderTop = static_cast<float>(thickness);
+  }
+  return sprite;
 }
 
 SceneObject* Marker(platform::Scene& scene, SceneObject* parent, const std::string& name, float size) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/render/color.h"
+#include "platform/render/sprite.h"
 #include "platform/runtime/scene.h"
 #include "platform/runtime/transform.h"
 
@@ -41,6 +42,11 @@ platform::Image* MakeDecoration(platform::Scene& scene, platform::SceneObject* p
 // A flat coloured bar of width x height world units (a mesh with its own material).
 platform::SceneObject* ColouredBar(platform::Scene& scene, platform::SceneObject* parent, const std::string& name,
                                    float width, float height, platform::Color color = platform::Color::White());
+// A canvas in world units (one unit per picture pixel) under `parent`, for UI rectangles that sit
+// on the picture: the main camera draws it with the picture and the live marks.
+platform::SceneObject* WorldCanvas(platform::Scene& scene, platform::SceneObject* parent, const std::string& name);
+// A square outline sprite (white, transparent inside) for frames drawn as images.
+platform::SpritePtr FrameSprite(const std::string& name, int thickness);
 // A line cross of half-size `size` world units in kMarker colour, drawn in front of the picture.
 platform::SceneObject* Marker(platform::Scene& scene, platform::SceneObject* parent, const std::string& name,
                               float size);

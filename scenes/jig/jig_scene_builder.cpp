@@ -23,18 +23,9 @@ namespace {
 // The result screen reads its markers in the plain picture mapping: the picture, the cameras
 // and the live overlays move 100 units down, so the live marks still sit on the jig.
 void LowerPicture(platform::Scene& scene) {
-  for (const char* name : {"CameraPreview", "Main Camera", "JigResults", "DetectArea"}) {
+  for (const char* name : {"CameraPreview", "Main Camera", "JigResults", "DetectAreaCanvas"}) {
     if (platform::SceneObject* o = scene.Find(name))
       o->SetLocalPosition(o->localPosition() - platform::Vec3{0, JigLayout::kPictureOffsetY, 0});
-  }
-}
-
-// The search area is the Capture mode's guide: the flow shows it on entering Capture (a guide
-// toggles, so it starts hidden) and hides it with the live guidance.
-void UseSearchAreaAsGuide(platform::Scene& scene, JigUIControl& ui) {
-  if (platform::SceneObject* area = scene.Find("DetectArea")) {
-    area->SetActive(false);
-    ui.GO_Guides = {area->ref()};
   }
 }
 
@@ -82,10 +73,10 @@ JigSceneObjects BuildJigScene(platform::Scene& scene, const JigCameraSourceFacto
 
   // Screens in order: live capture, check, result.
   BuildCapturePanel(scene, ui.Go_Steps[0].get(), preview, ui);
-  UseSearchAreaAsGuide(scene, ui);
   BuildCameraSwitch(scene, canvas->FindDescendant("BottomBar"), ui, JigLayout::kCentre, {380, 0});
   BuildCheckPanels(scene, canvas, ui);
   BuildMarkerTools(scene, made.resultPanel, *made.result, *made.detector, ui);
+  BuildCompanyLogo(scene, made.resultPanel, ui);
   BuildPrescriptionForm(scene, ui, *made.result);
   BuildTryOn(scene, canvas, ui, *made.detector, mainCamera);
   UseDiagnosticLineAsDebugPanel(ui, *made.result);

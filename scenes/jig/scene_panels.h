@@ -26,11 +26,14 @@ class RectTransform;
 class SceneObject;
 }  // namespace platform
 
-// Live preview of the jig (build_live_preview.cpp): the five live marks under "JigResults" and the
-// search-area frame "DetectArea" in world units; PlaceSearchArea fits the frame to a frame size.
+// Live preview of the jig (build_live_preview.cpp): the five live marks with their frames under
+// "JigResults" and the search-area frame "DetectArea" (the preview's rt_detectArea), both on
+// world canvases in picture units. PlaceSearchArea moves the frame's holder so that the
+// preview's layout (local y i160 for `scaleRatio`) lands the frame on the search area of a
+// width x height frame, and gives it the area's height.
 void BuildLiveMarks(platform::Scene& scene, JigDetectCameraPreview& preview);
-platform::LineRenderer* BuildSearchArea(platform::Scene& scene);
-void PlaceSearchArea(platform::LineRenderer& line, int width, int height);
+platform::RectTransform* BuildSearchArea(platform::Scene& scene, JigDetectCameraPreview& preview);
+void PlaceSearchArea(platform::RectTransform& area, int width, int height, float scaleRatio);
 
 // Capture panel (build_capture_panel.cpp), under the Capture-mode panel `panel`: the guidance
 // texts and hint, the base and jig lines, the distance guide, the cross-hair in the guide circle,
@@ -68,6 +71,9 @@ void BuildResultOverlay(platform::Scene& scene, DistanceResult& result, bool jig
 // text. Returns the panel (hidden). The iris scene gets it through BuildMeasuringBackPart.
 platform::SceneObject* BuildResultPanel(platform::Scene& scene, platform::SceneObject* canvas, DistanceResult& result,
                                         UIControl& ui);
+// The company logo of the result screen (build_result_panel.cpp) on the result panel `panel`,
+// over the picture's top: the flow shows the account's logo from the eight it is given here.
+void BuildCompanyLogo(platform::Scene& scene, platform::SceneObject* panel, JigUIControl& ui);
 // Every value text's unit label (its sibling "<value name>_Unit", on any panel) joins the unit
 // labels the result screen colours with the PD or the fitting-height values.
 void ColourUnitsWithTheirValues(JigDistanceResult& result);

@@ -29,6 +29,9 @@ void ResultBoxLine::LateUpdate() {
     case Edge::Drop:
       from = {p.x, p.y, z}, to = {p.x, q.y, z};
       break;
+    case Edge::Tick:
+      from = {p.x - kTickHalfLength, p.y, z}, to = {p.x + kTickHalfLength, p.y, z};
+      break;
   }
   line->useWorldSpace = true;
   line->SetPositionCount(2);  // no allocation once the line has its two points

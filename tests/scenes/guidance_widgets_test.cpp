@@ -132,6 +132,8 @@ TEST(vrMotion, TiltFromTheAccelerometerAndTurnFromTheGyroscope) {
 TEST(GravityCalculation, ShowsTheTiltToATenthAndToWholeDegreesHalvesToEven) {
   EXPECT_EQ(GravityCalculation::FormatTilt(2.25f), "2.2\n2");
   EXPECT_EQ(GravityCalculation::FormatTilt(-9.0f), "-9\n-9");
+  EXPECT_EQ(GravityCalculation::FormatTilt(-0.0f), "0\n0") << "an upright device reads 0, not -0";
+  EXPECT_EQ(GravityCalculation::FormatTilt(-0.04f), "0\n0");
 }
 
 }  // namespace

@@ -400,7 +400,8 @@ TEST_F(JigScreenPanels, WarningLineAndPadHintShowTheirWholeTextInEveryLanguage) 
   ui->ChangeMode(Mode::Detect);
   host.RunFrames(1);
   SingletonSettings& settings = SingletonSettings::getInstance();
-  for (const char* path : {"Canvas/Panel_Detect/WarningText", "Canvas/Panel_Detect/FinetuningPad/JoystickBlock/Text"}) {
+  for (const char* path : {"Canvas/Panel_Detect/Warning/WarningText", "Canvas/Panel_Detect/Warning/WarningText_Arabic",
+                           "Canvas/Panel_Detect/FinetuningPad/JoystickBlock/Text"}) {
     SceneObject* o = Find(path);
     ASSERT_NE(o, nullptr);
     auto* text = o->GetComponent<platform::Text>();
