@@ -37,10 +37,11 @@ TEST(RunMeasuringScene, JigSceneCapturesByItselfAndTheScreenshotShowsTheResultSc
   ASSERT_EQ(png.cols, 1080);
   ASSERT_EQ(png.rows, 1920);
   // The result panel's dark band near the bottom, where the live preview has its capture bar;
-  // the live guidance's top bar is gone (the frozen picture shows there).
+  // the live guidance's top bar is gone (the frozen picture shows there, beside the company
+  // logo at the top's middle).
   const cv::Vec3b panel = png.at<cv::Vec3b>(1620, 700);
   EXPECT_LT(panel[0] + panel[1] + panel[2], 3 * 90) << "result panel missing";
-  const cv::Vec3b top = png.at<cv::Vec3b>(60, 540);
+  const cv::Vec3b top = png.at<cv::Vec3b>(60, 960);
   EXPECT_GT(top[0] + top[1] + top[2], 3 * 150) << "live guidance still shown";
   // The value texts are drawn in white inside the panel's value column.
   const cv::Mat column = png(cv::Rect(440, 1500, 160, 60));
