@@ -57,6 +57,12 @@ platform::RectTransform* BuildSearchArea(platform::Scene& scene, JigDetectCamera
   frame->sprite = JigLayout::FrameSprite("detect_area_frame", 3);
   frame->type = platform::Image::Type::Sliced;
   preview.rt_detectArea = frame->rectTransform();
+  // Until a camera starts, the frame sits as the layout puts it for the 1080 x 1920 frame.
+  constexpr float kDesignScale = 1920.0f / 720.0f;
+  frame->sceneObject().SetLocalPosition(
+      {0, static_cast<float>(static_cast<int>(kDesignScale * JigDetectCameraPreview::PREVIEW_DETECTION_AREA_OFFSET_Y)),
+       0});
+  PlaceSearchArea(*frame->rectTransform(), 1080, 1920, kDesignScale);
   return frame->rectTransform();
 }
 
