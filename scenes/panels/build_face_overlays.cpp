@@ -110,8 +110,9 @@ void BuildFaceOverlays(platform::Scene& scene, IrisDetector& detector, FaceDetec
   detector.rightEye = EyeMarker(scene, "EyeMarkerRight", false, rightFan);
 
   detector.eyeMask = MaskCameraObject<EyeMask>(scene, mainCamera, "EyeMaskCamera", kEyeMaskLayer);
-  auto* faceMask = MaskCameraObject<FaceLandmarkMask>(scene, mainCamera, "FaceMaskCamera", kFaceMaskLayer);
-  detector.faceLandmarkMask = faceMask;
+  // The face mask feeds only the image effects.
+  if (imageEffects)
+    detector.faceLandmarkMask = MaskCameraObject<FaceLandmarkMask>(scene, mainCamera, "FaceMaskCamera", kFaceMaskLayer);
 
   // Image effects of the main camera: its frame kept as the original and the face-area blend.
   // The blend gets no material, so it passes the frame on unchanged: mixing the main camera's

@@ -19,7 +19,7 @@ inline constexpr int kFaceMaskLayer = 9;
 
 // Places the overlays and wires them into `detector` (eyeMask, faceLandmarkMask, leftEye,
 // rightEye, faceLandmark) and binds `face`'s onIrisDetected to IrisDetector::OnIrisDetected.
-// `imageEffects`: the image effects on the main camera too (the scene whose tuning controls
-// reach them; they keep a copy of every rendered frame).
+// `imageEffects`: the image effects on the main camera and the face-mask camera that feeds them
+// too (the scene whose tuning controls reach them; they keep a copy of every rendered frame).
 void BuildFaceOverlays(platform::Scene& scene, IrisDetector& detector, FaceDetector& face, platform::Camera& mainCamera,
                        bool imageEffects = true);

@@ -185,7 +185,9 @@ platform::SceneObject* BuildLensPanel(platform::Scene& scene, SceneObject* resul
   });
 
   // Grid of the catalog's lenses in a scroll view.
+  // A light ground: the catalog writes the lens names in black.
   SceneObject* view = Pinned(scene, panel, "LensGridView", {0.5f, 1}, {0, -160}, {1060, 390});
+  view->AddComponent<platform::Image>()->color = Color(0.93f, 0.94f, 0.96f, 1);
   view->AddComponent<platform::RectMask2D>();
   auto* scroll = view->AddComponent<platform::ScrollRect>();
   scroll->horizontal = false;
