@@ -11,10 +11,10 @@
 #include "scenes/lens/try_on_view.h"
 #include "scenes/panels/build_lens_tryon.h"
 
-void BuildTryOn(platform::Scene& scene, platform::SceneObject* canvas, JigUIControl& ui, IrisDetector& detector,
-                platform::Camera& mainCamera) {
+LensTryOnObjects BuildTryOn(platform::Scene& scene, platform::SceneObject* canvas, JigUIControl& ui,
+                            IrisDetector& detector, platform::Camera& mainCamera) {
   constexpr size_t kResult = static_cast<size_t>(UIControl::MODE::Result);
-  if (ui.Go_Steps.size() <= static_cast<size_t>(UIControl::MODE::Compare) || !ui.Go_Steps[kResult]) return;
+  if (ui.Go_Steps.size() <= static_cast<size_t>(UIControl::MODE::Compare) || !ui.Go_Steps[kResult]) return {};
   platform::SceneObject* screen = ui.Go_Steps[kResult].get();
   // Last child of the result screen: drawn over it while open (its own objects hidden then).
   platform::SceneObject* view = platform::UiBuild::MakeStretched(scene, screen, "Panel_TryOn");
@@ -22,7 +22,7 @@ void BuildTryOn(platform::Scene& scene, platform::SceneObject* canvas, JigUICont
   control->view = view->ref();
   control->ui = &ui;
   platform::Ref<TryOnView> tryOn(control);
-  BuildLensTryOnView(scene, canvas, ui, detector, mainCamera, view, [tryOn] {
+  LensTryOnObjects made = BuildLensTryOnView(scene, canvas, ui, detector, mainCamera, view, [tryOn] {
     if (tryOn) tryOn->Close();
   });
   view->SetActive(false);
@@ -33,4 +33,5 @@ void BuildTryOn(platform::Scene& scene, platform::SceneObject* canvas, JigUICont
       ->onClick.AddListener([tryOn] {
         if (tryOn) tryOn->Open();
       });
+  return made;
 }

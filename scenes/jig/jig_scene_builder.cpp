@@ -12,6 +12,7 @@
 #include "scenes/jig/jig_layout.h"
 #include "scenes/jig/measuring_scene_parts.h"
 #include "scenes/jig/scene_panels.h"
+#include "scenes/lens/lens_sort_popup.h"
 #include "scenes/panels/build_face_overlays.h"
 #include "scenes/panels/build_settings_popup.h"
 #include "scenes/panels/build_share_buttons.h"
@@ -30,11 +31,15 @@ void LowerPicture(platform::Scene& scene) {
 }
 
 // The volume keys capture as the capture button does: on the live screen, while the greyed
-// button is not up.
-void BuildSceneKeys(platform::Scene& scene, JigDetectCameraPreview& preview, JigUIControl& ui) {
+// button is not up. The back key closes the lens filter, then the try-on, before the flow's own
+// popups and screens.
+void BuildSceneKeys(platform::Scene& scene, JigDetectCameraPreview& preview, JigUIControl& ui,
+                    const LensTryOnObjects& tryOn) {
   auto* keys = scene.CreateObject("AndroidKeyManager")->AddComponent<AndroidKeyManager>();
   keys->uiControl = &ui;
   keys->go_btnCapture = preview.go_disableButton;
+  if (tryOn.popup) keys->popups.push_back(tryOn.popup->go_Popup);
+  if (tryOn.view) keys->views.push_back(tryOn.view->ref());
 }
 
 // The diagnostic line of the result panel is the debug switch's panel, hidden until three taps.
@@ -78,12 +83,12 @@ JigSceneObjects BuildJigScene(platform::Scene& scene, const JigCameraSourceFacto
   BuildMarkerTools(scene, made.resultPanel, *made.result, *made.detector, ui);
   BuildCompanyLogo(scene, made.resultPanel, ui);
   BuildPrescriptionForm(scene, ui, *made.result);
-  BuildTryOn(scene, canvas, ui, *made.detector, mainCamera);
+  const LensTryOnObjects tryOn = BuildTryOn(scene, canvas, ui, *made.detector, mainCamera);
   UseDiagnosticLineAsDebugPanel(ui, *made.result);
   BuildTutorialPages(scene, canvas, preview, ui);
   const SettingsPopupObjects settings = BuildSettingsPopup(scene, canvas, ui);
   BuildNoticePages(scene, canvas, ui, settings);
-  BuildSceneKeys(scene, preview, ui);
+  BuildSceneKeys(scene, preview, ui, tryOn);
   ColourUnitsWithTheirValues(*made.result);
   return made;
 }

@@ -8,6 +8,7 @@
 
 #include "platform/runtime/scene.h"
 #include "platform/runtime/transform.h"
+#include "scenes/panels/build_lens_tryon.h"
 
 class DistanceResult;
 class FaceDetector;
@@ -91,9 +92,10 @@ void BuildEyeLenses(platform::Scene& scene, JigDistanceResult& result, IrisDetec
 
 // Lens try-on of the jig scene (build_try_on.cpp): the shared try-on in "Panel_TryOn", a view over
 // the result screen (Result mode) that its "[BTN] TryOn" in the top bar opens, and the snapshots
-// in the Compare mode's panel; the result screen must be built first.
-void BuildTryOn(platform::Scene& scene, platform::SceneObject* canvas, JigUIControl& ui, IrisDetector& detector,
-                platform::Camera& mainCamera);
+// in the Compare mode's panel; the result screen must be built first. Returns what it made (the
+// view in `view`; nothing without the Result and Compare panels).
+LensTryOnObjects BuildTryOn(platform::Scene& scene, platform::SceneObject* canvas, JigUIControl& ui,
+                            IrisDetector& detector, platform::Camera& mainCamera);
 
 // Tutorial pages (build_tutorial_pages.cpp): the tutorial on the screen-flow controller's object
 // and one page per tutorial mode on `canvas`, appended to the controller's mode panels after the

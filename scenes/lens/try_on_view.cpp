@@ -27,5 +27,8 @@ void TryOnView::Close() {
 }
 
 void TryOnView::LateUpdate() {
-  if (open && ui && ui->currentMode == UIControl::MODE::Capture) Close();
+  if (!open) return;
+  using Mode = UIControl::MODE;
+  const bool shownMode = !ui || ui->currentMode == Mode::Result || ui->currentMode == Mode::Compare;
+  if (!shownMode || !view || !view->activeSelf()) Close();
 }

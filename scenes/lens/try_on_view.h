@@ -1,9 +1,9 @@
 #pragma once
 // The try-on as a view over a screen that has content of its own (the jig scene's result
 // screen): opening it hides that screen's other objects and shows the try-on's, closing it puts
-// back exactly what was shown. It sits on the screen-flow controller's object, so it also closes
-// the view when the flow is back in Capture (a retake from any screen): the next result screen
-// opens without the try-on.
+// back exactly what was shown. It sits on the screen-flow controller's object, so it also
+// finishes closing the view when the flow leaves the Result and Compare modes (the next result
+// screen opens without the try-on) and when something else hid the view (the back key).
 
 #include <vector>
 
@@ -23,7 +23,7 @@ class TryOnView : public platform::Component {
   bool IsOpen() const { return open; }
 
   platform::Ref<platform::SceneObject> view;  // the try-on's panel, a child of the screen
-  platform::Ref<UIControl> ui;                // the flow whose Capture mode closes the view
+  platform::Ref<UIControl> ui;                // the flow whose modes other than Result and Compare close it
 
   std::unique_ptr<platform::Component> Clone() const override { return CloneAs<TryOnView>(*this); }
 

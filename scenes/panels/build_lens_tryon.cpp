@@ -427,6 +427,7 @@ LensTryOnObjects BuildLensTryOnView(platform::Scene& scene, SceneObject* canvas,
                                     platform::Camera& mainCamera, SceneObject* resultPanel,
                                     std::function<void()> back) {
   LensTryOnObjects made;
+  made.view = resultPanel;
   SceneObject* comparePanel = FullScreen(ui.Go_Steps[4]);
   made.comparePanel = comparePanel;
 

@@ -29,6 +29,7 @@ struct LensTryOnObjects {
   platform::SceneObject* lensPanel = nullptr;     // slides between y -650 and 0
   platform::SceneObject* slotPanel = nullptr;     // slides between y 235 and 0
   platform::SceneObject* comparePanel = nullptr;  // the Compare mode's panel
+  platform::SceneObject* view = nullptr;          // the object the try-on's views are in
 };
 
 // Number of snapshot slots.

@@ -37,6 +37,12 @@ void AndroidKeyManager::BackKey() {
     }
   }
   if (uiControl->ClosePopup()) return;
+  for (const platform::Ref<platform::SceneObject>& view : views) {
+    if (view && view->activeInHierarchy()) {
+      view->SetActive(false);
+      return;
+    }
+  }
   using Mode = UIControl::MODE;
   switch (uiControl->currentMode) {
     case Mode::Result:

@@ -2,7 +2,7 @@
 // The device keys of the measuring scenes. Volume keys: the app's Android part sends "VolumeEvent" with
 // "Up" or "Down" when one is pressed, and that captures as the capture button does. The back
 // key first closes an open popup (the lens filter, settings, notice, instructions, the keypad's
-// value, the prescription form);
+// value, the prescription form), then a view over the screen (the jig scene's try-on);
 // otherwise it goes back one screen: from the result page to the markers, from the markers or
 // the check to the live screen; on the live screen (and in the tutorial) it asks before quitting.
 
@@ -31,6 +31,9 @@ class AndroidKeyManager : public platform::Component {
   // Popups of the scene's own panels (the lens filter) that the back key hides before the
   // flow controller's popups.
   std::vector<platform::Ref<platform::SceneObject>> popups;
+  // Views over the screen shown (the jig scene's try-on over its result screen) that the back
+  // key hides after every popup, before it goes back a screen.
+  std::vector<platform::Ref<platform::SceneObject>> views;
 
  protected:
   void Update() override;

@@ -365,7 +365,7 @@ TEST(IrisTryOnFlow, MeasuresOnTheRenderedFaceThenTriesLensesOnAndComparesSnapsho
 // The jig scene: the processing indicator turns while the capture is analysed; from the result
 // screen the try-on opens over it (its own objects hidden), a lens from the catalog goes on
 // both eyes at the lens overlays, a snapshot goes into a slot and Compare shows it; back from
-// Compare is the try-on again, and its Back is the result screen as it was.
+// Compare is the try-on again, and its Back (or the back key) is the result screen as it was.
 TEST(IrisTryOnFlow, JigSceneAnalysisIndicatorThenTheTryOnOverTheResultScreen) {
   AppRunner app("jig_tryon_flow");
   auto dump = [&](int frame, const char* name) {
@@ -404,8 +404,11 @@ TEST(IrisTryOnFlow, JigSceneAnalysisIndicatorThenTheTryOnOverTheResultScreen) {
       dump(250, "back.json"),
       R"({"frame": 255, "tap": "[BTN] Back"})",
       dump(260, "closed.json"),
+      R"({"frame": 265, "tap": "[BTN] TryOn"})",
+      R"({"frame": 270, "key": "Escape"})",
+      dump(275, "backkey.json"),
   });
-  ASSERT_EQ(app.Run("run --scene JigDetector_Android --frames 262 --input " + script), 0) << app.output();
+  ASSERT_EQ(app.Run("run --scene JigDetector_Android --frames 277 --input " + script), 0) << app.output();
 
   // The indicator shows from the capture until the analysis has ended.
   EXPECT_TRUE(AppRunner::Element(app.Json("live.json"), "Canvas_Processing/ProcessingUI").is_null());
@@ -449,6 +452,11 @@ TEST(IrisTryOnFlow, JigSceneAnalysisIndicatorThenTheTryOnOverTheResultScreen) {
   EXPECT_TRUE(AppRunner::Element(closed, "Panel_TryOn/[BTN] Back").is_null());
   EXPECT_EQ(AppRunner::Element(closed, "ParamBox/Value_PD")["text"], pd);
   EXPECT_FALSE(AppRunner::Element(closed, "ResultActions/Button_Save").is_null());
+  // Reopened, the back key closes it the same way (the popup stays closed: it opens once).
+  const json backKey = app.Json("backkey.json");
+  EXPECT_EQ(backKey["mode"], "Result");
+  EXPECT_TRUE(AppRunner::Element(backKey, "Panel_TryOn/[BTN] Back").is_null());
+  EXPECT_EQ(AppRunner::Element(backKey, "ParamBox/Value_PD")["text"], pd);
 }
 
 }  // namespace
