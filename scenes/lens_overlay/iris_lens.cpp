@@ -115,6 +115,7 @@ void IrisLens::SetLensSafeZone(float fLeft, float fTop, float fRight, float fBot
     vtEyePoint = {fBaseEyeX, fBaseEyeY, 0};
   }
   platform::LogDebug("!!! eye_iris => x : " + Num(vtEyePoint.x) + ", y = " + Num(vtEyePoint.y));
+  eyePointSettled = true;
 }
 
 void IrisLens::UpdateIrisLens(const FaceDetector::Eye& eye) {
@@ -140,6 +141,7 @@ void IrisLens::LateUpdate() {
   static const FaceDetector::Eye kNoEye{};
   const FaceDetector::Eye* eye = EyeRecord();
   if (eye != nullptr || jigMode) UpdateIrisLens(eye != nullptr ? *eye : kNoEye);
+  if (jigMode && trLens && trLens->activeSelf() != eyePointSettled) trLens->SetActive(eyePointSettled);
   platform::Transform& t = sceneObject().transform();
   if (trackMode) {
     t.localScale = {1, 1, 1};

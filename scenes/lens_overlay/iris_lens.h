@@ -39,6 +39,9 @@ class IrisLens : public LensOverlay {
   platform::Vec3 vtSafeZoneLT;                  // jig eye zone, top-left, overlay units
   platform::Vec3 vtSafeZoneRB;                  // jig eye zone, bottom-right, overlay units
   platform::Vec3 vtEyePoint;                    // jig-mode eye point, overlay units
+  // Jig mode: SetLensSafeZone has settled this capture's eye point (cleared when the overlay is
+  // hidden); until then the lens quad stays hidden rather than on a stale point.
+  bool eyePointSettled = false;
   // The eye-mask camera whose target masks the lens look (the controller's eye mask); absent:
   // the lens look keeps the mask it has.
   platform::Ref<EyeMask> eyeMask;
@@ -78,6 +81,7 @@ class IrisLens : public LensOverlay {
   void Start() override;
   // Runs after every per-frame update: places the overlay and applies the look's scale and mask.
   void LateUpdate() override;
+  void OnDisable() override { eyePointSettled = false; }
 
  private:
   const FaceDetector::Eye* EyeRecord() const;

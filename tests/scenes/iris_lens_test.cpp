@@ -253,4 +253,23 @@ TEST(IrisLens, NothingMovesBeforeThePreviewIsInitialised) {
   ExpectNear(rig.Pos(0), {0, 0, -5});
 }
 
+TEST(IrisLens, JigLensShowsOnlyOnceThisCapturesEyePointIsSettled) {
+  ZoneRig rig;
+  IrisLens& lens = *rig.lens[0];
+  lens.jigMode = true;
+  rig.host.RunFrames(1);
+  EXPECT_FALSE(lens.trLens->activeSelf()) << "no eye point yet: not on a stale one";
+  lens.SetLensSafeZone(-50, 150, -20, 140, 7, 8);
+  rig.host.RunFrames(1);
+  EXPECT_TRUE(lens.trLens->activeSelf());
+  // A retake hides the overlay; shown again for the next capture, it waits for that one's point.
+  lens.sceneObject().SetActive(false);
+  lens.sceneObject().SetActive(true);
+  rig.host.RunFrames(1);
+  EXPECT_FALSE(lens.trLens->activeSelf());
+  lens.SetLensSafeZone(-50, 150, -20, 140, 7, 8);
+  rig.host.RunFrames(1);
+  EXPECT_TRUE(lens.trLens->activeSelf());
+}
+
 }  // namespace
