@@ -153,25 +153,30 @@ struct Options {
 
 PictureOutcome MeasurePicture(const Options& options, const std::string& image_path) {
   PictureOutcome outcome;
-  auto refuse = [&](const std::string& error) {
-    outcome.error = error;
-    if (!options.batch.single) outcome.report = {{"found", false}, {"image", image_path}, {"error", error}};
+  // `line` for stderr; `reason` for the batch's JSON line, which names the picture already.
+  auto refuse = [&](const std::string& line, const std::string& reason) {
+    outcome.error = line;
+    if (!options.batch.single) outcome.report = {{"found", false}, {"image", image_path}, {"error", reason}};
     return outcome;
   };
   cv::Mat rgba;
   std::string error;
-  if (!platform::ReadPicture(image_path, rgba, error)) return refuse(CannotReadPicture(image_path, error));
+  if (!platform::ReadPicture(image_path, rgba, error)) return refuse(CannotReadPicture(image_path, error), error);
   JigMarkers markers;
   GivenMarkers given;
   if (!options.markers.empty()) {
     const std::string markers_path = MarkersFor(options.markers, image_path);
-    if (!ReadMarkers(markers_path, markers, given, error))
-      return refuse("cannot read the markers '" + markers_path + "': " + error);
+    if (!ReadMarkers(markers_path, markers, given, error)) {
+      const std::string line = "cannot read the markers '" + markers_path + "': " + error;
+      return refuse(line, line);
+    }
   }
 
   CaptureMeasurement capture;
   if (!capture.Init(rgba.cols, rgba.rows, static_cast<float>(options.fov))) {
-    return refuse("cannot set up for a " + std::to_string(rgba.cols) + " x " + std::to_string(rgba.rows) + " picture");
+    const std::string line =
+        "cannot set up for a " + std::to_string(rgba.cols) + " x " + std::to_string(rgba.rows) + " picture";
+    return refuse(line, line);
   }
   json& out = outcome.report;
   if (!options.batch.single) out["image"] = image_path;
@@ -188,7 +193,10 @@ PictureOutcome MeasurePicture(const Options& options, const std::string& image_p
   // Markers not given are placed as the result screen places them.
   bool faceFound = false;
 #ifdef KESTRALON_PICTURES_ONLY
-  if (!given.eyes || !given.corners) return refuse("the markers '" + options.markers + "' lack eyes or box corners");
+  if (!given.eyes || !given.corners) {
+    const std::string line = "the markers '" + options.markers + "' lack eyes or box corners";
+    return refuse(line, line);
+  }
 #else
   if (!given.eyes) {
     AutomaticEyes automatic;

@@ -203,16 +203,19 @@ TEST_F(MeasureCommand, ManyPicturesArePairedWithTheirMarkersByFolderOrPattern) {
       EXPECT_EQ(values, single) << markers;
     }
   }
-  // A picture without its markers file is reported on its own line; the others are measured.
+  // A picture that cannot be read, or without its markers file, is reported on its own line (an
+  // unreadable picture in the words detect uses); the others are measured.
+  WriteText("batch/four.png", "not a picture");
   const RunResult r = Measure("--image " + Path("batch") + " --markers " + Path("batch/marks"));
   EXPECT_EQ(r.status, 2);
   std::istringstream lines(r.out);
   std::vector<json> got;
   for (std::string line; std::getline(lines, line);) got.push_back(json::parse(line));
-  ASSERT_EQ(got.size(), 3u) << r.out;
-  EXPECT_EQ(got[0].at("found"), true);                                                // one.png
-  EXPECT_NE(got[1].at("error").get<std::string>().find("three"), std::string::npos);  // three.png
-  EXPECT_EQ(got[2].at("found"), true);                                                // two.png
+  ASSERT_EQ(got.size(), 4u) << r.out;
+  EXPECT_EQ(got[0].at("error"), "not a PNG or JPEG file");                            // four.png
+  EXPECT_EQ(got[1].at("found"), true);                                                // one.png
+  EXPECT_NE(got[2].at("error").get<std::string>().find("three"), std::string::npos);  // three.png
+  EXPECT_EQ(got[3].at("found"), true);                                                // two.png
 }
 
 }  // namespace
