@@ -71,13 +71,17 @@ SettingsLanguage* BuildLanguageList(platform::Scene& scene, SceneObject* place) 
   list->sprites_icon_toggle_button = {ArrowSprite(false), ArrowSprite(true)};
   OnClick(toggle, list, &SettingsLanguage::OnClick_ToggleLanguage);
 
+  // Rows low enough that the unfolded list ends above the screen's bottom edge even when the
+  // popup shows all three menu entries (result screen).
   constexpr int kRows = static_cast<int>((kLanguageCodeCount + 2) / 3);
-  SceneObject* buttons =
-      MakeTopRect(scene, place, "Languages", {0.5f, 0}, {0, -10}, {900, kRows * 70 + (kRows - 1) * 8 + 20});
+  constexpr float kRowHeight = 62;
+  constexpr float kRowGap = 6;
+  SceneObject* buttons = MakeTopRect(scene, place, "Languages", {0.5f, 0}, {0, -10},
+                                     {900, kRows * kRowHeight + (kRows - 1) * kRowGap + 20});
   buttons->AddComponent<platform::Image>()->color = kPopup;
   auto* grid = buttons->AddComponent<platform::GridLayoutGroup>();
-  grid->cellSize = {290, 70};
-  grid->spacing = {10, 8};
+  grid->cellSize = {290, kRowHeight};
+  grid->spacing = {10, kRowGap};
   grid->padding = {5, 5, 10, 10};
   grid->constraint = platform::GridLayoutGroup::Constraint::FixedColumnCount;
   grid->constraintCount = 3;
@@ -85,7 +89,7 @@ SettingsLanguage* BuildLanguageList(platform::Scene& scene, SceneObject* place) 
   const platform::SpritePtr check = CheckSprite();
   for (const char* code : kLanguageCodes) {
     platform::Button* button = LabelBuild::MakeButton(scene, buttons, code, std::string("LANGUAGE_") + code, kCentre,
-                                                      {0, 0}, {290, 70}, Color(1, 1, 1, 0.12f), 28);
+                                                      {0, 0}, {290, kRowHeight}, Color(1, 1, 1, 0.12f), 28);
     auto* skin = button->sceneObject().AddComponent<ButtonResource>();
     skin->button = button;
     skin->texts = {button->sceneObject().FindChild("Text")->GetComponent<platform::Text>()};

@@ -117,6 +117,38 @@ TEST(RunPanels, LanguageListStoresTheLanguageAndTheNextRunKeepsIt) {
   EXPECT_EQ(Text(app.Json("live2.json"), status), "Gute Position");
 }
 
+TEST(RunPanels, UnfoldedLanguageListLiesOnTheScreenOnTheLiveAndTheResultScreen) {
+  AppRunner app("run_panels_language_fit");
+  const std::string toggle = "Language/Toggle_Language";
+  const std::string close = "Panel_Settings/Frame/Button_Close";
+  const std::string script =
+      app.Script({Tap(10, "Button_Settings"), Tap(14, toggle), Dump(17, app, "live.json"), Tap(18, toggle),
+                  Tap(22, close), Tap(kCaptureTap, "CaptureButton"), Tap(kResultTap, "Button_Result"),
+                  Tap(135, "Button_Settings"), Tap(139, toggle), Dump(142, app, "result.json")});
+  ASSERT_EQ(app.Run("run --scene JigDetector_Android --frames 145 --data " + app.Quoted("data") + " --input " + script),
+            0)
+      << app.output();
+  for (const std::string screen : {"live.json", "result.json"}) {
+    SCOPED_TRACE(screen);
+    const nlohmann::json dump = app.Json(screen);
+    ASSERT_TRUE(dump.is_object());
+    // The dump clips rects to the screen: a button cut by the bottom edge ends at 1920 and is lower than the rest.
+    int languages = 0;
+    double height = -1;
+    for (const nlohmann::json& e : dump["elements"]) {
+      const std::string path = e.value("path", "");
+      if (path.find("/Languages/") == std::string::npos || e.value("type", "") != "button") continue;
+      ++languages;
+      const nlohmann::json& r = e["rect"];
+      if (height < 0) height = r[3].get<double>();
+      EXPECT_EQ(r[3].get<double>(), height) << path;
+      EXPECT_LT(r[1].get<double>() + r[3].get<double>(), 1920) << path;
+    }
+    EXPECT_GT(languages, 30);
+    EXPECT_TRUE(AppRunner::Element(dump, "Languages/JP").is_object());
+  }
+}
+
 TEST(RunPanels, MeasuringModeSwitchOpensTheIrisSceneAndItsPopupSwitchesBack) {
   AppRunner app("run_panels_mode");
   const std::string script =
