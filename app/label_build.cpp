@@ -33,6 +33,7 @@ TextLanguage* Localize(platform::Text* text, const std::string& key) {
   // A paragraph (upper left) starts at the right edge in Arabic; a one-line label beside a
   // control keeps its place, and centred and right ones stay.
   label->bArabicTextAlign = text->alignment == platform::TextAnchor::UpperLeft;
+  text->shrinkToFit = true;
   return label;
 }
 
@@ -63,6 +64,16 @@ platform::Toggle* MakeToggle(platform::Scene& scene, platform::SceneObject* pare
   if (platform::SceneObject* label = toggle->sceneObject().FindChild("Label"))
     Localize(label->GetComponent<platform::Text>(), key);
   return toggle;
+}
+
+platform::InputField* MakeInputField(platform::Scene& scene, platform::SceneObject* parent, const std::string& name,
+                                     const std::string& key, platform::Vec2 anchor, platform::Vec2 position,
+                                     platform::Vec2 size, int fontSize) {
+  platform::InputField* field =
+      platform::UiBuild::MakeInputField(scene, parent, name, TextOf(key), anchor, position, size, fontSize);
+  if (platform::SceneObject* hint = field->sceneObject().FindChild("Placeholder"))
+    Localize(hint->GetComponent<platform::Text>(), key);
+  return field;
 }
 
 }  // namespace LabelBuild

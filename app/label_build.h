@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/render/color.h"
+#include "platform/ui/input_field.h"
 #include "platform/runtime/scene.h"
 #include "platform/runtime/transform.h"
 #include "platform/ui/selectable.h"
@@ -35,6 +36,10 @@ platform::Toggle* MakeToggle(platform::Scene& scene, platform::SceneObject* pare
                              const std::string& key, platform::Vec2 anchor, platform::Vec2 position,
                              platform::Vec2 size, platform::ToggleGroup* group = nullptr, bool on = false,
                              int fontSize = 40);
+// An input field whose placeholder "Placeholder" shows `key` (see platform::UiBuild::MakeInputField).
+platform::InputField* MakeInputField(platform::Scene& scene, platform::SceneObject* parent, const std::string& name,
+                                     const std::string& key, platform::Vec2 anchor, platform::Vec2 position,
+                                     platform::Vec2 size, int fontSize = 40);
 // The localized text of `key` in the current language; the key itself when the table lacks it.
 std::string TextOf(const std::string& key);
 // TextOf as it is drawn where no label lays it out (toasts): Arabic, the language or a text in

@@ -3,6 +3,8 @@
 #include "app/button_resource.h"
 #include "app/prefs_defines.h"
 #include "app/singleton_settings.h"
+#include "app/text_language.h"
+#include "platform/l10n/arabic_shaper.h"
 #include "platform/runtime/scene_object.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
@@ -84,7 +86,14 @@ void SettingsLanguage::UpdateLanguageItems() {
     live->SetImageAcitved(selected);
     live->SetSelectedColor(selected);
   }
-  if (platform::Text* toggle = text_toggle_button.get()) toggle->text = ToUpper(GetLanguageString(code));
+  if (platform::Text* toggle = text_toggle_button.get()) {
+    // A language button that has not laid itself out yet still holds an Arabic name in reading
+    // order; the toggle shows it as the button draws it, reversed and joined.
+    std::string name = ToUpper(GetLanguageString(code));
+    toggle->rightToLeft = TextLanguage::ContainsArabicLetters(name);
+    if (toggle->rightToLeft) name = platform::ArabicShaper::Shape(TextLanguage::FixArabText(name));
+    toggle->text = std::move(name);
+  }
 }
 
 std::string SettingsLanguage::GetLanguageString(const std::string& langCode) const {

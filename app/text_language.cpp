@@ -46,6 +46,7 @@ void CopyLayoutProperties(const platform::Text& from, platform::Text& to) {
   to.resizeTextForBestFit = from.resizeTextForBestFit;
   to.resizeTextMinSize = from.resizeTextMinSize;
   to.resizeTextMaxSize = from.resizeTextMaxSize;
+  to.shrinkToFit = from.shrinkToFit;
 }
 
 void SizeRectOf(platform::Text& element, platform::Vec2 size) {

@@ -129,6 +129,7 @@ UiElement SelectableElement(const platform::Selectable& s, const platform::UiDra
       e.text = label->text;
       e.key = KeyOf(*label);
       e.missingGlyphs = label->missingGlyphs();
+      e.cut = label->isCut();
     }
   }
   const Box box = ScreenBox(ctx, s.sceneObject(), &drawn);
@@ -177,6 +178,7 @@ void CollectCanvasElements(platform::Runtime& runtime, std::vector<UiElement>& o
                                     e.text = text->text;
                                     e.key = KeyOf(*text);
                                     e.missingGlyphs = text->missingGlyphs();
+                                    e.cut = text->isCut();
                                     visible = visible && HasVisibleText(text->text);
                                   } else {
                                     e.type = "image";
@@ -382,7 +384,10 @@ json DumpUi(platform::Runtime& runtime, int frame) {
     item["type"] = e.type;
     item["text"] = e.text;
     if (!e.key.empty()) item["key"] = e.key;
-    if (e.missingGlyphs >= 0) item["missing_glyphs"] = e.missingGlyphs;
+    if (e.missingGlyphs >= 0) {
+      item["missing_glyphs"] = e.missingGlyphs;
+      item["cut"] = e.cut;
+    }
     item["rect"] = {Tenth(e.x), Tenth(e.y), Tenth(e.width), Tenth(e.height)};
     item["interactable"] = e.interactable;
     if (e.isToggle) item["on"] = e.on;

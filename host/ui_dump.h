@@ -21,6 +21,7 @@ struct UiElement {
   std::string text;                           // shown text ("" for images and markers)
   std::string key;                            // localization key of a localized label; "" for other texts
   int missingGlyphs = -1;                     // characters of the text no font draws; -1 without a text
+  bool cut = false;                           // the text does not show whole in its rectangle
   float x = 0, y = 0, width = 0, height = 0;  // screen pixels, origin top left
   bool interactable = false;
   bool isToggle = false, on = false;

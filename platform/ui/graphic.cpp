@@ -168,11 +168,39 @@ TextSettings Text::Settings() const {
   s.resizeTextMinSize = resizeTextMinSize;
   s.resizeTextMaxSize = resizeTextMaxSize;
   s.rightToLeft = rightToLeft;
+  if (shrinkToFit && !resizeTextForBestFit) {
+    s.resizeTextForBestFit = true;
+    s.resizeTextMaxSize = fontSize;
+    s.resizeTextMinSize = std::max(1, fontSize / 2);
+  }
   if (RectTransform* rt = rectTransform()) {
     const Vec2 size = rt->size();
     s.width = size.x;
     s.height = size.y;
   }
+  return s;
+}
+
+TextSettings Text::DrawSettings(float scale) const {
+  TextSettings s = Settings();
+  if (!s.resizeTextForBestFit) return s;
+  const FitKey key{s.font,
+                   s.fontStyle,
+                   s.lineSpacing,
+                   s.width,
+                   s.height,
+                   scale,
+                   s.resizeTextMinSize,
+                   s.resizeTextMaxSize,
+                   s.horizontalOverflow,
+                   s.rightToLeft};
+  if (fitSize_ < 0 || !(key == fitKey_) || fitText_ != text) {
+    fitKey_ = key;
+    fitText_ = text;
+    fitSize_ = TextLayoutEngine::BestFitSize(text, s, scale);
+  }
+  s.fontSize = fitSize_;
+  s.resizeTextForBestFit = false;
   return s;
 }
 
@@ -183,7 +211,7 @@ float Text::preferredHeight() const {
   return TextLayoutEngine::PreferredHeight(text, Settings());
 }
 TextLayout Text::CurrentLayout() const {
-  return TextLayoutEngine::Layout(text, Settings());
+  return TextLayoutEngine::Layout(text, DrawSettings(1.0f));
 }
 
 int Text::missingGlyphs() const {
@@ -212,11 +240,12 @@ void Text::DrawGraphic(const UiDrawContext& context) {
   missingGlyphs();
   cv::Point2f c[4];
   PixelCorners(context, c);
-  const TextSettings s = Settings();
-  if (s.width <= 0 || s.height <= 0) return;
+  const TextSettings unscaled = Settings();
+  if (unscaled.width <= 0 || unscaled.height <= 0) return;
   const cv::Point2f right = c[3] - c[0];
-  const float scale = std::hypot(right.x, right.y) / s.width;
+  const float scale = std::hypot(right.x, right.y) / unscaled.width;
   if (scale <= 0) return;
+  const TextSettings s = DrawSettings(scale);
   const TextLayout layout = TextLayoutEngine::Layout(text, s, scale);
   TextLayoutEngine::Draw(*context.target, layout, s, c[0].x, c[0].y, scale, color * stateTint, context.clip);
   if (caretIndex < 0) return;

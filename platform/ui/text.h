@@ -27,6 +27,9 @@ class Text : public Graphic {
   bool resizeTextForBestFit = false;
   int resizeTextMinSize = 10;
   int resizeTextMaxSize = 40;
+  // Without best fit: drawn at fontSize, or smaller (down to half of it) when the text would
+  // not show whole at that size. Localized labels set it, so a longer language is never cut.
+  bool shrinkToFit = false;
   // Right-to-left text in drawn order (set by the Arabic shaper and the localized labels):
   // wrapped lines keep the start of the reading on the upper line.
   bool rightToLeft = false;
@@ -41,6 +44,8 @@ class Text : public Graphic {
   float preferredHeight() const override;
   // Lays out at the element's rectangle (scale 1): what would be drawn, for tests and layouts.
   TextLayout CurrentLayout() const;
+  // True when the text does not show whole in its rectangle (see TextLayout::whole).
+  bool isCut() const { return !CurrentLayout().whole; }
   // Characters of the text that no installed font can draw; 0 for "". The first time a text
   // with such characters is counted, it is logged once for the process.
   int missingGlyphs() const;
@@ -50,6 +55,22 @@ class Text : public Graphic {
 
  private:
   TextSettings Settings() const;
+  // The settings drawn at `scale`: with best fit on, the fitted size, found again only when the
+  // text or what the fit depends on changed (a label redrawn every frame lays out once).
+  TextSettings DrawSettings(float scale) const;
+
+  struct FitKey {
+    FontPtr font;
+    FontStyle style = FontStyle::Normal;
+    float lineSpacing = 0, width = 0, height = 0, scale = 0;
+    int minSize = 0, maxSize = 0;
+    HorizontalWrapMode wrap = HorizontalWrapMode::Wrap;
+    bool rightToLeft = false;
+    bool operator==(const FitKey&) const = default;
+  };
+  mutable FitKey fitKey_;
+  mutable std::string fitText_;
+  mutable int fitSize_ = -1;
 
   // The last count, kept until the text, font or style changes.
   mutable std::string countedText_;

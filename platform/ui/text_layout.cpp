@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace platform {
 namespace TextLayoutEngine {
@@ -14,12 +15,42 @@ struct Line {
   float width = 0;              // pixels
 };
 
+// Scripts whose lines may break between any two characters: CJK ideographs, kana, Hangul and
+// their punctuation and full-width forms.
+bool BreaksAnywhere(char32_t c) {
+  return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
+         (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+// Punctuation that does not begin a line, and that does not end one.
+bool NoLineStart(char32_t c) {
+  return std::u32string_view(U"、。，．・：；！？）」』】〕ー々ぁぃぅぇぉっゃゅょァィゥェォッャュョ").find(c) !=
+         std::u32string_view::npos;
+}
+bool NoLineEnd(char32_t c) {
+  return std::u32string_view(U"（「『【〔").find(c) != std::u32string_view::npos;
+}
+
+// The last place where `chars` (whose last character overflows) may break: the index of the
+// space to drop or of the first character of the next line; 0 when there is none.
+size_t LastBreak(const std::u32string& chars) {
+  for (size_t i = chars.size() - 1; i > 0; --i) {
+    if (chars[i] == U' ') return i;
+    if (chars[i - 1] == U' ') continue;
+    if ((BreaksAnywhere(chars[i]) || BreaksAnywhere(chars[i - 1])) && !NoLineStart(chars[i]) &&
+        !NoLineEnd(chars[i - 1]))
+      return i;
+  }
+  return 0;
+}
+
 int PixelSize(int size, float scale) {
   return std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * scale)));
 }
 
+// Splits the text into lines; `splitWord` is set when a line had to break inside a word.
 std::vector<Line> BreakLines(const Font& font, const std::u32string& text, int px, FontStyle style, bool wrap,
-                             float maxWidth) {
+                             float maxWidth, bool& splitWord) {
   std::vector<Line> lines(1);
   for (char32_t c : text) {
     if (c == U'\r') continue;
@@ -33,10 +64,16 @@ std::vector<Line> BreakLines(const Font& font, const std::u32string& text, int p
     line.advances.push_back(adv);
     line.width += adv;
     if (!wrap || line.width <= maxWidth + 0.01f || line.chars.size() < 2) continue;
-    // Too wide: break after the last space, or before this character when there is none.
+    // Too wide: break at the last opportunity (a space, or beside a character of a script that
+    // breaks anywhere), or before this character when there is none.
     size_t cut = line.chars.size() - 1;
-    const size_t space = line.chars.find_last_of(U' ', line.chars.size() - 2);
-    if (space != std::u32string::npos && space > 0) cut = space;
+    const size_t opportunity = LastBreak(line.chars);
+    if (opportunity > 0) {
+      cut = opportunity;
+    } else if (line.chars[cut] != U' ' && line.chars[cut - 1] != U' ' && !BreaksAnywhere(line.chars[cut]) &&
+               !BreaksAnywhere(line.chars[cut - 1])) {
+      splitWord = true;
+    }
     Line rest;
     size_t from = cut;
     if (line.chars[cut] == U' ') from = cut + 1;  // the breaking space is dropped
@@ -55,14 +92,14 @@ std::vector<Line> BreakLines(const Font& font, const std::u32string& text, int p
 // Right-to-left text in drawn order: each line is wrapped from its right end, so the reading
 // order of the lines stays top to bottom; every line keeps its characters in drawn order.
 std::vector<Line> BreakLinesRightToLeft(const Font& font, const std::u32string& text, int px, FontStyle style,
-                                        float maxWidth) {
+                                        float maxWidth, bool& splitWord) {
   std::vector<Line> lines;
   size_t start = 0;
   for (;;) {
     const size_t end = std::min(text.find(U'\n', start), text.size());
     const std::u32string reversed(text.rbegin() + static_cast<long>(text.size() - end),
                                   text.rbegin() + static_cast<long>(text.size() - start));
-    for (Line& line : BreakLines(font, reversed, px, style, true, maxWidth)) {
+    for (Line& line : BreakLines(font, reversed, px, style, true, maxWidth, splitWord)) {
       std::reverse(line.chars.begin(), line.chars.end());
       std::reverse(line.advances.begin(), line.advances.end());
       lines.push_back(std::move(line));
@@ -81,14 +118,19 @@ TextLayout LayoutAt(const Font& font, const std::u32string& text, const TextSett
   const Font::Metrics m = font.GetMetrics(px, s.fontStyle);
   const float lineH = m.lineHeight * s.lineSpacing;
   const float W = s.width * scale, H = s.height * scale;
-  std::vector<Line> lines = wrap && s.rightToLeft ? BreakLinesRightToLeft(font, text, px, s.fontStyle, W)
-                                                  : BreakLines(font, text, px, s.fontStyle, wrap, W);
+  bool splitWord = false;
+  std::vector<Line> lines = wrap && s.rightToLeft ? BreakLinesRightToLeft(font, text, px, s.fontStyle, W, splitWord)
+                                                  : BreakLines(font, text, px, s.fontStyle, wrap, W, splitWord);
   if (text.empty()) lines.clear();
   size_t keep = lines.size();
   if (truncate) {
     keep = 0;
     while (keep < lines.size() && (keep + 1) * lineH <= H + 0.5f) ++keep;
   }
+  // A dropped line counts only when it holds something to read.
+  bool dropped = false;
+  for (size_t k = keep; k < lines.size() && !dropped; ++k)
+    dropped = lines[k].chars.find_first_not_of(U' ') != std::u32string::npos;
   lines.resize(keep);
   const float blockH = lineH * static_cast<float>(keep);
   const int a = static_cast<int>(s.alignment);
@@ -112,15 +154,28 @@ TextLayout LayoutAt(const Font& font, const std::u32string& text, const TextSett
   out.lineCount = static_cast<int>(keep);
   out.textWidth = widest / scale;
   out.textHeight = blockH / scale;
+  out.whole = !dropped && !splitWord && widest <= W + 0.5f;
   return out;
 }
 
-bool Fits(const TextLayout& l, const std::u32string& text, const TextSettings& s, bool wrap, size_t totalLines) {
+// A size fits when every line shows, no line is wider than the rectangle and no word is split.
+bool Fits(const TextLayout& l, const TextSettings& s, bool wrap, size_t totalLines) {
   if (static_cast<size_t>(l.lineCount) < totalLines) return false;
   if (l.textHeight > s.height + 0.01f) return false;
   if (!wrap && l.textWidth > s.width + 0.01f) return false;
-  (void)text;
-  return true;
+  return l.whole;
+}
+
+int FittedSize(const Font& font, const std::u32string& chars, const TextSettings& settings, float scale) {
+  if (!settings.resizeTextForBestFit) return settings.fontSize;
+  const bool wrap = settings.horizontalOverflow == HorizontalWrapMode::Wrap;
+  const int lo = std::max(1, settings.resizeTextMinSize);
+  const int hi = std::max(lo, settings.resizeTextMaxSize);
+  for (int size = hi; size > lo; --size) {
+    const TextLayout full = LayoutAt(font, chars, settings, size, scale, wrap, false);
+    if (Fits(full, settings, wrap, static_cast<size_t>(full.lineCount))) return size;
+  }
+  return lo;
 }
 
 }  // namespace
@@ -131,18 +186,13 @@ TextLayout Layout(const std::string& text, const TextSettings& settings, float s
   const std::u32string chars = DecodeUtf8(text);
   const bool wrap = settings.horizontalOverflow == HorizontalWrapMode::Wrap;
   const bool truncate = settings.verticalOverflow == VerticalWrapMode::Truncate;
-  if (!settings.resizeTextForBestFit) {
-    return LayoutAt(*font, chars, settings, settings.fontSize, scale, wrap, truncate);
-  }
-  const int lo = std::max(1, settings.resizeTextMinSize);
-  const int hi = std::max(lo, settings.resizeTextMaxSize);
-  for (int size = hi; size > lo; --size) {
-    const TextLayout full = LayoutAt(*font, chars, settings, size, scale, wrap, false);
-    if (Fits(full, chars, settings, wrap, static_cast<size_t>(full.lineCount))) {
-      return LayoutAt(*font, chars, settings, size, scale, wrap, truncate);
-    }
-  }
-  return LayoutAt(*font, chars, settings, lo, scale, wrap, truncate);
+  return LayoutAt(*font, chars, settings, FittedSize(*font, chars, settings, scale), scale, wrap, truncate);
+}
+
+int BestFitSize(const std::string& text, const TextSettings& settings, float scale) {
+  FontPtr font = settings.font ? settings.font : Font::Default();
+  if (!font) return settings.fontSize;
+  return FittedSize(*font, DecodeUtf8(text), settings, scale);
 }
 
 float PreferredWidth(const std::string& text, const TextSettings& settings) {

@@ -60,6 +60,9 @@ struct TextLayout {
   int lineCount = 0;     // lines kept
   float textWidth = 0;   // widest kept line, units
   float textHeight = 0;  // lines x line height x spacing, units
+  // The text shows whole in the rectangle: no line dropped, no line wider than the rectangle
+  // and no word split over two lines (scripts written without spaces between words excepted).
+  bool whole = true;
 };
 
 namespace TextLayoutEngine {
@@ -67,6 +70,9 @@ namespace TextLayoutEngine {
 // Lays out the text at `scale` device pixels per unit (glyph metrics are taken at the pixel
 // size round(fontSize x scale) and given back in units).
 TextLayout Layout(const std::string& text, const TextSettings& settings, float scale = 1.0f);
+// The font size Layout uses: the largest from resizeTextMaxSize down to resizeTextMinSize at
+// which the text shows whole (the minimum when none does) with best fit on, else fontSize.
+int BestFitSize(const std::string& text, const TextSettings& settings, float scale = 1.0f);
 // Width of the widest line with no wrapping, units (0 for "").
 float PreferredWidth(const std::string& text, const TextSettings& settings);
 // Height of the text wrapped to the settings' width (as its rectangle wraps it), units.

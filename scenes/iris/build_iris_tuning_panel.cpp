@@ -91,8 +91,8 @@ platform::Toggle* BuildIrisTuningPanel(platform::Scene& scene, SceneObject* root
   const float pdY = -40 - kRowHeight * 4;
   LabelBuild::MakeLabel(scene, lens, "PD_Label", "LABEL_TYPED_PD", 28, {0, 1}, {kLabelX, pdY}, {kLabelWidth, 56},
                         platform::TextAnchor::MiddleLeft, Color::White());
-  detector.inputFieldPD =
-      UiBuild::MakeInputField(scene, lens, "InputPD", "PD mm", {0, 1}, {kValueX, pdY}, {kValueWidth + 60, 56}, 28);
+  detector.inputFieldPD = LabelBuild::MakeInputField(scene, lens, "InputPD", "LABEL_TYPED_PD", {0, 1}, {kValueX, pdY},
+                                                     {kValueWidth + 60, 56}, 28);
   detector.textRealIrisSize =
       UiBuild::MakeText(scene, lens, "RealIrisSize", "", 26, {0, 1}, {kPanelWidth / 2, pdY - kRowHeight},
                         {kPanelWidth - 20, 56}, platform::TextAnchor::MiddleLeft, Color::White());

@@ -131,8 +131,8 @@ IrisSceneObjects BuildIrisScene(platform::Scene& scene, const JigCameraSourceFac
   // The capture button lives in the Capture-mode panel.
   platform::SceneObject* capturePanel = made.ui->Go_Steps[0].get();
   capturePanel->GetComponent<platform::RectTransform>()->SetSizeDelta({1080, 1920});
-  platform::Button* capture = UiBuild::MakeButton(scene, capturePanel, "CaptureButton", "Capture", {0.5f, 0}, {0, 130},
-                                                  {320, 160}, platform::Color(0.2f, 0.75f, 0.3f, 1), 48);
+  platform::Button* capture = LabelBuild::MakeButton(scene, capturePanel, "CaptureButton", "BTN_CAPTURE", {0.5f, 0},
+                                                     {0, 130}, {320, 160}, platform::Color(0.2f, 0.75f, 0.3f, 1), 48);
   made.captureButton = &capture->sceneObject();
   platform::Ref<UIControl> ui(made.ui);
   capture->onClick.AddListener([ui] {
@@ -144,14 +144,14 @@ IrisSceneObjects BuildIrisScene(platform::Scene& scene, const JigCameraSourceFac
   // The check of a capture: retake, or submit once a face was found (the flow places them).
   SceneObject* checkPanel = made.ui->Go_Steps[1].get();
   checkPanel->GetComponent<platform::RectTransform>()->SetSizeDelta({1080, 1920});
-  platform::Button* retake = UiBuild::MakeButton(scene, checkPanel, "[BTN] Button_Retake", "Retake", {0.5f, 0},
-                                                 {0, 130}, {kCheckButtonWidth, 140}, platform::Color::White(), 44);
+  platform::Button* retake = LabelBuild::MakeButton(scene, checkPanel, "[BTN] Button_Retake", "BTN_RETAKE", {0.5f, 0},
+                                                    {0, 130}, {kCheckButtonWidth, 140}, platform::Color::White(), 44);
   retake->onClick.AddListener([ui] {
     if (ui) ui->CameraRetake();
   });
   platform::Button* submit =
-      UiBuild::MakeButton(scene, checkPanel, "[BTN] Button_summit", "Submit", {0.5f, 0}, {0, 130},
-                          {kCheckButtonWidth, 140}, platform::Color(0.2f, 0.75f, 0.3f, 1), 44);
+      LabelBuild::MakeButton(scene, checkPanel, "[BTN] Button_summit", "BTN_SUBMIT", {0.5f, 0}, {0, 130},
+                             {kCheckButtonWidth, 140}, platform::Color(0.2f, 0.75f, 0.3f, 1), 44);
   submit->onClick.AddListener([ui] {
     if (ui) ui->CameraCapturePassed();
   });
@@ -176,9 +176,9 @@ IrisSceneObjects BuildIrisScene(platform::Scene& scene, const JigCameraSourceFac
   made.detector->goShowIrisCandidateButtonForLeft = leftCandidates->sceneObject().ref();
   made.detector->goShowIrisCandidateButtonForRight = rightCandidates->sceneObject().ref();
   made.result->measuringDistanceX =
-      UiBuild::MakeInputField(scene, strip, "Input_X", "X mm", {0, 0.5f}, {505, 0}, {190, 96});
+      LabelBuild::MakeInputField(scene, strip, "Input_X", "HINT_LENS_WIDTH", {0, 0.5f}, {505, 0}, {190, 96});
   made.result->measuringDistanceC =
-      UiBuild::MakeInputField(scene, strip, "Input_C", "C mm", {0, 0.5f}, {705, 0}, {190, 96});
+      LabelBuild::MakeInputField(scene, strip, "Input_C", "HINT_BRIDGE_WIDTH", {0, 0.5f}, {705, 0}, {190, 96});
   LabelBuild::MakeButton(scene, strip, "[BTN] TryOn", "BTN_TRY_ON", {1, 0.5f}, {-95, 0}, {170, 96},
                          platform::Color(0.23f, 0.65f, 0.99f, 1), 32)
       ->onClick.AddListener([ui] {

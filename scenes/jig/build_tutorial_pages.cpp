@@ -200,7 +200,7 @@ platform::InputField* MakeFormInput(platform::Scene& scene, SceneObject* parent,
   LabelBuild::MakeLabel(scene, parent, name + "_Label", labelKey, 38, kCentre, {-330, y}, {320, 90},
                         platform::TextAnchor::MiddleLeft, Color::White());
   platform::InputField* field =
-      UiBuild::MakeInputField(scene, parent, name, LabelBuild::TextOf(labelKey), kCentre, {160, y}, {640, 100}, 40);
+      LabelBuild::MakeInputField(scene, parent, name, labelKey, kCentre, {160, y}, {640, 100}, 40);
   if (wired) {
     platform::Ref<JigTutorial> self(wired);
     field->onEndEdit.AddListener([self](const std::string&) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/app_info.h"
+#include "app/app_version.h"
 #include "app/button_resource.h"
 #include "app/label_build.h"
 #include "app/language_codes.h"
@@ -136,8 +137,13 @@ SettingsPopupObjects BuildSettingsPopup(platform::Scene& scene, SceneObject* can
   // The footer hangs from the frame's bottom edge, so it follows a shorter frame.
   made.footer = UiBuild::MakeRect(scene, frame, "Footer", kBottom, {0, 80}, {900, 120});
   platform::Button* about = UiBuild::MakeButton(scene, made.footer, "Button_About", AppInfo::productName(), {0, 0.5f},
-                                                {170, 0}, {320, 100}, Color(0, 0, 0, 0), 36);
+                                                {170, 16}, {320, 72}, Color(0, 0, 0, 0), 36);
   about->sceneObject().FindChild("Text")->GetComponent<platform::Text>()->color = Color(1, 1, 1, 0.6f);
+  // The version text under the product name.
+  platform::Text* version = UiBuild::MakeText(scene, made.footer, "Text_Version", "", 26, {0, 0.5f}, {170, -38},
+                                              {320, 36}, platform::TextAnchor::MiddleCenter, Color(1, 1, 1, 0.6f));
+  version->raycastTarget = false;
+  version->sceneObject().AddComponent<AppVersion>();
 
   // Built after the footer: the unfolded list lies over it.
   SceneObject* language = MakeTopRect(scene, frame, "Language", kTop, {0, kLanguageTop}, {900, 120});

@@ -2,9 +2,12 @@
 // relabels itself at the tap, and the jig scene that follows reads in that language (one
 // language of each script and direction). Every
 // localized label on screen shows its key's cell of the shipped table (English where the cell
-// is empty; Arabic reversed and shaped as drawn), none is empty, and no character on screen
-// lacks a font (Hangul and Kana included).
+// is empty; Arabic reversed and shaped as drawn), none is empty, no text on screen is cut, and
+// no character on screen lacks a font (Hangul and Kana included). The measuring scenes go
+// through every language as well, switched from their settings popup's language list.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -50,6 +53,7 @@ int CheckScreen(const nlohmann::json& dump, const std::string& code, const std::
     const std::string path = e.value("path", "");
     if (e.contains("missing_glyphs")) {
       EXPECT_EQ(e["missing_glyphs"], 0) << screen << " " << path << " " << e["text"];
+      EXPECT_FALSE(e.value("cut", false)) << screen << " " << path << " does not show whole: " << e["text"];
     }
     if (!e.contains("key")) continue;
     ++labels;
@@ -116,6 +120,145 @@ TEST_P(LocalizedJigScene, AfterTheLanguagePanelTheJigSceneReadsInTheLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(Scripts, LocalizedJigScene, ::testing::Values("DE", "RS", "ARABIC", "KR", "JP"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// A script built as the operator goes: each step a few frames after the last.
+class Tour {
+ public:
+  // `start`: the frame before the first step.
+  Tour(const AppRunner& app, int start) : app_(app), frame_(start) {}
+  void Tap(const std::string& path, int after = 2) {
+    frame_ += after;
+    lines_.push_back(R"({"frame": )" + std::to_string(frame_) + R"(, "tap": ")" + path + R"("})");
+  }
+  void Wait(int frames) { frame_ += frames; }
+  // A dump of the screen named `name` in language `code`.
+  void Dump(const std::string& code, const std::string& name) {
+    ++frame_;
+    const std::string file = code + "_" + name + ".json";
+    lines_.push_back(R"({"frame": )" + std::to_string(frame_) + R"(, "dump": ")" + (app_.dir() / file).string() +
+                     R"("})");
+    dumps_.push_back({code, name, file});
+  }
+  // Picks `code` in the settings popup's language list and folds the list again; the popup
+  // stays open.
+  void ChooseLanguage(const std::string& code) {
+    OpenLanguageList();
+    Tap("Languages/" + code);
+    Tap("Toggle_Language");
+  }
+  // Opens the settings popup with its language list unfolded; a tap on a language there
+  // relabels the screen and leaves the list open.
+  void OpenLanguageList() {
+    Tap("Button_Settings");
+    Tap("Toggle_Language");
+  }
+  std::string Script() const { return app_.Script(lines_); }
+  int frames() const { return frame_ + 2; }
+  // Checks every dump; returns how many localized labels they held.
+  int CheckAll() const {
+    int labels = 0;
+    for (const auto& d : dumps_) {
+      const nlohmann::json dump = app_.Json(d.file);
+      if (!dump.is_object()) {
+        ADD_FAILURE() << d.code << " " << d.name << ": no dump";
+        continue;
+      }
+      labels += CheckScreen(dump, d.code, d.code + " " + d.name);
+    }
+    return labels;
+  }
+
+ private:
+  struct Dumped {
+    std::string code, name, file;
+  };
+  const AppRunner& app_;
+  int frame_;
+  std::vector<std::string> lines_;
+  std::vector<Dumped> dumps_;
+};
+
+// The languages in groups of five, one run each.
+constexpr size_t kShard = 5;
+constexpr size_t kShards = (kLanguageCodeCount + kShard - 1) / kShard;
+
+std::vector<std::string> ShardCodes(size_t shard) {
+  std::vector<std::string> codes;
+  for (size_t i = shard * kShard; i < std::min(kLanguageCodeCount, (shard + 1) * kShard); ++i)
+    codes.push_back(kLanguageCodes[i]);
+  return codes;
+}
+
+std::string ShardName(const ::testing::TestParamInfo<size_t>& info) {
+  std::string name;
+  for (const std::string& code : ShardCodes(info.param)) name += (name.empty() ? "" : "_") + code;
+  return name;
+}
+
+// Each language chosen in the jig scene's settings popup: after a capture the result screen with
+// the prescription form and the popup over it; then, back at the camera, the popup over the
+// capture screen, the five notice pages and the first tutorial pages.
+class LocalizedJigPanels : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(LocalizedJigPanels, EveryPanelReadsInTheLanguageChosenInTheSettingsPopup) {
+  const std::vector<std::string> codes = ShardCodes(GetParam());
+  AppRunner app("localized_panels_" + std::to_string(GetParam()));
+  Tour tour(app, 78);  // the capture button shows at frame 80
+  tour.Tap("CaptureButton");
+  tour.Wait(40);
+  tour.Tap("Button_Result");
+  tour.Tap("Button_AddPrescription");
+  tour.OpenLanguageList();
+  for (const std::string& code : codes) {
+    tour.Tap("Languages/" + code);
+    tour.Dump(code, "result");
+  }
+  tour.Tap("Menu_Home/Button");  // back to the camera
+  for (const std::string& code : codes) {
+    tour.ChooseLanguage(code);
+    tour.Dump(code, "settings");
+    tour.Tap("Button_Notice");
+    tour.Dump(code, "notice1");
+    for (int page = 2; page <= 5; ++page) {
+      tour.Tap("Panel_Notice/Button_Continue");
+      tour.Dump(code, "notice" + std::to_string(page));
+    }
+    tour.Tap("Panel_Notice/Button_Continue");
+    tour.Tap("Button_Settings");
+    tour.Tap("Menu_Tutorial/Button");
+    tour.Dump(code, "tutorial0");
+    tour.Tap("Tutorial_Step0/Bar/Button_Next");
+    tour.Dump(code, "tutorial0a");
+    tour.Tap("Tutorial_Step0A/Card/Button_Quit");
+  }
+  ASSERT_EQ(app.Run("run --scene JigDetector_Android --frames " + std::to_string(tour.frames()) + " --data " +
+                    app.Quoted("data") + " --input " + tour.Script()),
+            0)
+      << app.output();
+  EXPECT_GT(tour.CheckAll(), static_cast<int>(codes.size()) * 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LocalizedJigPanels, ::testing::Range<size_t>(0, kShards), ShardName);
+
+// The iris scene after a capture (candidate pickers, size inputs, try-on) with its settings
+// popup, in every language chosen there.
+TEST(LocalizedScreens, TheIrisSceneReadsInEveryLanguageChosenInItsSettingsPopup) {
+  AppRunner app("localized_iris");
+  Tour tour(app, 38);
+  tour.Tap("CaptureButton");
+  tour.Tap("[BTN] Button_summit", 40);
+  tour.Wait(10);
+  tour.OpenLanguageList();
+  for (const char* code : kLanguageCodes) {
+    tour.Tap(std::string("Languages/") + code);
+    tour.Dump(code, "iris");
+  }
+  ASSERT_EQ(app.Run("run --scene Detector_Android --frames " + std::to_string(tour.frames()) + " --data " +
+                    app.Quoted("data") + " --input " + tour.Script()),
+            0)
+      << app.output();
+  EXPECT_GT(tour.CheckAll(), static_cast<int>(kLanguageCodeCount) * 10);
+}
 
 // Ink of `text` drawn as the language panel's title (bold 64 in 960 x 100, centred), top row
 // first, as a mask of the given size.

@@ -113,6 +113,88 @@ TEST_F(TextTest, BestFitShrinksToTheRectangleAndTruncateDropsLines) {
   EXPECT_EQ(TextLayoutEngine::Layout("a\nb\nc", t).lineCount, 3);
 }
 
+TEST_F(TextTest, ATextIsWholeUnlessALineIsDroppedAWordIsSplitOrALineOverflows) {
+  const float lineH = font_->GetMetrics(20, FontStyle::Normal).lineHeight;
+  TextSettings base;
+  base.fontSize = 20;
+  base.height = lineH * 2;
+  const float word = TextLayoutEngine::PreferredWidth("Einstellungen", base);
+  struct Case {
+    const char* text;
+    float width;
+    bool wrap;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"Einstellungen", word + 1, true, true},
+      {"Einstellungen", word * 0.6f, true, false},   // the word breaks over two lines
+      {"Einstellungen", word * 0.6f, false, false},  // one line wider than the rectangle
+      {"Tag Nacht", word, true, true},               // wraps at the space
+      {"a\nb\nc", word, true, false},                // the third line is dropped
+      {"a\nb\n", word, true, true},                  // only an empty line is dropped
+      {"\xE6\xB8\xAC\xE5\xAE\x9A\xE3\x81\xAE\xE5\x89\x8D\xE3\x81\xAB", word * 0.5f, true, true},  // 測定の前に
+      {"", 10, true, true},
+  };
+  for (const Case& c : cases) {
+    TextSettings s = base;
+    s.width = c.width;
+    s.horizontalOverflow = c.wrap ? HorizontalWrapMode::Wrap : HorizontalWrapMode::Overflow;
+    EXPECT_EQ(TextLayoutEngine::Layout(c.text, s).whole, c.whole) << c.text << " in " << c.width;
+  }
+}
+
+TEST_F(TextTest, JapaneseBreaksAtTheOverflowNotAtAnEarlierSpace) {
+  TextSettings s;
+  s.fontSize = 20;
+  s.height = 400;
+  // "お客様から約40 cm離してください": the line fills up to the right edge; no line ends at the
+  // space before "cm" while room is left.
+  const std::string text =
+      "\xE3\x81\x8A\xE5\xAE\xA2\xE6\xA7\x98\xE3\x81\x8B\xE3\x82\x89\xE7\xB4\x84"
+      "40 cm\xE9\x9B\xA2\xE3\x81\x97"
+      "\xE3\x81\xA6\xE3\x81\x8F\xE3\x81\xA0\xE3\x81\x95\xE3\x81\x84";
+  s.width = TextLayoutEngine::PreferredWidth(text, s) * 0.7f;
+  const TextLayout l = TextLayoutEngine::Layout(text, s);
+  ASSERT_EQ(l.lineCount, 2);
+  EXPECT_GT(l.textWidth, s.width * 0.9f);
+  // Nor does a line begin with a full stop.
+  s.width = TextLayoutEngine::PreferredWidth("\xE6\xB8\xAC\xE5\xAE\x9A", s) + 1;             // 測定
+  const TextLayout p = TextLayoutEngine::Layout("\xE6\xB8\xAC\xE5\xAE\x9A\xE3\x80\x82", s);  // 測定。
+  ASSERT_EQ(p.lineCount, 2);
+  ASSERT_EQ(p.glyphs.size(), 3u);
+  EXPECT_NE(p.glyphs[1].y, p.glyphs[0].y) << "the full stop takes the character before it along";
+}
+
+TEST_F(TextTest, ShrinkToFitKeepsTheSizeThatFitsAndShrinksRatherThanSplitAWord) {
+  HeadlessHost host;
+  SceneObject* o = host.runtime().CreateObject("Label");
+  auto* rect = o->AddComponent<RectTransform>();
+  Text* t = o->AddComponent<Text>();
+  t->fontSize = 36;
+  t->shrinkToFit = true;
+  t->text =
+      "Schlie\xC3\x9F"
+      "en";
+  TextSettings s;
+  s.fontSize = 36;
+  const float word = TextLayoutEngine::PreferredWidth(t->text, s);
+  rect->SetSizeDelta({word + 4, 90});
+  EXPECT_EQ(t->CurrentLayout().fontSize, 36);
+  EXPECT_FALSE(t->isCut());
+  rect->SetSizeDelta({word * 0.7f, 90});  // two lines would fit, but only by splitting the word
+  const TextLayout small = t->CurrentLayout();
+  EXPECT_LT(small.fontSize, 36);
+  EXPECT_GE(small.fontSize, 18);
+  EXPECT_EQ(small.lineCount, 1);
+  EXPECT_FALSE(t->isCut());
+  t->shrinkToFit = false;
+  EXPECT_TRUE(t->isCut());
+  rect->SetSizeDelta({word * 0.2f, 90});  // not even half the size fits: drawn at half, and cut
+  t->shrinkToFit = true;
+  EXPECT_EQ(t->CurrentLayout().fontSize, 18);
+  EXPECT_TRUE(t->isCut());
+}
+
 TEST_F(TextTest, DrawsUtf8AndArabicPresentationFormsAndColour) {
   EXPECT_TRUE(font_->HasGlyph(0xFEB3, FontStyle::Normal));  // ARABIC LETTER SEEN INITIAL FORM
   const std::u32string decoded = DecodeUtf8("\xC3\xA9\xEF\xBA\xB3x\xFF");
