@@ -137,5 +137,5 @@ std::string AndroidScreenCapture::SavedMessage() {
     return kSavedKey;
   }
   // Arabic reversed for right-to-left drawing, then joined: a toast has no shaper of its own.
-  return PrefsDefines::IsArabicLanguage() ? platform::ArabicShaper::Shape(TextLanguage::FixArabText(*text)) : *text;
+  return TextLanguage::WritesArabicScript() ? platform::ArabicShaper::Shape(TextLanguage::FixArabText(*text)) : *text;
 }

@@ -1,5 +1,6 @@
 #include "app/arabic_text_shaper.h"
 
+#include "app/text_language.h"
 #include "platform/l10n/arabic_shaper.h"
 #include "platform/ui/text.h"
 
@@ -11,7 +12,7 @@ void ArabicTextShaper::SetText(std::string visualText) {
 void ArabicTextShaper::Shape() {
   if (auto* text = GetComponent<platform::Text>()) {
     text->text = platform::ArabicShaper::Shape(m_source);
-    text->rightToLeft = true;
+    text->rightToLeft = TextLanguage::ContainsArabicLetters(m_source);
   }
 }
 

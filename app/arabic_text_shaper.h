@@ -1,9 +1,8 @@
 #pragma once
 // Arabic shaping for the text element on its own object: given Arabic text already reversed
 // into visual order, it writes the shaped text (presentation forms, ligatures) into that text
-// element and marks it right to left (see Text::rightToLeft). The localized labels switch it on
-// only while Arabic is the language and hand it their laid-out text; a layout text may carry one
-// of its own.
+// element and marks it right to left when it holds Arabic letters (see Text::rightToLeft). The localized labels switch
+// it on only while Arabic is the language and hand it their laid-out text; a layout text may carry one of its own.
 
 #include <memory>
 #include <string>

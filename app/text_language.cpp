@@ -164,7 +164,9 @@ void TextLanguage::SetLanguage() {
 void TextLanguage::SetLanguageArabic(const std::string& shown) {
   platform::Text& visible = *text;
   visible.text = strBackupArabic;
-  visible.rightToLeft = true;
+  // A text without Arabic letters (a language's own name in the list) keeps reading left to
+  // right, also when it wraps.
+  visible.rightToLeft = ContainsArabicLetters(shown);
   if (bArabicTextAlign) visible.alignment = MirroredForArabic(visible.alignment);
 
   platform::Vec2 size = sizeDeltaOrg;
@@ -258,6 +260,11 @@ std::string TextLanguage::ReverseChars(const std::string& s) {
 
 // True when the UTF-8 text holds a letter of the Arabic blocks (U+0600 to U+06FF, U+0750 to
 // U+077F, U+08A0 to U+08FF): their lead bytes are 0xD8 to 0xDB, 0xDD and 0xE0 0xA2/0xA3.
+bool TextLanguage::WritesArabicScript() {
+  const std::string code = PrefsDefines::getPrefsLanguageCode();
+  return code == "ARABIC" || code == "MA_AR";
+}
+
 bool TextLanguage::ContainsArabicLetters(std::string_view s) {
   for (size_t i = 0; i < s.size(); ++i) {
     const auto c = static_cast<unsigned char>(s[i]);

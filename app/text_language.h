@@ -60,6 +60,9 @@ class TextLanguage : public platform::Component {
   // True when the UTF-8 text holds a letter of the Arabic blocks (such a text reads right to
   // left in every language).
   static bool ContainsArabicLetters(std::string_view text);
+  // True when the selected language is written in Arabic script ("ARABIC", and Moroccan Arabic
+  // "MA_AR"): texts that code sets itself are then reversed and shaped as a label's are.
+  static bool WritesArabicScript();
 
   // True while one more pass is requested for the end of the frame.
   bool refreshRequested() const { return bRefresh; }

@@ -190,7 +190,7 @@ void JigDetectCameraPreview::UpdatePreview(const cv::Mat& rgbaMat) {
   m_fDistanceCm = D;
 
   // 8-9: distance guidance and base line.
-  const bool arabic = PrefsDefines::IsArabicLanguage();
+  const bool arabic = TextLanguage::WritesArabicScript();
   if (arabic_text_DistStatus && arabic_text_DistStatus->enabled() != arabic) arabic_text_DistStatus->SetEnabled(arabic);
   UpdateDistanceGuides(D, arabic);
   for (const auto& image : images_baseLine) Paint(image, found && marksColoured ? COLOR_GOOD : kWhite);

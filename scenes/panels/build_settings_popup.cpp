@@ -94,6 +94,7 @@ SettingsLanguage* BuildLanguageList(platform::Scene& scene, SceneObject* place) 
     auto* skin = button->sceneObject().AddComponent<ButtonResource>();
     skin->button = button;
     skin->texts = {button->sceneObject().FindChild("Text")->GetComponent<platform::Text>()};
+    skin->texts.front()->horizontalOverflow = platform::HorizontalWrapMode::Overflow;  // a long name shrinks
     skin->colors_text = {Color::White(), kSelected};
     platform::Image* mark =
         UiBuild::MakeImage(scene, &button->sceneObject(), "Check", {0, 0.5f}, {26, 0}, {36, 36}, kSelected, check);

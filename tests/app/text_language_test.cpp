@@ -212,6 +212,9 @@ TEST_F(TextLanguageTest, ArabicIsReversedLineByLineThenShapedAndMirrored) {
   EXPECT_NE(Shown(greeting), visual);  // the letters took their joined forms
   EXPECT_EQ(title->GetComponent<Text>()->alignment, platform::TextAnchor::MiddleRight);
   EXPECT_FLOAT_EQ(title->sizedRect()->sizeDelta().x, 170.0f);
+  // Only Arabic wraps from its right end: the Latin text keeps its lines in reading order.
+  EXPECT_TRUE(greeting->GetComponent<Text>()->rightToLeft);
+  EXPECT_FALSE(title->GetComponent<Text>()->rightToLeft);
 
   Settings().changeLanguage("EN");
   Settings().RefreshTextLanguage();

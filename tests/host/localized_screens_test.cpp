@@ -38,6 +38,16 @@ bool HasArabicLetters(const std::string& s) {
   return false;
 }
 
+// A joining Arabic letter (U+0622 to U+064A; the hamza never joins) left in reading form:
+// drawn, it would stand unjoined.
+bool HasUnshapedArabicLetters(const std::string& s) {
+  for (size_t i = 0; i + 1 < s.size(); ++i) {
+    const auto a = static_cast<unsigned char>(s[i]), b = static_cast<unsigned char>(s[i + 1]);
+    if ((a == 0xD8 && b >= 0xA2) || (a == 0xD9 && b <= 0x8A)) return true;
+  }
+  return false;
+}
+
 // What a label shows for a cell: Arabic (the language, or a text in Arabic script) as drawn.
 std::string Drawn(const std::string& cell, const std::string& code) {
   const bool arabic = code == "ARABIC" || code == "MA_AR" || HasArabicLetters(cell);
@@ -54,6 +64,7 @@ int CheckScreen(const nlohmann::json& dump, const std::string& code, const std::
     if (e.contains("missing_glyphs")) {
       EXPECT_EQ(e["missing_glyphs"], 0) << screen << " " << path << " " << e["text"];
       EXPECT_FALSE(e.value("cut", false)) << screen << " " << path << " does not show whole: " << e["text"];
+      EXPECT_FALSE(HasUnshapedArabicLetters(e.value("text", ""))) << screen << " " << path << " " << e["text"];
     }
     if (!e.contains("key")) continue;
     ++labels;
