@@ -134,15 +134,15 @@ json Point(cv::Point2f p) {
   return json::array({std::round(p.x * 100.0) / 100.0, std::round(p.y * 100.0) / 100.0});
 }
 
-// The markers file of a picture: `spec` itself, spec/<name>.json for a folder, or `spec` with
+// The markers file of a picture: `where` itself, where/<name>.json for a folder, or `where` with
 // "{}" replaced by the picture's file name without its extension.
-std::string MarkersFor(const std::string& spec, const std::string& picture) {
+std::string MarkersFor(const std::string& where, const std::string& picture) {
   const std::string stem = std::filesystem::path(picture).stem().string();
-  const std::size_t brace = spec.find("{}");
-  if (brace != std::string::npos) return spec.substr(0, brace) + stem + spec.substr(brace + 2);
+  const std::size_t brace = where.find("{}");
+  if (brace != std::string::npos) return where.substr(0, brace) + stem + where.substr(brace + 2);
   std::error_code ec;
-  if (std::filesystem::is_directory(spec, ec)) return (std::filesystem::path(spec) / (stem + ".json")).string();
-  return spec;
+  if (std::filesystem::is_directory(where, ec)) return (std::filesystem::path(where) / (stem + ".json")).string();
+  return where;
 }
 
 struct Options {
