@@ -59,7 +59,9 @@ TEST(LanguageCodes, EveryKeyIsWrittenInEveryLanguageWithTheEnglishPlaceholders) 
       table.SetLanguage(code);
       const std::string* cell = table.Find(key);
       if (SameInEveryLanguage(key)) {
-        if (cell != nullptr) EXPECT_EQ(*cell, en) << key << " in " << code;
+        if (cell != nullptr) {
+          EXPECT_EQ(*cell, en) << key << " in " << code;
+        }
         continue;
       }
       if (cell == nullptr) {
