@@ -155,7 +155,7 @@ TutorialFineTuning* MakeExercise(platform::Scene& scene, SceneObject* parent, Ji
       UiBuild::MakeText(scene, &key->sceneObject(), "Glyph", k.glyph, 56, kCentre, {0, 0}, {110, 110},
                         platform::TextAnchor::MiddleCenter, Color(0.1f, 0.1f, 0.1f, 1));
       auto* arrow = key->sceneObject().AddComponent<TutorialArrow>();
-      arrow->exercise = exercise;
+      arrow->pad = exercise;
       arrow->direction = k.direction;
     }
   }
