@@ -9,8 +9,10 @@
 
 namespace {
 
+// One analysis per batch worker: an analysis keeps its working pictures between calls, so two
+// workers never share one. The shape predictor inside is read once per process and shared.
 StillFaceAnalysis& Analysis() {
-  static StillFaceAnalysis analysis(
+  thread_local StillFaceAnalysis analysis(
       FaceLandmarkDetector::ResolveModelPath(platform::Resources(), "sp_human_face_68.dat"));
   return analysis;
 }

@@ -15,7 +15,8 @@ struct AutomaticEyes {
 };
 
 // Eye markers for a picture whose jig `capture` found (rgba: the picture as taken, RGBA). Reads
-// the face model on the first call of the process. False when the capture has no jig.
+// the face model on the first call of the process. Safe to call from several threads at once.
+// False when the capture has no jig.
 bool PlaceAutomaticEyes(const cv::Mat& rgba, const CaptureMeasurement& capture, AutomaticEyes& out);
 
 // Box corners around the eye markers (px of the picture as taken) as the result screen first

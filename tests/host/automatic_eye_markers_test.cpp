@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,17 +25,23 @@ using nlohmann::json;
 
 const std::string kPortrait = KESTRALON_SOURCE_DIR "/tests/tools/data/astronaut.png";
 
-json Measure(const std::string& arguments, int& status) {
+// What measure prints on stdout; status -1 when it did not exit (a crash).
+std::string MeasureOutput(const std::string& arguments, int& status) {
   const std::string command = std::string(KESTRALON_BINARY) + " measure " + arguments + " 2>/dev/null";
   std::string out;
+  status = -1;
   FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return json();
+  if (pipe == nullptr) return out;
   char buf[4096];
   size_t n;
   while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
   const int s = pclose(pipe);
   status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
-  return json::parse(out, nullptr, false);
+  return out;
+}
+
+json Measure(const std::string& arguments, int& status) {
+  return json::parse(MeasureOutput(arguments, status), nullptr, false);
 }
 
 double Distance(const json& point, const cv::Point2d& truth) {
@@ -148,6 +155,33 @@ TEST(AutomaticMarkers, APictureAloneGivesThePdAndNoBoxValues) {
   ASSERT_TRUE(alone["pd_total_mm"].is_number());
   EXPECT_NEAR(alone["pd_total_mm"].get<double>(), given["pd_total_mm"].get<double>(), 0.5);
   EXPECT_NEAR(alone["pd_right_mm"].get<double>(), alone["pd_left_mm"].get<double>(), 0.3);
+}
+
+// Workers of one run analyse faces at the same time; each line is the single picture's result.
+TEST(AutomaticMarkers, ManyPicturesOverSeveralWorkersGiveTheSinglePicturesEyes) {
+  fixtures::JigScene scene = NominalLook();
+  ASSERT_TRUE(fixtures::SetFaceCustomer(kPortrait, fixtures::NominalCustomers()[0], scene));
+  RenderedCapture capture("workers");
+  ASSERT_TRUE(capture.Render(scene));
+  int status = -1;
+  const json single = Measure("--image " + capture.Path("capture.png"), status);
+  ASSERT_EQ(status, 0);
+  fs::create_directories(capture.Path("batch"));
+  constexpr int kPictures = 8;
+  for (int k = 0; k < kPictures; ++k) {
+    fs::copy_file(capture.Path("capture.png"), capture.Path("batch/shot" + std::to_string(k) + ".png"));
+  }
+  const std::string out = MeasureOutput("--image " + capture.Path("batch") + " -j 4", status);
+  ASSERT_EQ(status, 0) << out;
+  std::istringstream lines(out);
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count) {
+    const json j = json::parse(line, nullptr, false);
+    ASSERT_TRUE(j.is_object()) << line;
+    EXPECT_EQ(j["eyes"], single["eyes"]) << line;
+    EXPECT_EQ(j["pd_total_mm"], single["pd_total_mm"]) << line;
+  }
+  EXPECT_EQ(count, kPictures);
 }
 
 TEST(AutomaticMarkers, WithoutAFaceTheEyesTakeTheZonesBasePoints) {
