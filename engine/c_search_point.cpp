@@ -93,8 +93,15 @@ bool CSearchPoint::InsertPoint(int nX, int nY, std::uint8_t bGrade, int nCount) 
 
 bool CSearchPoint::SetPointSkip(double dbX, double dbY, double dbGrade) {
   if (m_nMax <= 0 || !(dbGrade > 0)) return false;
-  for (int i = 0; i < m_nMax && m_pPoint[i].GetGrade() != 0; ++i) {
-    if (FastCode::IsEpslionEqual(m_pPoint[i].dbX, dbX) && FastCode::IsEpslionEqual(m_pPoint[i].dbY, dbY)) return true;
+  // A full list keeps nothing as weak as its weakest point, duplicate or not: a clutter scan
+  // offers tens of thousands of such candidates, so they are refused before the duplicate test.
+  const tagPattern& weakest = m_pPoint[m_nMax - 1];
+  if (weakest.dbGrade >= 1 && !(weakest.dbGrade < dbGrade) && finitePoint(dbX, dbY) && std::isfinite(dbGrade))
+    return true;
+  // A slot is graded while its byte grade is not 0, that is from grade 1 up.
+  for (int i = 0; i < m_nMax && m_pPoint[i].dbGrade >= 1; ++i) {
+    if (std::abs(m_pPoint[i].dbX - dbX) < FastCode::EPSILON && std::abs(m_pPoint[i].dbY - dbY) < FastCode::EPSILON)
+      return true;
   }
   return InsertPoint(dbX, dbY, dbGrade, 1);
 }

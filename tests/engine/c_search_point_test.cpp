@@ -83,6 +83,32 @@ TEST(CSearchPoint, SetPointSkipRefusesNearDuplicates) {
   EXPECT_EQ(list.GetPointNumber(), 2);
 }
 
+TEST(CSearchPoint, SetPointSkipOnAFullListKeepsTheStrongestAndRefusesBadPoints) {
+  struct Case {
+    double x, y, grade;
+    bool result;
+    std::vector<double> grades;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Case steps[] = {
+      {1, 1, 60, true, {60, 50, 40}},  // stronger than the weakest: it falls out
+      {5, 5, 40, true, {60, 50, 40}},  // as weak as the weakest: dropped
+      {5, 5, 3, true, {60, 50, 40}},
+      {nan, 5, 3, false, {60, 50, 40}},  // a bad position is refused, not dropped quietly
+      {5, std::numeric_limits<double>::infinity(), 70, false, {60, 50, 40}},
+      {2, 2, 90, true, {60, 50, 40}},  // a stored position is skipped, however strong
+      {6, 6, 45, true, {60, 50, 45}},
+  };
+  CSearchPoint list(3);
+  list.SetPointSkip(2, 2, 50);
+  list.SetPointSkip(3, 3, 40);
+  list.SetPointSkip(4, 4, 30);
+  for (const Case& s : steps) {
+    EXPECT_EQ(list.SetPointSkip(s.x, s.y, s.grade), s.result) << s.x << "," << s.y << " g" << s.grade;
+    EXPECT_EQ(grades(list), s.grades) << s.x << "," << s.y << " g" << s.grade;
+  }
+}
+
 TEST(CSearchPoint, ModifyPointMergesInPlace) {
   struct Case {
     double existing, added, merged;
