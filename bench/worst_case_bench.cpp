@@ -1,10 +1,11 @@
 // The mark detectors on the worst pictures a customer brings, one core, 1080 x 1920: checked
 // shirts and scarves of several square sizes, stripes, printed text, rows of mark-like dots,
 // noise and a photograph, with no jig (tools/lib/clutter_frames.h), and the jig with clutter
-// near it. Preview/<frame> is one live frame; Capture/<frame> is the capture's work: levelling
-// the capture area, the precise search and, when it finds a jig, the measuring chain. The
-// clean rendered jig stands beside them for reference. Goals: the preview at most 2 ms and the
-// capture at most 15 ms on every frame. Counters: hypotheses offered to the list, clusters,
+// near it. Preview/<frame> is one live frame; Capture/<frame> is the capture's work: the precise
+// search on the picture levelled on the fly by a 2 degree roll (its grey image sampled through
+// the rotation) and, when it finds a jig, the measuring chain. The clean rendered jig stands
+// beside them for reference. Goals: the preview at most 2 ms and the capture at most 15 ms on
+// every frame. Counters: hypotheses offered to the list, clusters,
 // found (1 when the detector reported a jig).
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
@@ -74,13 +75,9 @@ void Capture(benchmark::State& state, const cv::Mat* frame) {
   markers.upper_outer = {cv::Point2f(300, 980), cv::Point2f(780, 980)};
   markers.lower_inner = {cv::Point2f(500, 1120), cv::Point2f(580, 1120)};
   DetectionElements elements(Definition::detectionTypeDistance);
-  const MERect& a = precise.SearchArea();
-  const cv::Rect area(a.left, a.top, a.Width(), a.Height());
-  cv::Mat levelled;
   long long found = 0;
   for (auto _ : state) {
-    leveller.LevelArea(*frame, area, levelled);
-    if (precise.Detection(elements, levelled) > 0) {
+    if (precise.Detection(elements, *frame, leveller.levelledToTaken()) > 0) {
       ++found;
       std::array<cv::Point2f, 5> marks;
       double x = 0, y = 0;

@@ -71,3 +71,8 @@ cv::Point2f CaptureLeveller::MapToCaptured(cv::Point2f p) const {
   const double* n = m_inverse.ptr<double>(1);
   return {static_cast<float>(m[0] * p.x + m[1] * p.y + m[2]), static_cast<float>(n[0] * p.x + n[1] * p.y + n[2])};
 }
+
+cv::Matx23d CaptureLeveller::levelledToTaken() const {
+  if (!m_bPrepared) return cv::Matx23d(1, 0, 0, 0, 1, 0);
+  return cv::Matx23d(m_inverse.ptr<double>(0));
+}

@@ -38,6 +38,8 @@ class CaptureLeveller {
   bool isPrepared() const { return m_bPrepared; }
   double angleDegrees() const { return m_dAngleDeg; }
   const cv::Mat& rotation() const { return m_rotation; }
+  // The mapping of MapToCaptured as a matrix (levelled -> as taken); the identity when not prepared.
+  cv::Matx23d levelledToTaken() const;
 
  private:
   bool m_bPrepared = false;

@@ -47,9 +47,8 @@ int CaptureMeasurement::Capture(const cv::Mat& rgba) {
   if (!m_bPreviewJig || rgba.empty() || rgba.cols != m_width || rgba.rows != m_height) return -1;
   const float roll = CaptureLeveller::RollDegrees(m_previewMarks[0], m_previewMarks[4]);
   if (!m_leveller.Prepare({m_width, m_height}, roll)) return -1;
-  const MERect& a = m_precise.SearchArea();
-  if (!m_leveller.LevelArea(rgba, cv::Rect(a.left, a.top, a.Width(), a.Height()), m_levelled)) return -1;
-  const int n = m_precise.Detection(m_elements, m_levelled);
+  // The precise search samples its grey image through the levelling: no picture is rotated.
+  const int n = m_precise.Detection(m_elements, rgba, m_leveller.levelledToTaken());
   if (n <= 0) return 0;
   double x = 0, y = 0;
   m_elements.GetLeft(0, x, y);

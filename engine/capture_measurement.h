@@ -34,9 +34,9 @@ class CaptureMeasurement {
   // Runs the preview detection on the picture as taken (RGBA, the size given to Init), up to
   // kPreviewTries frames, as the live preview would see the still; true when it found the jig.
   bool FindPreviewJig(const cv::Mat& rgba);
-  // Levels the picture by the preview roll (only the capture search area is rotated) and runs
-  // the precise detection on it. Returns the number of jig hypotheses, 0 when none, -1 when
-  // there is no preview jig or the picture does not fit the set-up.
+  // Levels the picture by the preview roll and runs the precise detection on it (the detection
+  // samples its grey image through the rotation; the picture itself is only read). Returns the number of jig
+  // hypotheses, 0 when none, -1 when there is no preview jig or the picture does not fit the set-up.
   int Capture(const cv::Mat& rgba);
   // The whole capture: FindPreviewJig then Capture; the same results as Capture.
   int CaptureFrame(const cv::Mat& rgba);
@@ -55,7 +55,6 @@ class CaptureMeasurement {
   const std::array<cv::Point2f, 5>& levelledMarks() const { return m_levelledMarks; }  // levelled, px
   const CaptureLeveller& leveller() const { return m_leveller; }
   const CameraAngleManager& camera() const { return m_camera; }
-  const cv::Mat& levelledPicture() const { return m_levelled; }  // valid inside the capture area only
   const DetectionAreas& areas() const { return m_areas; }
 
   MeasurementChain chain;
@@ -72,7 +71,6 @@ class CaptureMeasurement {
   tagRulerExInfo m_ruler;
   CaptureLeveller m_leveller;
   CameraAngleManager m_camera;
-  cv::Mat m_levelled;
   std::array<cv::Point2f, 5> m_previewMarks{};
   std::array<cv::Point2f, 5> m_levelledMarks{};
 };

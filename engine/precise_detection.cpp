@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include <opencv2/core/hal/intrin.hpp>
-#include <opencv2/imgproc.hpp>
 
 #include "engine/mark_kernels.h"
 
@@ -169,6 +168,10 @@ void PreciseDetection::Log(const std::string& line) const {
 }
 
 bool PreciseDetection::MakeGrayscaleImage(const cv::Mat& rgbaMat, MyImageEx& imgGrayOutput) {
+  return MakeGrey(rgbaMat, nullptr, imgGrayOutput);
+}
+
+bool PreciseDetection::MakeGrey(const cv::Mat& rgbaMat, const cv::Matx23d* levelledToTaken, MyImageEx& imgGrayOutput) {
   if (!FrameFits(rgbaMat)) return false;
   const MERect& a = m_rtSearchArea;
   double scale = 1024.0 / a.Width();
@@ -185,17 +188,21 @@ bool PreciseDetection::MakeGrayscaleImage(const cv::Mat& rgbaMat, MyImageEx& img
   const bool sized = imgGrayOutput.width() == width && imgGrayOutput.height() == height && imgGrayOutput.depth() == 8;
   if (!sized && imgGrayOutput.create(width, height, 8) != 1) return false;
   m_dbDetectionScale = scale;
-  try {
-    const cv::Mat crop = rgbaMat(cv::Rect(a.left, a.top, a.Width() - 1, a.Height() - 1));
-    cv::resize(crop, m_rgbScaled, cv::Size(width, height), 0, 0, cv::INTER_LINEAR);
-    cv::Mat grey(height, width, CV_8UC1, imgGrayOutput.bits(), static_cast<size_t>(imgGrayOutput.pitch()));
-    cv::cvtColor(m_rgbScaled, grey, cv::COLOR_RGBA2GRAY);
-    if (grey.data != imgGrayOutput.bits()) {
-      imgGrayOutput.reset();
-      return false;
-    }
-  } catch (const cv::Exception& e) {
-    Log(std::string("[Ruler Detection] grey image failed: ") + e.what());
+  // Grey pixel (u, v) -> levelled picture: the crop of the rectangle (one pixel short of its
+  // right and bottom edges) stretched over the grey image, pixel centres on pixel centres.
+  const double rx = static_cast<double>(a.Width() - 1) / width;
+  const double ry = static_cast<double>(a.Height() - 1) / height;
+  cv::Matx23d map(rx, 0, a.left + 0.5 * rx - 0.5, 0, ry, a.top + 0.5 * ry - 0.5);
+  if (levelledToTaken != nullptr) {
+    const cv::Matx23d& l = *levelledToTaken;
+    const cv::Matx33d toLevelled(map(0, 0), map(0, 1), map(0, 2), map(1, 0), map(1, 1), map(1, 2), 0, 0, 1);
+    const cv::Matx33d toTaken(l(0, 0), l(0, 1), l(0, 2), l(1, 0), l(1, 1), l(1, 2), 0, 0, 1);
+    const cv::Matx33d both = toTaken * toLevelled;
+    map = cv::Matx23d(both(0, 0), both(0, 1), both(0, 2), both(1, 0), both(1, 1), both(1, 2));
+  }
+  cv::Mat grey(height, width, CV_8UC1, imgGrayOutput.bits(), static_cast<size_t>(imgGrayOutput.pitch()));
+  if (!m_sampler.Sample(rgbaMat, map, grey)) {
+    Log("[Ruler Detection] grey image failed");
     imgGrayOutput.reset();
     return false;
   }
@@ -365,6 +372,15 @@ int PreciseDetection::MakePatternPointVT(CSearchPoint* pPattern, CSearchPoint* p
 }
 
 int PreciseDetection::Detection(DetectionElements& objSearch, const cv::Mat& rgbaMat) {
+  return Search(objSearch, rgbaMat, nullptr);
+}
+
+int PreciseDetection::Detection(DetectionElements& objSearch, const cv::Mat& rgbaAsTaken,
+                                const cv::Matx23d& levelledToTaken) {
+  return Search(objSearch, rgbaAsTaken, &levelledToTaken);
+}
+
+int PreciseDetection::Search(DetectionElements& objSearch, const cv::Mat& rgbaMat, const cv::Matx23d* levelledToTaken) {
   objSearch.Remove();
   objSearch.SetMode(m_emDetectionMode);
   m_objRulerOrg.Remove();
@@ -374,7 +390,7 @@ int PreciseDetection::Detection(DetectionElements& objSearch, const cv::Mat& rgb
     return 0;
   }
 
-  if (!MakeGrayscaleImage(rgbaMat, m_imgGrayScale)) m_imgGrayScale.reset();
+  if (!MakeGrey(rgbaMat, levelledToTaken, m_imgGrayScale)) m_imgGrayScale.reset();
   InitSearchMask(m_imgGrayScale.pitch());
 
   const bool side = m_emDetectionMode == Definition::detectionTypeSide;

@@ -15,6 +15,7 @@
 #include "engine/c_search_point.h"
 #include "engine/definition.h"
 #include "engine/detection_elements.h"
+#include "engine/grey_sampler.h"
 #include "engine/jig_hypothesis_verifier.h"
 #include "engine/lattice_filter.h"
 #include "engine/log_sink.h"
@@ -63,8 +64,10 @@ class PreciseDetection {
   void InitPatternMask();
   // Kernel row and sub-position offsets for a grey image of nPitch bytes per row.
   void InitSearchMask(int nPitch);
-  // Crops, scales and greys the search rectangle of rgbaMat into imgGrayOutput; false when the
-  // frame does not fit the set-up or the scaled image would be empty or too large.
+  // Crops, scales and greys the search rectangle of rgbaMat into imgGrayOutput (bilinear, with
+  // cv::resize's pixel-centre geometry: grey pixel u samples the crop at (u + 0.5) x crop width /
+  // grey width - 0.5); false when the frame does not fit the set-up or the scaled image would be
+  // empty or too large.
   bool MakeGrayscaleImage(const cv::Mat& rgbaMat, MyImageEx& imgGrayOutput);
   // Raw candidates into pPattern, clustered into pFinalPattern within 0.5 % of the frame width;
   // the cluster count, 0 for a missing argument or empty image, -1 without raw candidates.
@@ -81,6 +84,11 @@ class PreciseDetection {
   // verified hypotheses in the order found and returns their number; 0 when none, too few
   // clusters, or the frame or set-up is unusable (objSearch then stays empty).
   int Detection(DetectionElements& objSearch, const cv::Mat& rgbaMat);
+  // The same search on a picture levelled on the fly: the grey image is sampled straight from
+  // rgbaAsTaken through levelledToTaken (levelled pixels -> pixels as taken, the inverse of the
+  // levelling rotation), so the marks come out in levelled pixels without the colour picture
+  // being rotated first. Returns as Detection.
+  int Detection(DetectionElements& objSearch, const cv::Mat& rgbaAsTaken, const cv::Matx23d& levelledToTaken);
   // Sets the kernel index; false, changing nothing, outside 0..2 (the kernels loaded).
   bool SetSlope(int nSlope);
 
@@ -118,6 +126,10 @@ class PreciseDetection {
   // to 11 bytes past a row's last cell.
   template <bool kTwoThresholds>
   int ScoreKernelRows2(const std::uint8_t* pixels, int base, int low, int high, bool needLow);
+  // Detection and MakeGrayscaleImage, on a levelled picture (levelledToTaken null) or on the
+  // picture as taken.
+  int Search(DetectionElements& objSearch, const cv::Mat& rgbaMat, const cv::Matx23d* levelledToTaken);
+  bool MakeGrey(const cv::Mat& rgbaMat, const cv::Matx23d* levelledToTaken, MyImageEx& imgGrayOutput);
   bool FrameFits(const cv::Mat& rgbaMat) const;
   bool AreaUsable() const;
   void Log(const std::string& line) const;
@@ -148,7 +160,7 @@ class PreciseDetection {
   double m_dbDetectionScale = 0;        // grey pixels per frame pixel
   MERect m_rtSearchArea;                // search rectangle, frame pixels, clamped to the frame
   MyImageEx m_imgGrayScale;             // the scaled grey image
-  cv::Mat m_rgbScaled;                  // the scaled colour crop before greying, reused
+  GreySampler m_sampler;                // makes the grey image; its buffers are reused
   DetectionElements m_objRulerOrg;      // copies of the latest search's accepted hypotheses
   DetectionElements m_objRulerProcess;  // the same with the marks truncated to whole pixels
   int m_nSlope = 0;                     // kernel index: 0, or 1 in side mode

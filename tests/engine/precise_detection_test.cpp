@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 
+#include "engine/capture_leveller.h"
 #include "engine/detection_areas.h"
 #include "engine/detection_elements.h"
 #include "engine/precise_detection.h"
@@ -173,6 +174,55 @@ TEST(PreciseDetection, OwnListsHoldOnlyTheLatestSearch) {
   ASSERT_TRUE(d.RulerProcess().GetCenter(0, tx, ty));
   EXPECT_EQ(tx, static_cast<double>(static_cast<int>(x)));
   EXPECT_EQ(ty, static_cast<double>(static_cast<int>(y)));
+}
+
+// The capture samples its grey image through the levelling instead of rotating the picture; the
+// jig scene searches the picture it levelled. Both find the same marks.
+TEST(PreciseDetection, APictureLevelledOnTheFlyGivesTheMarksOfTheLevelledPicture) {
+  for (const double roll : {-7.0, 0.0, 3.0}) {
+    fixtures::JigScene scene;
+    scene.roll_deg = roll;
+    scene.blur_sigma = 0.8;
+    scene.noise_sigma = 2.0;
+    cv::Mat rgba;
+    fixtures::JigTruth truth;
+    ASSERT_TRUE(fixtures::RenderJigScene(scene, rgba, truth));
+    CaptureLeveller leveller;
+    ASSERT_TRUE(leveller.Prepare(
+        rgba.size(), CaptureLeveller::RollDegrees(cv::Point2f(truth.marks[0]), cv::Point2f(truth.marks[4]))));
+    cv::Mat levelled;
+    ASSERT_TRUE(leveller.Level(rgba, levelled));
+    PreciseDetection d;
+    InitForFrame(d, rgba);
+    DetectionElements onLevelled, onTheFly;
+    ASSERT_GT(d.Detection(onLevelled, levelled), 0) << roll;
+    ASSERT_GT(d.Detection(onTheFly, rgba, leveller.levelledToTaken()), 0) << roll;
+    double x[2][5], y[2][5];
+    const DetectionElements* both[2] = {&onLevelled, &onTheFly};
+    for (int k = 0; k < 2; ++k) {
+      both[k]->GetLeft(0, x[k][0], y[k][0]);
+      both[k]->GetLeftSub(0, x[k][1], y[k][1]);
+      both[k]->GetCenter(0, x[k][2], y[k][2]);
+      both[k]->GetRightSub(0, x[k][3], y[k][3]);
+      both[k]->GetRight(0, x[k][4], y[k][4]);
+    }
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_NEAR(x[1][i], x[0][i], 0.5) << roll << " mark " << i;
+      EXPECT_NEAR(y[1][i], y[0][i], 0.5) << roll << " mark " << i;
+    }
+  }
+  // Without a levelling the map path is the plain search.
+  const cv::Mat jig = Render(fixtures::JigScene{});
+  PreciseDetection d;
+  InitForFrame(d, jig);
+  DetectionElements plain, identity;
+  ASSERT_GT(d.Detection(plain, jig), 0);
+  ASSERT_EQ(d.Detection(identity, jig, CaptureLeveller().levelledToTaken()), plain.GetSize());
+  double px = 0, py = 0, ix = 0, iy = 0;
+  plain.GetCenter(0, px, py);
+  identity.GetCenter(0, ix, iy);
+  EXPECT_EQ(px, ix);
+  EXPECT_EQ(py, iy);
 }
 
 }  // namespace
