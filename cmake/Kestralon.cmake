@@ -50,14 +50,14 @@ function(kestralon_test_program folder src)
   set(test_target ${target} PARENT_SCOPE)
 endfunction()
 
-# kestralon_link_static_opencv(TARGET): links OpenCV core and imgproc into the program itself from
-# Debian's static archives, with BLAS, LAPACK and GLX loaded on their first call
-# (host/on_demand_libraries.cpp), so that the program starts without loading them. The program's
-# own static libraries must be given as KESTRALON_STATIC_LIBS files, ahead of OpenCV: linked as
-# targets they would bring in the shared OpenCV. Without the archives the shared libraries are
-# linked instead.
+# kestralon_link_static_opencv(TARGET [LIBS ...] [ZLIB LIB]): links OpenCV core and imgproc into
+# the program itself from Debian's static archives, with BLAS, LAPACK, GLX and TBB loaded on their
+# first call (host/on_demand_libraries.cpp), so that the program starts without loading them. The
+# program's own static libraries must be given as LIBS, ahead of OpenCV: linked as targets they
+# would bring in the shared OpenCV. ZLIB is the zlib OpenCV is linked with (the shared library
+# unless given). Without the archives the shared libraries are linked instead.
 function(kestralon_link_static_opencv target)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "ZLIB" "LIBS" ${ARGN})
   find_library(KESTRALON_OPENCV_CORE_ARCHIVE libopencv_core.a)
   find_library(KESTRALON_OPENCV_IMGPROC_ARCHIVE libopencv_imgproc.a)
   find_library(KESTRALON_TBB_LIBRARY tbb)
@@ -74,7 +74,10 @@ function(kestralon_link_static_opencv target)
   endforeach()
   target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/host/on_demand_libraries.cpp)
   target_include_directories(${target} SYSTEM PRIVATE ${OpenCV_INCLUDE_DIRS})
+  if(NOT ARG_ZLIB)
+    set(ARG_ZLIB ZLIB::ZLIB)
+  endif()
   target_link_libraries(${target} PRIVATE ${KESTRALON_OPENCV_IMGPROC_ARCHIVE} ${KESTRALON_OPENCV_CORE_ARCHIVE}
-    ${KESTRALON_TBB_LIBRARY} ZLIB::ZLIB ${CMAKE_DL_LIBS} Threads::Threads)
+    ${ARG_ZLIB} ${CMAKE_DL_LIBS} Threads::Threads)
   target_link_options(${target} PRIVATE -Wl,--as-needed -Wl,-O1)
 endfunction()

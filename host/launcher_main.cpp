@@ -76,11 +76,6 @@ int main(int argc, char** argv) {
     // OpenBLAS, should OpenCV ever load it for a large matrix, starts a thread per core unless
     // told otherwise; the picture commands' workers are their own.
     setenv("OPENBLAS_NUM_THREADS", "1", 0);
-    // The C library's large blocks from its heap, in transparent huge pages: the decoded picture
-    // and the detectors' copies are each written once, and 2 MB pages cost a few hundred page
-    // faults where 4 KB pages cost three thousand, a fifth of a one-picture run. A tuning of the
-    // user's own is left as it is.
-    setenv("GLIBC_TUNABLES", "glibc.malloc.hugetlb=1:glibc.malloc.mmap_threshold=33554432", 0);
   }
   const std::string program = (platform::ProgramFolder() / (picture ? "kestralon-pictures" : "kestralon-app")).string();
   std::fflush(stdout);

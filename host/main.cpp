@@ -8,6 +8,9 @@
 #include <opencv2/core/utils/logger.hpp>
 
 #include "host/commands.h"
+#ifdef KESTRALON_PICTURES_ONLY
+#include "host/huge_page_allocator.h"
+#endif
 
 namespace {
 
@@ -40,6 +43,9 @@ bool IsHelp(const char* arg) {
 int main(int argc, char** argv) {
   // Our own lines only on stderr: a library's complaint becomes our refusal where it matters.
   cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_SILENT);
+#ifdef KESTRALON_PICTURES_ONLY
+  UseHugePagesForLargeImages();
+#endif
   if (argc < 2) {
     PrintUsage(stderr);
     return 2;

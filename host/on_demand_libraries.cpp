@@ -1,15 +1,20 @@
-// The BLAS, LAPACK and GLX entry points that OpenCV core refers to, for a program that links
+// The BLAS, LAPACK, GLX and TBB entry points that OpenCV core refers to, for a program that links
 // OpenCV core and imgproc from their static archives (kestralon-pictures). Each forwards to the
 // system library, loaded on the first call: OpenCV hands only large matrices (about 25 rows and
-// more) to LAPACK and BLAS and reaches GLX only for OpenGL interop, so a picture command never
-// loads OpenBLAS, gfortran or the X11 chain, whose loading and relocation cost more than the
-// detection itself. A library that cannot be loaded ends the program with one line on stderr,
-// as the dynamic loader would have at start.
+// more) to LAPACK and BLAS, reaches GLX only for OpenGL interop and TBB only for a parallel loop
+// on more than one thread, so a picture command, whose OpenCV runs on one thread, never loads
+// OpenBLAS, gfortran, the X11 chain, TBB or the shared C++ library TBB needs, whose loading and
+// relocation cost more than the detection itself. A library that cannot be loaded ends the
+// program with one line on stderr, as the dynamic loader would have at start.
 //
 // LAPACK takes Fortran arguments: every argument by pointer, and for each character argument a
 // hidden length after the others. Callers built for an older LAPACK pass no length; forwarding
 // the unused slot is harmless, as a length of one is what the routines assume.
 #include <dlfcn.h>
+
+#include <oneapi/tbb/cache_aligned_allocator.h>
+#include <oneapi/tbb/task_arena.h>
+#include <oneapi/tbb/task_group.h>
 
 #include <cstddef>
 #include <cstdio>
@@ -39,6 +44,11 @@ void* Blas() {
 
 void* Glx() {
   static void* const handle = OpenLibrary("libGLX.so.0");
+  return handle;
+}
+
+void* Tbb() {
+  static void* const handle = OpenLibrary("libtbb.so.12");
   return handle;
 }
 
@@ -122,3 +132,47 @@ extern "C" void (*glXGetProcAddressARB(const unsigned char* name))() {
   static Fn* const target = Resolve<Fn>(Glx(), "glXGetProcAddressARB");
   return target(name);
 }
+
+// TBB's scheduler entry points, C++ functions resolved by their mangled names: the task arena and
+// task group of OpenCV's parallel loop, the tasks it spawns and waits for, and their memory.
+#define KESTRALON_FORWARD_TBB(ret, name, mangled, params, args)                \
+  ret name params {                                                            \
+    using Fn = ret params;                                                     \
+    static Fn* const target = Resolve<Fn>(Tbb(), "_ZN3tbb6detail2r1" mangled); \
+    return target args;                                                        \
+  }
+
+namespace tbb::detail::r1 {
+
+KESTRALON_FORWARD_TBB(void, initialize, "10initializeERNS0_2d115task_arena_baseE", (d1::task_arena_base & a), (a))
+KESTRALON_FORWARD_TBB(void, terminate, "9terminateERNS0_2d115task_arena_baseE", (d1::task_arena_base & a), (a))
+KESTRALON_FORWARD_TBB(void, execute, "7executeERNS0_2d115task_arena_baseERNS2_13delegate_baseE",
+                      (d1::task_arena_base & a, d1::delegate_base& d), (a, d))
+KESTRALON_FORWARD_TBB(int, max_concurrency, "15max_concurrencyEPKNS0_2d115task_arena_baseE",
+                      (const d1::task_arena_base* a), (a))
+KESTRALON_FORWARD_TBB(void, initialize, "10initializeERNS0_2d118task_group_contextE", (d1::task_group_context & c), (c))
+KESTRALON_FORWARD_TBB(void, destroy, "7destroyERNS0_2d118task_group_contextE", (d1::task_group_context & c), (c))
+KESTRALON_FORWARD_TBB(void, reset, "5resetERNS0_2d118task_group_contextE", (d1::task_group_context & c), (c))
+KESTRALON_FORWARD_TBB(bool, is_group_execution_cancelled,
+                      "28is_group_execution_cancelledERNS0_2d118task_group_contextE", (d1::task_group_context & c), (c))
+KESTRALON_FORWARD_TBB(void, spawn, "5spawnERNS0_2d14taskERNS2_18task_group_contextE",
+                      (d1::task & t, d1::task_group_context& c), (t, c))
+KESTRALON_FORWARD_TBB(void, execute_and_wait,
+                      "16execute_and_waitERNS0_2d14taskERNS2_18task_group_contextERNS2_12wait_contextES6_",
+                      (d1::task & t, d1::task_group_context& tc, d1::wait_context& w, d1::task_group_context& wc),
+                      (t, tc, w, wc))
+KESTRALON_FORWARD_TBB(void, wait, "4waitERNS0_2d112wait_contextERNS2_18task_group_contextE",
+                      (d1::wait_context & w, d1::task_group_context& c), (w, c))
+KESTRALON_FORWARD_TBB(void, notify_waiters, "14notify_waitersEm", (std::uintptr_t wait_context), (wait_context))
+KESTRALON_FORWARD_TBB(d1::slot_id, execution_slot, "14execution_slotEPKNS0_2d114execution_dataE",
+                      (const d1::execution_data* e), (e))
+KESTRALON_FORWARD_TBB(void*, allocate, "8allocateERPNS0_2d117small_object_poolEm",
+                      (d1::small_object_pool * &pool, std::size_t bytes), (pool, bytes))
+KESTRALON_FORWARD_TBB(void*, allocate, "8allocateERPNS0_2d117small_object_poolEmRKNS2_14execution_dataE",
+                      (d1::small_object_pool * &pool, std::size_t bytes, const d1::execution_data& e), (pool, bytes, e))
+KESTRALON_FORWARD_TBB(void, deallocate, "10deallocateERNS0_2d117small_object_poolEPvmRKNS2_14execution_dataE",
+                      (d1::small_object_pool & pool, void* p, std::size_t bytes, const d1::execution_data& e),
+                      (pool, p, bytes, e))
+KESTRALON_FORWARD_TBB(void, cache_aligned_deallocate, "24cache_aligned_deallocateEPv", (void* p), (p))
+
+}  // namespace tbb::detail::r1

@@ -46,9 +46,11 @@ class DetectCommand : public ::testing::Test {
   static std::string Path(const std::string& name) { return (dir_ / name).string(); }
 
   // `environment`: assignments put before the command, e.g. "LD_DEBUG=files ".
-  static Outcome Run(const std::string& args, const std::string& environment = "") {
+  static Outcome Run(const std::string& args, const std::string& environment = "",
+                     const std::string& command = "detect") {
     const std::string errPath = Path("stderr.txt");
-    const std::string cmd = environment + std::string(KESTRALON_BINARY) + " detect " + args + " 2>'" + errPath + "'";
+    const std::string cmd =
+        environment + std::string(KESTRALON_BINARY) + " " + command + " " + args + " 2>'" + errPath + "'";
     Outcome o;
     FILE* pipe = popen(cmd.c_str(), "r");
     if (pipe == nullptr) return o;
@@ -90,17 +92,25 @@ TEST_F(DetectCommand, PreviewFindsTheJigAndEvaluatesIt) {
   EXPECT_TRUE(j.at("status") == "good" || j.at("status") == "inaccuracy" || j.at("status") == "bad");
 }
 
-// The picture commands start fast because they load the codec libraries and little else: no
-// shared OpenCV, no BLAS or LAPACK (and the gfortran and thread pools they bring), no window,
-// network or face library.
+// The picture commands start fast because they load the C library and nothing else: the codec
+// libraries, zlib and the C++ library are linked in; no shared OpenCV, no TBB, BLAS or LAPACK
+// (and the gfortran and thread pools they bring), no window, network or face library.
 TEST_F(DetectCommand, LoadsNoLibraryItDoesNotUse) {
-  for (const char* mode : {"", " --precise"}) {
-    const Outcome o = Run("--image '" + Path("jig.png") + "'" + mode, "LD_DEBUG=files ");
+  std::ofstream(Path("markers.json")) << R"({"eyes": [[420, 1030], [660, 1030]],
+      "upper_outer": [[310, 975], [770, 985]], "lower_inner": [[500, 1115], [570, 1120]]})";
+  const std::string picture = "--image '" + Path("jig.png") + "'";
+  const std::string runs[][2] = {{"detect", picture},
+                                 {"detect", picture + " --precise"},
+                                 {"measure", picture + " --markers '" + Path("markers.json") + "'"}};
+  for (const auto& [command, args] : runs) {
+    SCOPED_TRACE(command + " " + args);
+    const Outcome o = Run(args, "LD_DEBUG=files ", command);
     ASSERT_EQ(o.status, 0) << o.err;
-    ASSERT_NE(o.err.find("libpng"), std::string::npos) << "the loader's trace is missing";
-    for (const char* library : {"libopencv", "liblapack", "libblas", "libopenblas", "libgfortran", "libGLX", "libX11",
-                                "libSDL2", "libcurl", "libdlib", "libgdal"}) {
-      EXPECT_EQ(o.err.find(library), std::string::npos) << mode << " loads " << library;
+    ASSERT_NE(o.err.find("libc.so"), std::string::npos) << "the loader's trace is missing";
+    for (const char* library :
+         {"libpng", "libjpeg", "libz.so", "libstdc++", "libtbb", "libopencv", "liblapack", "libblas", "libopenblas",
+          "libgfortran", "libGLX", "libX11", "libSDL2", "libcurl", "libdlib", "libgdal"}) {
+      EXPECT_EQ(o.err.find(library), std::string::npos) << "loads " << library;
     }
   }
 }

@@ -1,10 +1,14 @@
-// OpenCV linked from its static archives with BLAS and LAPACK loaded on their first call, as
+// OpenCV linked from its static archives with BLAS, LAPACK and TBB loaded on their first call, as
 // kestralon-pictures links it: nothing is loaded before a matrix large enough for LAPACK, and the
 // forwarded routines give OpenCV's own answers (a wrong forwarder crashes or solves wrongly).
 #include <dlfcn.h>
 
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -103,6 +107,33 @@ TEST(OnDemandLibraries, LargeProductsAndDecompositionsMatchTheirDefinitions) {
     EXPECT_LT(cv::norm(rebuilt - a) / cv::norm(a), tolerance * 10);
   }
   EXPECT_TRUE(Loaded("libblas.so.3"));
+}
+
+// A parallel loop runs every stripe once, on the caller's thread when OpenCV has no threads (the
+// picture commands), and through the forwarded TBB scheduler on several.
+TEST(OnDemandLibraries, ParallelLoopsRunEveryStripeOnceWithAndWithoutTbb) {
+  for (const int threads : {0, 4}) {
+    SCOPED_TRACE(testing::Message() << threads << " threads");
+    cv::setNumThreads(threads);
+    std::vector<std::atomic<int>> runs(5000);
+    std::atomic<int> elsewhere{0};
+    const std::thread::id caller = std::this_thread::get_id();
+    cv::parallel_for_(
+        cv::Range(0, static_cast<int>(runs.size())),
+        [&](const cv::Range& r) {
+          if (std::this_thread::get_id() != caller) ++elsewhere;
+          for (int i = r.start; i < r.end; ++i) ++runs[static_cast<std::size_t>(i)];
+        },
+        64);
+    int wrong = 0;
+    for (const std::atomic<int>& n : runs) wrong += n.load() != 1;
+    EXPECT_EQ(wrong, 0);
+    if (threads == 0) {
+      EXPECT_EQ(elsewhere.load(), 0);
+    }
+  }
+  EXPECT_TRUE(Loaded("libtbb.so.12"));
+  cv::setNumThreads(-1);
 }
 
 }  // namespace
