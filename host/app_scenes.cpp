@@ -66,7 +66,7 @@ class JigDemoRenderer {
 
 }  // namespace
 
-int ParseCameraOption(const std::vector<std::string>& args, size_t& i, CameraChoice& choice) {
+int ParseCameraOption(const std::vector<std::string>& args, size_t& i, CameraChoice& choice, std::string& error) {
   const std::string& a = args[i];
   const bool hasValue = i + 1 < args.size();
   if (a == "--camera-synthetic") {
@@ -74,20 +74,22 @@ int ParseCameraOption(const std::vector<std::string>& args, size_t& i, CameraCho
     return 1;
   }
   if (a != "--camera-device" && a != "--camera-video" && a != "--camera-folder") return 0;
-  if (!hasValue) return -1;
+  if (!hasValue || args[i + 1].empty()) {
+    error = a + (a == "--camera-device"  ? " needs a device number"
+                 : a == "--camera-video" ? " needs a file"
+                                         : " needs a folder");
+    return -1;
+  }
   const std::string& value = args[++i];
   if (a == "--camera-device") {
     choice.kind = CameraChoice::Kind::Device;
-    return ParseIndex(value, choice.deviceIndex) ? 1 : -1;
+    if (ParseIndex(value, choice.deviceIndex)) return 1;
+    error = "--camera-device needs a device number, not '" + value + "'";
+    return -1;
   }
-  if (value.empty()) return -1;
   choice.kind = a == "--camera-video" ? CameraChoice::Kind::Video : CameraChoice::Kind::Folder;
   choice.path = value;
   return 1;
-}
-
-const char* CameraOptionsUsage() {
-  return "[--camera-device N | --camera-video FILE | --camera-folder DIR | --camera-synthetic]";
 }
 
 std::unique_ptr<platform::FrameSource> MakeCameraSource(const CameraChoice& choice, const platform::Clock* clock) {

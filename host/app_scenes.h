@@ -24,10 +24,8 @@ struct CameraChoice {
 
 // Reads the camera option at args[i] ("--camera-device N", "--camera-video FILE",
 // "--camera-folder DIR", "--camera-synthetic"), moving i past its value. 1 when it was one,
-// 0 when args[i] is no camera option, -1 for a missing or bad value.
-int ParseCameraOption(const std::vector<std::string>& args, size_t& i, CameraChoice& choice);
-// Usage text of the camera options.
-const char* CameraOptionsUsage();
+// 0 when args[i] is no camera option, -1 for a missing or bad value (error says which).
+int ParseCameraOption(const std::vector<std::string>& args, size_t& i, CameraChoice& choice, std::string& error);
 
 // A new frame source for the choice (portrait frames; the synthetic one renders the jig at a
 // slowly changing distance). `clock` paces file-like sources; null for the real clock.

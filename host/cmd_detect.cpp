@@ -50,9 +50,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out) {
       }
       out.repeat = static_cast<int>(n);
     } else {
-      std::fprintf(stderr, "kestralon detect: unexpected argument '%s'\nusage: kestralon %s\n", a.c_str(),
-                   kDetectUsage);
-      return false;
+      error = ArgumentError(kDetectUsage, a);
+      break;
     }
   }
   if (error.empty()) out.batch.Expand(error);

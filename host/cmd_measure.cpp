@@ -262,7 +262,7 @@ int RunMeasureCommand(const std::vector<std::string>& args) {
     } else if (a == "--fov" && has_value) {
       if (!ParseNumber(args[++i], options.fov)) error = "--fov needs a number of degrees";
     } else {
-      error = "unexpected argument '" + a + "'";
+      error = ArgumentError(kMeasureUsage, a);
     }
   }
   if (error.empty() && (!std::isfinite(options.fov) || options.fov < 1.0 || options.fov >= 180.0)) {

@@ -30,11 +30,8 @@ namespace {
 
 constexpr int kScreenWidth = 1080, kScreenHeight = 1920;
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: kestralon run --scene NAME --frames N [--input FILE] [--screenshot PATH] [--dump-ui PATH]\n"
-               "         [--data DIR] [--auto-capture] [--camera-folder DIR | --camera-video FILE | "
-               "--camera-synthetic]\n");
+int Usage(const std::string& reason) {
+  std::fprintf(stderr, "kestralon run: %s\nusage: kestralon %s\n", reason.c_str(), kRunUsage);
   return 2;
 }
 
@@ -58,13 +55,20 @@ int RunRunCommand(const std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool hasValue = i + 1 < args.size();
-    if (a == "--camera-device") return Usage();  // a live camera would make runs unrepeatable
-    if (const int taken = ParseCameraOption(args, i, camera); taken != 0) {
-      if (taken < 0) return Usage();
+    if (a == "--camera-device") {  // a live camera would make runs unrepeatable
+      return Usage(
+          "--camera-device is for the window; runs take --camera-folder, --camera-video or "
+          "--camera-synthetic");
+    }
+    std::string cameraError;
+    if (const int taken = ParseCameraOption(args, i, camera, cameraError); taken != 0) {
+      if (taken < 0) return Usage(cameraError);
     } else if (a == "--scene" && hasValue) {
       scene = args[++i];
     } else if (a == "--frames" && hasValue) {
-      if (!ParseFrames(args[++i], frames)) return Usage();
+      if (!ParseFrames(args[i + 1], frames))
+        return Usage("--frames needs a count from 1 to 1000000, not '" + args[i + 1] + "'");
+      ++i;
     } else if (a == "--screenshot" && hasValue) {
       screenshot = args[++i];
     } else if (a == "--input" && hasValue) {
@@ -76,11 +80,12 @@ int RunRunCommand(const std::vector<std::string>& args) {
     } else if (a == "--auto-capture") {
       autoCapture = true;
     } else {
-      return Usage();
+      return Usage(ArgumentError(kRunUsage, a));
     }
   }
-  if (scene.empty() || frames == 0 || (!dataDir.empty() && dataDir.find_first_not_of(' ') == std::string::npos))
-    return Usage();
+  if (scene.empty()) return Usage("--scene NAME is required");
+  if (frames == 0) return Usage("--frames N is required");
+  if (!dataDir.empty() && dataDir.find_first_not_of(' ') == std::string::npos) return Usage("--data needs a folder");
 
   // The script is read whole before anything runs: a bad line stops the run before it starts.
   std::vector<ScriptEvent> events;
@@ -150,19 +155,20 @@ int RunRunCommand(const std::vector<std::string>& args) {
     std::fprintf(stderr, "kestralon run: %s %s\n", inputFile.c_str(), player.error().c_str());
     return 2;
   }
-  std::printf("{\"scene\": \"%s\", \"frames\": %d, \"active_scene\": \"%s\"}\n", scene.c_str(), ran,
-              host.runtime().activeScene().name().c_str());
+  // The run's line only when everything asked for was written.
   if (!screenshot.empty() && !WriteScreenPng(screenshot)) {
-    platform::LogError("kestralon run: cannot write the screenshot " + screenshot);
+    std::fprintf(stderr, "kestralon run: cannot write the screenshot '%s'\n", screenshot.c_str());
     return 2;
   }
   if (!dumpFile.empty()) {
     std::string error;
     if (!WriteUiDump(host.runtime(), ran, dumpFile, error)) {
-      platform::LogError("kestralon run: " + error);
+      std::fprintf(stderr, "kestralon run: %s\n", error.c_str());
       return 2;
     }
   }
+  std::printf("{\"scene\": \"%s\", \"frames\": %d, \"active_scene\": \"%s\"}\n", scene.c_str(), ran,
+              host.runtime().activeScene().name().c_str());
   if (keepData && !host.preferences().Save()) platform::LogWarning("kestralon run: preferences not saved");
   return 0;
 }

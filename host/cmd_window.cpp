@@ -21,11 +21,8 @@ bool ParseInt(const std::string& text, int& out) {
   return true;
 }
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: kestralon window [--scene NAME] [--frames N] [--screenshot PATH] "
-               "[--scale S] %s\n",
-               CameraOptionsUsage());
+int Usage(const std::string& reason) {
+  std::fprintf(stderr, "kestralon window: %s\nusage: kestralon %s\n", reason.c_str(), kWindowUsage);
   return 2;
 }
 
@@ -38,19 +35,22 @@ int RunWindowCommand(const std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool hasValue = i + 1 < args.size();
-    if (const int taken = ParseCameraOption(args, i, camera); taken != 0) {
-      if (taken < 0) return Usage();
+    std::string cameraError;
+    if (const int taken = ParseCameraOption(args, i, camera, cameraError); taken != 0) {
+      if (taken < 0) return Usage(cameraError);
     } else if (a == "--scene" && hasValue) {
       scene = args[++i];
     } else if (a == "--frames" && hasValue) {
-      if (!ParseInt(args[++i], options.frames)) return Usage();
+      if (!ParseInt(args[++i], options.frames)) return Usage("--frames needs a count of frames, not '" + args[i] + "'");
     } else if (a == "--screenshot" && hasValue) {
       options.screenshotPath = args[++i];
     } else if (a == "--scale" && hasValue) {
       options.window.scale = std::strtof(args[++i].c_str(), nullptr);
-      if (!(options.window.scale > 0 && options.window.scale <= 4)) return Usage();
+      if (!(options.window.scale > 0 && options.window.scale <= 4)) {
+        return Usage("--scale needs a number above 0 and at most 4, not '" + args[i] + "'");
+      }
     } else {
-      return Usage();
+      return Usage(ArgumentError(kWindowUsage, a));
     }
   }
   platform::WindowHost host(platform::ProgramDataFolder().string());  // KESTRALON_ASSETS overrides it

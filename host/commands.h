@@ -2,7 +2,9 @@
 // the process exit status: 0 success, 1 nothing found, 2 bad input or usage.
 #pragma once
 
+#include <cctype>
 #include <string>
+#include <string_view>
 #include <vector>
 
 inline constexpr const char* kDetectUsage =
@@ -19,6 +21,21 @@ inline constexpr const char* kWindowUsage =
 inline constexpr const char* kRunUsage =
     "run --scene NAME --frames N [--input FILE] [--screenshot PATH] [--dump-ui PATH] [--data DIR]\n"
     "         [--auto-capture] [--camera-folder DIR | --camera-video FILE | --camera-synthetic]";
+
+// The usage error for an argument the command took no option from: an option the usage shows
+// with a value ("--frames N"), given last without one, or an argument the command does not know.
+inline std::string ArgumentError(std::string_view usage, const std::string& arg) {
+  for (std::size_t at = usage.find(arg + ' '); !arg.empty() && arg[0] == '-' && at != std::string_view::npos;
+       at = usage.find(arg + ' ', at + 1)) {
+    const bool wholeOption = at == 0 || usage[at - 1] == ' ' || usage[at - 1] == '[' || usage[at - 1] == '|';
+    const std::size_t value = at + arg.size() + 1;
+    if (!wholeOption || value >= usage.size() || !std::isupper(static_cast<unsigned char>(usage[value]))) continue;
+    std::string_view name = usage.substr(value, usage.find_first_of(" ]\n", value) - value);
+    if (name.size() > 3 && name.substr(name.size() - 3) == "...") name.remove_suffix(3);
+    return arg + " needs a value (" + std::string(name) + ")";
+  }
+  return "unexpected argument '" + arg + "'";
+}
 
 int RunDetectCommand(const std::vector<std::string>& args);
 int RunMeasureCommand(const std::vector<std::string>& args);

@@ -154,6 +154,9 @@ TEST_F(DetectCommand, UnreadablePictureOrBadUsageIsExitTwo) {
       {"--image '" + Path("jig.png") + "' --repeat 0", "--repeat"},
       {"--image '" + Path("jig.png") + "' --repeat many", "--repeat"},
       {"--image '" + Path("jig.png") + "' --fast", "unexpected argument"},
+      // An option given last without its value is named with the value it lacks.
+      {"--image", "kestralon detect: --image needs a value (PATH)\n"},
+      {"--image '" + Path("jig.png") + "' -j", "kestralon detect: -j needs a value (N)\n"},
   };
   for (const auto& c : cases) {
     const Outcome o = Run(c.args);

@@ -91,7 +91,7 @@ TEST_F(AnyFolder, TheInstalledProgramFindsItsDataUnderItsPrefix) {
 
   const Outcome version = Run(prefix / "bin" / "kestralon", "--version");
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out.rfind("kestralon ", 0), 0u) << version.out;
+  EXPECT_EQ(version.out, "kestralon 1.0.13\n");  // the version the settings popup shows ("v 1.0.13")
 }
 
 }  // namespace

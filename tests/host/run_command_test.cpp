@@ -47,13 +47,31 @@ class AppScenesCommand : public ::testing::Test {
 };
 
 TEST_F(AppScenesCommand, RunRefusesBadArgumentsAndUnknownScenes) {
-  EXPECT_EQ(Run("", "run --frames 3"), 2);
-  EXPECT_EQ(Run("", "run --scene StartUp"), 2);
-  EXPECT_EQ(Run("", "run --scene StartUp --frames 0"), 2);
-  EXPECT_EQ(Run("", "run --scene StartUp --frames 3 --camera-device 0"), 2);
-  EXPECT_EQ(Run("", "run --scene StartUp --frames 3 --camera-folder"), 2);
+  // Each refusal says in a line of its own what is wrong, above the usage.
+  const struct {
+    const char* args;
+    const char* reason;
+  } cases[] = {
+      {"run --frames 3", "kestralon run: --scene NAME is required\n"},
+      {"run --scene StartUp", "kestralon run: --frames N is required\n"},
+      {"run --scene StartUp --frames 0", "kestralon run: --frames needs a count from 1 to 1000000, not '0'\n"},
+      {"run --scene StartUp --frames 3 --camera-device 0", "kestralon run: --camera-device is for the window"},
+      {"run --scene StartUp --frames 3 --camera-folder", "kestralon run: --camera-folder needs a folder\n"},
+      {"run --scene StartUp --frames", "kestralon run: --frames needs a value (N)\n"},
+      {"run --frames 3 --scene", "kestralon run: --scene needs a value (NAME)\n"},
+      {"run --scene StartUp --frames 3 --fast", "kestralon run: unexpected argument '--fast'\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run("", c.args), 2) << c.args;
+    EXPECT_EQ(Output().find(c.reason), 0u) << c.args << ": " << Output();
+    EXPECT_NE(Output().find("\nusage: kestralon run --scene NAME"), std::string::npos) << c.args << ": " << Output();
+  }
   EXPECT_EQ(Run("", "run --scene NoSuchScene --frames 3"), 2);
   EXPECT_NE(Output().find("JigDetector_Android"), std::string::npos) << Output();
+  // A screenshot that cannot be written fails the run, which then prints no line of success.
+  EXPECT_EQ(Run("", "run --scene StartUp --frames 2 --screenshot '" + (dir_ / "no" / "such.png").string() + "'"), 2);
+  EXPECT_EQ(Output().find("kestralon run: cannot write the screenshot '"), 0u) << Output();
+  EXPECT_EQ(Output().find("active_scene"), std::string::npos) << Output();
 }
 
 TEST_F(AppScenesCommand, RunsTheStartUpSceneHeadlessAndWritesAPortraitScreenshot) {

@@ -6,7 +6,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <opencv2/imgcodecs.hpp>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -30,12 +32,30 @@ class WindowCommand : public ::testing::Test {
     const int rc = std::system(cmd.c_str());
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   }
+  std::string Output() const {
+    std::ifstream in(dir_ / "out.txt");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
   fs::path dir_;
 };
 
 TEST_F(WindowCommand, RefusesBadArgumentsAndUnknownScenes) {
-  EXPECT_EQ(Run("", "--frames many"), 2);
-  EXPECT_EQ(Run("", "--bogus"), 2);
+  const struct {
+    const char* args;
+    const char* reason;
+  } cases[] = {
+      {"--frames many", "kestralon window: --frames needs a count of frames, not 'many'\n"},
+      {"--bogus", "kestralon window: unexpected argument '--bogus'\n"},
+      {"--scale", "kestralon window: --scale needs a value (S)\n"},
+      {"--scale 9", "kestralon window: --scale needs a number above 0 and at most 4, not '9'\n"},
+      {"--camera-device front", "kestralon window: --camera-device needs a device number, not 'front'\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run("", c.args), 2) << c.args;
+    EXPECT_EQ(Output().find(c.reason), 0u) << c.args << ": " << Output();
+  }
   EXPECT_EQ(Run("", "--scene NoSuchScene --frames 1"), 2);
 }
 
