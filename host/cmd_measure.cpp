@@ -172,15 +172,12 @@ PictureOutcome MeasurePicture(const Options& options, const std::string& image_p
     }
   }
 
+  // A picture too small for the detectors holds no jig, as detect finds.
   CaptureMeasurement capture;
-  if (!capture.Init(rgba.cols, rgba.rows, static_cast<float>(options.fov))) {
-    const std::string line =
-        "cannot set up for a " + std::to_string(rgba.cols) + " x " + std::to_string(rgba.rows) + " picture";
-    return refuse(line, line);
-  }
+  const bool ready = capture.Init(rgba.cols, rgba.rows, static_cast<float>(options.fov));
   json& out = outcome.report;
   if (!options.batch.single) out["image"] = image_path;
-  out["found"] = capture.CaptureFrame(rgba) > 0;
+  out["found"] = ready && capture.CaptureFrame(rgba) > 0;
   const char* keys[] = {"distance_mm",   "roll_deg",       "inclination_deg", "turn_deg",   "pd_right_mm",
                         "pd_left_mm",    "pd_total_mm",    "fh_right_mm",     "fh_left_mm", "box_a_right_mm",
                         "box_a_left_mm", "box_b_right_mm", "box_b_left_mm",   "dbl_mm"};

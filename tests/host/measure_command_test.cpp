@@ -134,11 +134,15 @@ TEST_F(MeasureCommand, BadMarkersGiveNullValuesNotACrash) {
 }
 
 TEST_F(MeasureCommand, NoJigIsFoundFalseWithExitOne) {
-  const RunResult r = Measure("--image " + Path("nojig.png") + " --markers " + Path("markers.json"));
-  EXPECT_EQ(r.status, 1);
-  const json j = json::parse(r.out);
-  EXPECT_FALSE(j["found"].get<bool>());
-  for (const char* k : kValueKeys) EXPECT_TRUE(j[k].is_null()) << k;
+  // The inverted jig, and a picture of a single pixel (read, but too small to hold a jig).
+  ASSERT_TRUE(cv::imwrite(Path("pixel.png"), cv::Mat(1, 1, CV_8UC3, cv::Scalar(200, 200, 200))));
+  for (const char* picture : {"nojig.png", "pixel.png"}) {
+    const RunResult r = Measure("--image " + Path(picture) + " --markers " + Path("markers.json"));
+    EXPECT_EQ(r.status, 1) << picture;
+    const json j = json::parse(r.out);
+    EXPECT_FALSE(j["found"].get<bool>()) << picture;
+    for (const char* k : kValueKeys) EXPECT_TRUE(j[k].is_null()) << picture << " " << k;
+  }
 }
 
 TEST_F(MeasureCommand, UnreadableInputIsAnErrorWithExitTwo) {
