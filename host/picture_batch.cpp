@@ -129,7 +129,11 @@ int PictureBatch::Run(const char* command, const std::function<PictureOutcome(co
     const PictureOutcome& o = outcomes[k];
     if (progress) std::fprintf(stderr, "\r\033[K");
     if (!o.error.empty()) std::fprintf(stderr, "kestralon %s: %s\n", command, o.error.c_str());
-    if (!o.report.is_null()) std::printf("%s\n", o.report.dump(single ? 2 : -1).c_str());
+    // A file name need not be UTF-8: bytes that are not are printed as U+FFFD, not the end of the run.
+    if (!o.report.is_null()) {
+      const std::string text = o.report.dump(single ? 2 : -1, ' ', false, nlohmann::json::error_handler_t::replace);
+      std::printf("%s\n", text.c_str());
+    }
     if (progress) std::fprintf(stderr, "%zu / %zu pictures", k + 1, count);
     if (o.status == PictureOutcome::kUnreadable) anyUnreadable = true;
     if (o.status == PictureOutcome::kNotFound) status = 1;

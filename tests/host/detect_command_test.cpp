@@ -216,6 +216,20 @@ TEST_F(DetectCommand, AFolderGivesItsPicturesInNameOrder) {
   EXPECT_EQ(lines[1].at("found"), true);
   EXPECT_TRUE(o.err.empty()) << o.err;
 
+  // A name that is not UTF-8 (Latin-1 "caf\xe9.png") is reported with U+FFFD in its place.
+  const fs::path latin1 = dir_ / "latin1";
+  fs::create_directories(latin1);
+  fs::copy_file(Path("jig.png"), latin1 / "caf\xe9.png", fs::copy_options::overwrite_existing);
+  fs::copy_file(Path("not_a_picture.png"), latin1 / "d\xe9j\xe0.png", fs::copy_options::overwrite_existing);
+  const Outcome named = Run("--image '" + latin1.string() + "'");
+  EXPECT_EQ(named.status, 2) << named.err;
+  const std::vector<nlohmann::json> found = Lines(named.out);
+  ASSERT_EQ(found.size(), 2u) << named.out;
+  EXPECT_EQ(found[0].at("image"), (latin1 / "caf\xef\xbf\xbd.png").string());
+  EXPECT_EQ(found[0].at("found"), true);
+  EXPECT_EQ(found[1].at("error"), "not a PNG or JPEG file");
+  EXPECT_EQ(Run("--image '" + (latin1 / "caf\xe9.png").string() + "'").status, 0);
+
   const fs::path empty = dir_ / "empty";
   fs::create_directories(empty);
   const Outcome none = Run("--image '" + empty.string() + "'");
