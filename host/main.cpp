@@ -1,6 +1,7 @@
 // kestralon-app (every command) and kestralon-pictures (detect and measure alone, linked with
 // the engine and the codec libraries only); `kestralon` (launcher_main.cpp) starts one of them.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -43,6 +44,9 @@ bool IsHelp(const char* arg) {
 int main(int argc, char** argv) {
   // Our own lines only on stderr: a library's complaint becomes our refusal where it matters.
   cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_SILENT);
+  // FFmpeg, under OpenCV's video reader, prints its own complaints ("[png @ 0x...] chunk too big")
+  // unless given a level; -8 is its quiet one. A level of the user's own is left as it is.
+  setenv("OPENCV_FFMPEG_LOGLEVEL", "-8", 0);
 #ifdef KESTRALON_PICTURES_ONLY
   UseHugePagesForLargeImages();
 #endif

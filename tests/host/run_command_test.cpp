@@ -11,6 +11,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tools/lib/jig_scene.h"
 #include "tools/lib/jig_truth_file.h"
@@ -72,6 +73,22 @@ TEST_F(AppScenesCommand, RunRefusesBadArgumentsAndUnknownScenes) {
   EXPECT_EQ(Run("", "run --scene StartUp --frames 2 --screenshot '" + (dir_ / "no" / "such.png").string() + "'"), 2);
   EXPECT_EQ(Output().find("kestralon run: cannot write the screenshot '"), 0u) << Output();
   EXPECT_EQ(Output().find("active_scene"), std::string::npos) << Output();
+}
+
+// A damaged video is refused in our words; the decoder under the video reader says nothing.
+TEST_F(AppScenesCommand, ADamagedVideoIsRefusedWithoutTheDecodersOwnLines) {
+  fixtures::JigScene scene;
+  cv::Mat rgba;
+  fixtures::JigTruth truth;
+  ASSERT_TRUE(fixtures::RenderJigScene(scene, rgba, truth));
+  std::vector<unsigned char> png;
+  ASSERT_TRUE(cv::imencode(".png", rgba, png));
+  png.resize(3000);  // the first chunks of a picture, under a video's name
+  const fs::path clip = dir_ / "clip.mp4";
+  std::ofstream(clip, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
+  EXPECT_EQ(Run("", "run --scene JigDetector_Android --frames 3 --camera-video '" + clip.string() + "'"), 0);
+  EXPECT_NE(Output().find("video refused: " + clip.string()), std::string::npos) << Output();
+  for (const char* noise : {" @ 0x", "FFMPEG"}) EXPECT_EQ(Output().find(noise), std::string::npos) << Output();
 }
 
 TEST_F(AppScenesCommand, RunsTheStartUpSceneHeadlessAndWritesAPortraitScreenshot) {
