@@ -46,11 +46,15 @@ class FolderFrameSource final : public FrameSource {
       return FrameSourceError::CameraNotFound;
     }
     std::sort(files_.begin(), files_.end());
+    refused_.assign(files_.size(), 0);
     delivered_ = -1;
     return FrameSourceError::None;
   }
 
-  void CloseCamera() override { files_.clear(); }
+  void CloseCamera() override {
+    files_.clear();
+    refused_.clear();
+  }
 
   Grab GrabNewest(cv::Mat& rgba, FrameSourceError* error) override {
     const long count = static_cast<long>(files_.size());
@@ -60,12 +64,15 @@ class FolderFrameSource final : public FrameSource {
       due = count - 1;
     }
     if (due <= delivered_) return Grab::None;
-    const std::filesystem::path& file = files_[static_cast<std::size_t>(due % count)];
+    const std::size_t index = static_cast<std::size_t>(due % count);
+    const std::filesystem::path& file = files_[index];
     const bool first = delivered_ < 0;
     delivered_ = due;
     std::string reason;
     if (!ReadPicture(file.string(), decoded_, reason, &bytes_)) {
-      LogWarning("picture cannot be read: " + file.string() + ": " + reason);
+      // Said once per picture, not on every pass of a looping folder.
+      if (!refused_[index]) LogWarning("picture cannot be read: " + file.string() + ": " + reason);
+      refused_[index] = 1;
       if (first) {
         *error = FrameSourceError::OpenFailed;
         return Grab::Failed;
@@ -81,6 +88,7 @@ class FolderFrameSource final : public FrameSource {
   std::string front_folder_;
   std::string folder_;
   std::vector<std::filesystem::path> files_;
+  std::vector<char> refused_;  // per file: its refusal was logged
   std::vector<unsigned char> bytes_;
   cv::Mat decoded_;
   long delivered_ = -1;

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/log/log.h"
 #include "platform/time/clock_simulated.h"
 
 namespace {
@@ -126,6 +127,25 @@ TEST(FolderFrameSource, ReportsInitialisedOnALaterFrameThenPlaysPausesAndLoops) 
   EXPECT_TRUE(source->GetMat().empty());
   EXPECT_FALSE(source->IsInitialized());
   EXPECT_TRUE(events.errors.empty());
+}
+
+TEST(FolderFrameSource, AnUnreadablePictureKeepsTheLastFrameAndIsReportedOnce) {
+  TempDir dir;
+  WritePictures(dir.path() / "back", 64, 48, {0, 100});
+  std::ofstream(dir.path() / "back" / "frame_02.png") << "not a picture";
+  auto source = platform::CreateFolderFrameSource(EveryPoll(), (dir.path() / "back").string());
+  platform::MemoryLogSink log;
+  source->Initialize();
+  source->Update();
+  ASSERT_TRUE(source->Play());
+  std::vector<int> seen;
+  for (int i = 0; i < 9; ++i) {  // three passes of the looping folder
+    source->Update();
+    seen.push_back(Level(source->GetMat()));
+  }
+  EXPECT_EQ(seen, (std::vector<int>{100, 100, 0, 100, 100, 0, 100, 100, 0}));
+  EXPECT_EQ(log.Count(platform::LogLevel::Warning), 1u);
+  EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "frame_02.png: not a PNG or JPEG file"));
 }
 
 TEST(FolderFrameSource, SwitchingCamerasDisposesAndInitialisesTheOtherCamera) {
