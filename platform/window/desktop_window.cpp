@@ -88,8 +88,22 @@ bool DesktopWindow::Open(const Options& options) {
   Close();
   if (options.screenWidth < 1 || options.screenHeight < 1) return false;
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Without a Wayland compositor only X11 is tried, so that a missing display is an error of ours
+  // and not a complaint of the Wayland library. A driver the user names is taken as it is.
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (asked == nullptr && SDL_getenv("WAYLAND_DISPLAY") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     LogError(std::string("DesktopWindow: no display: ") + SDL_GetError());
+    return false;
+  }
+  // SDL falls back to drawing off screen when no display answers: a window nobody sees, which
+  // without a frame count would run until killed.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool invisible =
+      driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  if (invisible && (asked == nullptr || std::strcmp(asked, driver) != 0)) {
+    LogError("DesktopWindow: no display: no X server or Wayland compositor answers (DISPLAY, WAYLAND_DISPLAY)");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
   screenWidth_ = options.screenWidth;

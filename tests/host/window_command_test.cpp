@@ -59,6 +59,14 @@ TEST_F(WindowCommand, RefusesBadArgumentsAndUnknownScenes) {
   EXPECT_EQ(Run("", "--scene NoSuchScene --frames 1"), 2);
 }
 
+// With no display to show on, the window refuses to start (SDL would otherwise draw off screen,
+// a window nobody sees), in our words alone.
+TEST_F(WindowCommand, RefusesToStartWithoutADisplay) {
+  EXPECT_EQ(Run("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "--frames 5"), 2);
+  EXPECT_NE(Output().find("no display"), std::string::npos) << Output();
+  EXPECT_EQ(Output().find("XDG_RUNTIME_DIR"), std::string::npos) << Output();
+}
+
 TEST_F(WindowCommand, RunsTheDemoInAWindowAndWritesTheScreenshot) {
   if (access("/usr/bin/xvfb-run", X_OK) != 0) GTEST_SKIP() << "xvfb-run is not installed";
   const fs::path shot = dir_ / "shot.png";
