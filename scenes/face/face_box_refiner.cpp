@@ -191,10 +191,67 @@ cv::Mat FaceBoxRefiner::LevelPixels(const cv::Mat& grey, int level, cv::Rect are
   return levels_[level].pixels.clone();
 }
 
+dlib::rectangle FaceBoxRefiner::WindowOnLevel() const {
+  const auto& scanner = detector_.get_scanner();
+  const long filterRows = static_cast<long>(scanner.get_fhog_window_height());
+  const long filterCols = static_cast<long>(scanner.get_fhog_window_width());
+  const long boxRows = filterRows - 2 * static_cast<long>(scanner.get_padding());
+  const long boxCols = filterCols - 2 * static_cast<long>(scanner.get_padding());
+  // A window away from the origin: the mapping of negative cells differs.
+  return scanner.get_feature_extractor().feats_to_image(
+      dlib::centered_rect(dlib::point(filterCols, filterRows), boxCols, boxRows),
+      static_cast<int>(scanner.get_cell_size()), filterRows, filterCols);
+}
+
 bool FaceBoxRefiner::Refine(const cv::Mat& grey, const dlib::rectangle& approx, dlib::rectangle& box,
                             double& confidence) {
   if (grey.empty() || grey.type() != CV_8UC1 || approx.is_empty()) return false;
   PrepareLevels(grey.cols, grey.rows);
+  const int cell = static_cast<int>(detector_.get_scanner().get_cell_size());
+  Pyramid pyr;
+  // The level whose window, brought up to the picture, is as wide as the approximate box.
+  const double levelOfBox =
+      std::log(approx.width() / static_cast<double>(WindowOnLevel().width())) / std::log(6.0 / 5.0);
+  if (!(levelOfBox > -1.0)) return false;
+  const int middle = static_cast<int>(std::lround(levelOfBox));
+  const int first = std::max(0, middle - kLevelsAside);
+  const int last = std::min(levelCount_ - 1, middle + kLevelsAside);
+  if (first > last) return false;
+  // Windows whose centre lies within kSearchCells of the box centre.
+  const dlib::dpoint centre0 = dlib::center(dlib::drectangle(approx));
+  centres_.assign(levelCount_, Centres());
+  for (int l = first; l <= last; ++l) {
+    centres_[l].centre = pyr.point_down(centre0, l);
+    centres_[l].halfWidth = centres_[l].halfHeight = kSearchCells * cell;
+  }
+  return Search(grey, first, last, box, confidence);
+}
+
+bool FaceBoxRefiner::Find(const cv::Mat& grey, cv::Rect area, double minWidth, double maxWidth, dlib::rectangle& box,
+                          double& confidence) {
+  if (grey.empty() || grey.type() != CV_8UC1) return false;
+  area &= cv::Rect(0, 0, grey.cols, grey.rows);
+  if (area.empty() || !(minWidth > 0) || !(maxWidth >= minWidth)) return false;
+  PrepareLevels(grey.cols, grey.rows);
+  Pyramid pyr;
+  const double window = WindowOnLevel().width();
+  const double step = std::log(6.0 / 5.0);
+  const int first = std::max(0, static_cast<int>(std::ceil(std::log(minWidth / window) / step)));
+  const int last = std::min(levelCount_ - 1, static_cast<int>(std::floor(std::log(maxWidth / window) / step)));
+  if (first > last) return false;
+  // Windows whose centre lies inside the area.
+  const dlib::drectangle picture(area.x, area.y, area.x + area.width - 1, area.y + area.height - 1);
+  centres_.assign(levelCount_, Centres());
+  for (int l = first; l <= last; ++l) {
+    const dlib::drectangle onLevel = pyr.rect_down(picture, l);
+    centres_[l].centre = dlib::center(onLevel);
+    centres_[l].halfWidth = onLevel.width() / 2;
+    centres_[l].halfHeight = onLevel.height() / 2;
+  }
+  return Search(grey, first, last, box, confidence);
+}
+
+bool FaceBoxRefiner::Search(const cv::Mat& grey, int first, int last, dlib::rectangle& box, double& confidence) {
   const auto& scanner = detector_.get_scanner();
   const auto& features = scanner.get_feature_extractor();
   const int cell = static_cast<int>(scanner.get_cell_size());
@@ -202,34 +259,23 @@ bool FaceBoxRefiner::Refine(const cv::Mat& grey, const dlib::rectangle& approx, 
   const int filterCols = static_cast<int>(scanner.get_fhog_window_width());
   const long boxRows = filterRows - 2 * static_cast<long>(scanner.get_padding());
   const long boxCols = filterCols - 2 * static_cast<long>(scanner.get_padding());
+  const dlib::rectangle window = WindowOnLevel();
   Pyramid pyr;
 
-  // The level whose window, brought up to the picture, is as wide as the approximate box.
-  // (A window away from the origin: the mapping of negative cells differs.)
-  const dlib::rectangle window = features.feats_to_image(
-      dlib::centered_rect(dlib::point(filterCols, filterRows), boxCols, boxRows), cell, filterRows, filterCols);
-  const double levelOfBox = std::log(approx.width() / static_cast<double>(window.width())) / std::log(6.0 / 5.0);
-  if (!(levelOfBox > -1.0)) return false;
-  const int middle = static_cast<int>(std::lround(levelOfBox));
-  const int first = std::max(0, middle - kLevelsAside);
-  const int last = std::min(levelCount_ - 1, middle + kLevelsAside);
-  if (first > last) return false;
-
-  // The area each searched level needs: the windows within kSearchCells of the box centre and
-  // their context, its left and top edges on the cell grid of the level.
-  const dlib::dpoint centre0 = dlib::center(dlib::drectangle(approx));
+  // The area each searched level needs: the windows of allowed centres and their context, its
+  // left and top edges on the cell grid of the level.
   std::vector<cv::Rect> searched(levelCount_);
-  std::vector<dlib::dpoint> centres(levelCount_);
   for (Level& l : levels_) l.need = cv::Rect();
   for (int l = first; l <= last; ++l) {
     const Level& level = levels_[l];
-    const dlib::dpoint centre = pyr.point_down(centre0, l);
-    centres[l] = centre;
-    const double half = window.width() / 2.0 + kSearchCells * cell + kContextPx;
-    const int x0 = std::max(0, static_cast<int>(std::floor((centre.x() - half) / cell)) * cell);
-    const int y0 = std::max(0, static_cast<int>(std::floor((centre.y() - half) / cell)) * cell);
-    const int x1 = std::min(level.cols, (static_cast<int>(std::ceil(centre.x() + half)) / cell + 1) * cell);
-    const int y1 = std::min(level.rows, (static_cast<int>(std::ceil(centre.y() + half)) / cell + 1) * cell);
+    const Centres& allowed = centres_[l];
+    const double halfX = window.width() / 2.0 + allowed.halfWidth + kContextPx;
+    const double halfY = window.height() / 2.0 + allowed.halfHeight + kContextPx;
+    const dlib::dpoint centre = allowed.centre;
+    const int x0 = std::max(0, static_cast<int>(std::floor((centre.x() - halfX) / cell)) * cell);
+    const int y0 = std::max(0, static_cast<int>(std::floor((centre.y() - halfY) / cell)) * cell);
+    const int x1 = std::min(level.cols, (static_cast<int>(std::ceil(centre.x() + halfX)) / cell + 1) * cell);
+    const int y1 = std::min(level.rows, (static_cast<int>(std::ceil(centre.y() + halfY)) / cell + 1) * cell);
     if (x1 - x0 < 2 * cell || y1 - y0 < 2 * cell) continue;
     searched[l] = cv::Rect(x0, y0, x1 - x0, y1 - y0);
     if (l > 0) levels_[l].need = searched[l];
@@ -258,8 +304,8 @@ bool FaceBoxRefiner::Refine(const cv::Mat& grey, const dlib::rectangle& approx, 
       const bool insideY = (area.y == 0 || rect.top() - kContextPx >= area.y) &&
                            (area.br().y == level.rows || rect.bottom() + kContextPx < area.br().y);
       const dlib::dpoint middleOfWindow = dlib::center(dlib::drectangle(rect));
-      return insideX && insideY && std::abs(middleOfWindow.x() - centres[l].x()) <= kSearchCells * cell &&
-             std::abs(middleOfWindow.y() - centres[l].y()) <= kSearchCells * cell;
+      return insideX && insideY && std::abs(middleOfWindow.x() - centres_[l].centre.x()) <= centres_[l].halfWidth &&
+             std::abs(middleOfWindow.y() - centres_[l].centre.y()) <= centres_[l].halfHeight;
     };
     const long planeRows = hog_[0].nr(), planeCols = hog_[0].nc();
     long c0 = planeCols, c1 = -1, r0 = planeRows, r1 = -1;

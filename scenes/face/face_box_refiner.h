@@ -31,6 +31,14 @@ class FaceBoxRefiner {
   // picture. False (box untouched) when no window there passes the detector's threshold.
   bool Refine(const cv::Mat& grey, const dlib::rectangle& approx, dlib::rectangle& box, double& confidence);
 
+  // The most confident face box of the full-resolution search among the windows whose centre
+  // lies inside `area` (picture px) on the levels whose window, brought up to the picture, is
+  // between minWidth and maxWidth px wide: the full search restricted to where the jig says the
+  // face is and to the sizes a face there can have. False (box untouched) when no window there
+  // passes the detector's threshold or the area lies outside the picture.
+  bool Find(const cv::Mat& grey, cv::Rect area, double minWidth, double maxWidth, dlib::rectangle& box,
+            double& confidence);
+
   // The pixels of pyramid level `level` (1 = the first reduction) inside `area` (level px), as
   // the detector's own pyramid of `grey` holds them. Empty when the level or area lies outside.
   cv::Mat LevelPixels(const cv::Mat& grey, int level, cv::Rect area);
@@ -57,7 +65,17 @@ class FaceBoxRefiner {
     std::vector<uint16_t> pairs;
   };
 
+  // Where the centres of the windows scored on one level may lie, level px.
+  struct Centres {
+    dlib::dpoint centre;
+    double halfWidth = -1, halfHeight = -1;
+  };
+
   void PrepareLevels(int cols, int rows);
+  // The detector's window on its level, level px.
+  dlib::rectangle WindowOnLevel() const;
+  // Scores the windows of `centres_` on levels first..last; the most confident as in Refine.
+  bool Search(const cv::Mat& grey, int first, int last, dlib::rectangle& box, double& confidence);
   // Computes level l's pixels inside levels_[l].need from level l - 1 (l = 1: the picture).
   void Reduce(const cv::Mat& grey, int l);
   // The source pixels that `need` of level l reads in level l - 1.
@@ -71,4 +89,5 @@ class FaceBoxRefiner {
   dlib::array<dlib::array2d<float>> hog_;   // features of a searched area
   dlib::array<dlib::array2d<float>> near_;  // the part of them around the windows scored
   dlib::array2d<float> saliency_;
+  std::vector<Centres> centres_;  // per level
 };

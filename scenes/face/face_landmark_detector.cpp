@@ -21,6 +21,11 @@ using grey_view::GreyView;
 
 namespace {
 
+// With a search area, the width of the face box against the area's: the area the jig names
+// holds a face box about 0.7 of its width; a face at the picture's edge, whose area is cut, or
+// of another size than the area expects is searched at the reduced scale.
+constexpr double kFaceInAreaMin = 0.45;
+constexpr double kFaceInAreaMax = 1.1;
 // Width the face search area is scaled to: a face then spans about 150 px, well above the
 // detector's 80 px window, and the search costs a few milliseconds.
 constexpr int kSearchWidthWithArea = 200;
@@ -124,10 +129,28 @@ int FaceLandmarkDetector::Detect(const cv::Mat& picture, std::vector<cv::Point2f
     cv::Rect area = searchArea & cv::Rect(0, 0, grey.cols, grey.rows);
     const bool whole = area.width < 2 || area.height < 2;
     if (whole) area = cv::Rect(0, 0, grey.cols, grey.rows);
-    // The face is found at a reduced scale, then its box found again as the detector's search
-    // over the whole picture at full resolution would place it, on the few pyramid levels and
-    // the small area the reduced-scale hit names: the landmarks fitted in it are those of the
-    // full search. Where the full search would score nothing there, the reduced-scale box stays.
+    const auto fit = [&](const dlib::rectangle& face) {
+      const dlib::full_object_detection shape = (*impl_->predictor)(GreyView{&grey}, face);
+      if (shape.num_parts() != static_cast<unsigned long>(kLandmarkCount)) return 0;
+      landmarks.reserve(kLandmarkCount);
+      for (unsigned long i = 0; i < shape.num_parts(); ++i) {
+        landmarks.emplace_back(static_cast<float>(shape.part(i).x()), static_cast<float>(shape.part(i).y()));
+      }
+      return kLandmarkCount;
+    };
+    double confidence = 0.0;
+    // In an area, the face is searched as dlib's search over the whole picture at full
+    // resolution finds it, on the few pyramid levels whose window a face there fills and only
+    // inside the area: its box, and the landmarks fitted in it, are those of the full search.
+    if (!whole) {
+      dlib::rectangle face;
+      if (impl_->refiner.Find(grey, area, kFaceInAreaMin * area.width, kFaceInAreaMax * area.width, face, confidence)) {
+        return fit(face);
+      }
+    }
+    // Else the face is found at a reduced scale, then its box found again as the full search
+    // places it, on the few pyramid levels and the small area the reduced-scale hit names.
+    // Where the full search would score nothing there, the reduced-scale box stays.
     // A face filling much of the area can fall between the detector's window sizes at one
     // scale: a second scale half a step larger is tried when the first finds none.
     const double wanted = (whole ? kSearchWidthWhole : kSearchWidthWithArea) / double(area.width);
@@ -153,16 +176,9 @@ int FaceLandmarkDetector::Detect(const cv::Mat& picture, std::vector<cv::Point2f
     dlib::rectangle face(toPicture(best->rect.left(), area.x), toPicture(best->rect.top(), area.y),
                          toPicture(best->rect.right(), area.x), toPicture(best->rect.bottom(), area.y));
     const bool searchedAsTheFullSearch = whole && scale >= 1.0;
-    double confidence = 0.0;
     dlib::rectangle refined;
     if (!searchedAsTheFullSearch && impl_->refiner.Refine(grey, face, refined, confidence)) face = refined;
-    const dlib::full_object_detection shape = (*impl_->predictor)(GreyView{&grey}, face);
-    if (shape.num_parts() != static_cast<unsigned long>(kLandmarkCount)) return 0;
-    landmarks.reserve(kLandmarkCount);
-    for (unsigned long i = 0; i < shape.num_parts(); ++i) {
-      landmarks.emplace_back(static_cast<float>(shape.part(i).x()), static_cast<float>(shape.part(i).y()));
-    }
-    return kLandmarkCount;
+    return fit(face);
   } catch (const std::exception& e) {
     platform::LogError(std::string("[FaceLandmarkDetector] detection failed: ") + e.what());
     landmarks.clear();

@@ -183,6 +183,11 @@ TEST(FaceBoxRefiner, FindsNothingWhereNoWindowPassesOrOnUnusableInput) {
   EXPECT_FALSE(refiner.Refine(blank, dlib::rectangle(), box, confidence));
   // A box far larger than the picture names no level of it.
   EXPECT_FALSE(refiner.Refine(NoisePicture(64, 64), dlib::rectangle(0, 0, 5000, 5000), box, confidence));
+  EXPECT_FALSE(refiner.Find(blank, cv::Rect(100, 300, 800, 900), 300, 900, box, confidence));
+  EXPECT_FALSE(refiner.Find(blank, cv::Rect(2000, 3000, 10, 10), 300, 900, box, confidence)) << "outside";
+  EXPECT_FALSE(refiner.Find(NoisePicture(64, 64), cv::Rect(0, 0, 64, 64), 4000, 5000, box, confidence))
+      << "no level has windows that wide";
+  EXPECT_FALSE(refiner.Find(blank, cv::Rect(100, 300, 800, 900), 900, 300, box, confidence)) << "no sizes";
   EXPECT_EQ(box, dlib::rectangle(1, 2, 3, 4));
 }
 
