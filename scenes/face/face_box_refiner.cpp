@@ -8,6 +8,11 @@
 
 #include "scenes/face/dlib_grey_view.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define KESTRALON_SHUFFLED_GATHER 1
+#endif
+
 using grey_view::GreyView;
 
 namespace {
@@ -28,6 +33,47 @@ inline int PairFirst(uint16_t pair) {
 inline int PairSecond(uint16_t pair) {
   if constexpr (std::endian::native == std::endian::little) return pair >> 8;
   return pair & 0xff;
+}
+
+// One source row read at the left and right source columns of `n` output columns: each
+// column's two pixels as the two bytes of one pair (they are adjacent in the vector lanes).
+void GatherPairs(const uchar* s, const int* left, int n, uint16_t* pairs) {
+  for (int c = 0; c < n; ++c) std::memcpy(pairs + c, s + left[c], 2);
+}
+
+#ifdef KESTRALON_SHUFFLED_GATHER
+// The same, eight columns per byte shuffle of the sixteen source pixels from the first one's
+// left column on; `masks` holds each column's shuffle of the eight columns from it on. The
+// source is read only up to column `end`.
+__attribute__((target("ssse3"))) void GatherPairsShuffled(const uchar* s, const int* left, const uint8_t* masks, int n,
+                                                          int end, uint16_t* pairs) {
+  int c = 0;
+  for (; c + 8 <= n && left[c] + 16 <= end; c += 8) {
+    const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + left[c]));
+    const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks + 16 * static_cast<size_t>(c)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pairs + c), _mm_shuffle_epi8(source, mask));
+  }
+  GatherPairs(s, left + c, n - c, pairs + c);
+}
+
+bool HasByteShuffle() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+#endif
+
+// The vector lanes of one output row: weights as products, summed left to right, rounded half
+// up (the fraction left by the truncation is exact). Wider vectors where the processor has them.
+__attribute__((target_clones("avx2", "default"))) void BlendPairs(const uint16_t* top, const uint16_t* bottom,
+                                                                  const float* inverse, const float* frac, float ti,
+                                                                  float tf, int n, uchar* dst) {
+  for (int c = 0; c < n; ++c) {
+    const float tl = PairFirst(top[c]), tr = PairSecond(top[c]);
+    const float bl = PairFirst(bottom[c]), br = PairSecond(bottom[c]);
+    const float value = (ti * inverse[c]) * tl + (ti * frac[c]) * tr + (tf * inverse[c]) * bl + (tf * frac[c]) * br;
+    const int whole = static_cast<int>(value);
+    dst[c] = static_cast<uchar>(whole + (value - static_cast<float>(whole) >= 0.5f ? 1 : 0));
+  }
 }
 
 }  // namespace
@@ -84,6 +130,14 @@ void FaceBoxRefiner::PrepareLevels(int cols, int rows) {
       }
     }
     out.tailFrom = std::min(c, out.cols);
+    // Each vector column's shuffle of the eight columns from it on (within sixteen pixels).
+    out.masks.assign(16 * static_cast<size_t>(out.cols), 0);
+    for (int k = 0; k + 8 <= out.tailFrom; ++k) {
+      for (int i = 0; i < 8; ++i) {
+        out.masks[16 * static_cast<size_t>(k) + 2 * i] = static_cast<uint8_t>(out.left[k + i] - out.left[k]);
+        out.masks[16 * static_cast<size_t>(k) + 2 * i + 1] = static_cast<uint8_t>(out.left[k + i] + 1 - out.left[k]);
+      }
+    }
     double xs = -xScale + c * xScale;
     for (; c < out.cols; ++c) {
       xs += xScale;
@@ -144,8 +198,15 @@ void FaceBoxRefiner::Reduce(const cv::Mat& grey, int l) {
     }
     GatheredRow& g = gathered_[0].row == keep ? gathered_[1] : gathered_[0];
     const uchar* s = src.ptr<uchar>(row - origin.y) - origin.x;
-    uint16_t* pairs = g.pairs.data();
-    for (int c = 0; c < body; ++c) std::memcpy(pairs + c, s + left[c], 2);
+#ifdef KESTRALON_SHUFFLED_GATHER
+    if (HasByteShuffle()) {
+      GatherPairsShuffled(s, left, &out.masks[16 * static_cast<size_t>(x0)], body, origin.x + src.cols, g.pairs.data());
+    } else {
+      GatherPairs(s, left, body, g.pairs.data());
+    }
+#else
+    GatherPairs(s, left, body, g.pairs.data());
+#endif
     g.row = row;
     return g;
   };
@@ -157,15 +218,7 @@ void FaceBoxRefiner::Reduce(const cv::Mat& grey, int l) {
     const uint16_t* bottom = bottomRow.pairs.data();
     const float ti = out.rowInverseF[y], tf = out.rowFracF[y];
     uchar* dst = out.pixels.ptr<uchar>(r);
-    // The vector lanes: weights as products, summed left to right, rounded half up (the
-    // fraction left by the truncation is exact).
-    for (int c = 0; c < body; ++c) {
-      const float tl = PairFirst(top[c]), tr = PairSecond(top[c]);
-      const float bl = PairFirst(bottom[c]), br = PairSecond(bottom[c]);
-      const float value = (ti * inverse[c]) * tl + (ti * frac[c]) * tr + (tf * inverse[c]) * bl + (tf * frac[c]) * br;
-      const int whole = static_cast<int>(value);
-      dst[c] = static_cast<uchar>(whole + (value - static_cast<float>(whole) >= 0.5f ? 1 : 0));
-    }
+    BlendPairs(top, bottom, inverse, frac, ti, tf, body, dst);
     // The scalar loop: mixed precision, truncated.
     const uchar* sTop = src.ptr<uchar>(out.top[y] - origin.y) - origin.x;
     const uchar* sBottom = src.ptr<uchar>(out.bottom[y] - origin.y) - origin.x;

@@ -52,6 +52,7 @@ class FaceBoxRefiner {
     std::vector<int> left, right;      // source columns of each column
     std::vector<float> frac, inverse;  // weights of the right and the left source column
     int tailFrom = 0;
+    std::vector<uint8_t> masks;    // 16 per column: where the gather of eight columns from it reads
     std::vector<int> top, bottom;  // source rows of each row
     std::vector<double> rowFrac;   // weight of the bottom row
     std::vector<float> rowFracF, rowInverseF;
