@@ -17,8 +17,12 @@ bool StillFaceAnalysis::Analyse(const cv::Mat& rgba, cv::Rect2f searchArea) {
   FaceDetector& face = *detector_;
   face.Capture();
   if (rgba.empty() || rgba.type() != CV_8UC4) return false;
-  // The detector's working picture runs bottom-up, as the rendered frame does.
-  face.texture = platform::Texture::FromMat(rgba, true, platform::TextureFormat::ARGB32);
+  // The detector's working picture runs bottom-up, as the rendered frame does; the texture of
+  // the last picture is refilled when the size is the same.
+  if (!picture_ || !picture_->CopyFromMat(rgba, true)) {
+    picture_ = platform::Texture::FromMat(rgba, true, platform::TextureFormat::ARGB32);
+  }
+  face.texture = picture_;
   face.faceSearchArea = searchArea;
   if (!face.AnalyseLandmarks(rgba)) return false;
   face.faceDetectResult = true;

@@ -9,6 +9,7 @@
 #include <opencv2/core.hpp>
 #include <string>
 
+#include "platform/render/texture.h"
 #include "scenes/face/face_detector.h"
 
 class StillFaceAnalysis {
@@ -32,4 +33,5 @@ class StillFaceAnalysis {
 
  private:
   std::unique_ptr<FaceDetector> detector_;
+  platform::TexturePtr picture_;  // the working picture of the last analysis, reused
 };
