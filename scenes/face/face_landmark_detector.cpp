@@ -24,8 +24,8 @@ namespace {
 // With a search area, the width of the face box against the area's: the area the jig names
 // holds a face box about 0.7 of its width; a face at the picture's edge, whose area is cut, or
 // of another size than the area expects is searched at the reduced scale.
-constexpr double kFaceInAreaMin = 0.45;
-constexpr double kFaceInAreaMax = 1.1;
+constexpr double kFaceInAreaMin = 0.5;
+constexpr double kFaceInAreaMax = 1.0;
 // Width the face search area is scaled to: a face then spans about 150 px, well above the
 // detector's 80 px window, and the search costs a few milliseconds.
 constexpr int kSearchWidthWithArea = 200;
