@@ -15,6 +15,7 @@
 #include "platform/fs/resources.h"
 #include "scenes/face/dlib_grey_view.h"
 #include "scenes/face/face_box_refiner.h"
+#include "scenes/face/landmark_model.h"
 #include "platform/log/log.h"
 
 using grey_view::GreyView;
@@ -42,20 +43,21 @@ bool IsReadableFile(const std::filesystem::path& path) {
 
 // Process-wide cache of shape predictors by file path: the model takes about a second to read
 // and is only read from afterwards. A path that failed is remembered as null and not retried.
-std::shared_ptr<const dlib::shape_predictor> SharedShapePredictor(const std::string& path) {
+std::shared_ptr<const LandmarkModel> SharedShapePredictor(const std::string& path) {
   static std::mutex mutex;
-  static std::map<std::string, std::shared_ptr<const dlib::shape_predictor>> cache;
+  static std::map<std::string, std::shared_ptr<const LandmarkModel>> cache;
   std::lock_guard<std::mutex> lock(mutex);
   auto found = cache.find(path);
   if (found != cache.end()) return found->second;
-  std::shared_ptr<const dlib::shape_predictor> loaded;
+  std::shared_ptr<const LandmarkModel> loaded;
   if (path.empty() || !IsReadableFile(path)) {
     platform::LogError("[FaceLandmarkDetector] shape predictor file cannot be read: \"" + path + "\"");
   } else {
     try {
-      auto predictor = std::make_shared<dlib::shape_predictor>();
-      dlib::deserialize(path) >> *predictor;
-      if (predictor->num_parts() != static_cast<unsigned long>(FaceLandmarkDetector::kLandmarkCount)) {
+      auto predictor = std::make_shared<LandmarkModel>();
+      if (!predictor->Read(path)) {
+        platform::LogError("[FaceLandmarkDetector] not a shape predictor: " + path);
+      } else if (predictor->num_parts() != static_cast<unsigned long>(FaceLandmarkDetector::kLandmarkCount)) {
         platform::LogError("[FaceLandmarkDetector] shape predictor has " + std::to_string(predictor->num_parts()) +
                            " points, 68 expected: " + path);
       } else {
@@ -81,7 +83,7 @@ const dlib::frontal_face_detector& FrontalFaceDetectorPrototype() {
 struct FaceLandmarkDetector::Impl {
   dlib::frontal_face_detector faces = FrontalFaceDetectorPrototype();
   FaceBoxRefiner refiner{faces};
-  std::shared_ptr<const dlib::shape_predictor> predictor;
+  std::shared_ptr<const LandmarkModel> predictor;
   cv::Mat grey;   // reused between calls: the whole picture, full resolution
   cv::Mat small;  // the search area at the search scale
   std::vector<dlib::rect_detection> detections;
