@@ -1,9 +1,9 @@
 // Face analysis of one 1080 x 1920 capture of a rendered customer wearing the jig, as the jig
-// scene runs it after a capture: the face searched where the jig is at a reduced scale, the 68
-// landmarks at full resolution, the nine circle searches per eye and both pupils. Beside it, the
-// face box found again at full resolution near the reduced-scale hit (part of the analysis),
-// and the reference it reproduces: dlib's face search over the whole picture at full
-// resolution. Run on one core (taskset -c 0).
+// scene runs it after a capture: the face searched where the jig is (the full-resolution search
+// on the levels a face there fills), the 68 landmarks at full resolution, the nine circle
+// searches per eye and both pupils. Beside it, the face box found again at full resolution near
+// a reduced-scale hit (the analysis without a jig), and the reference both reproduce: dlib's
+// face search over the whole picture at full resolution. Run on one core (taskset -c N).
 #include <benchmark/benchmark.h>
 
 #include <opencv2/core/utility.hpp>
