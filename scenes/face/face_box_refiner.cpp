@@ -11,6 +11,9 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define KESTRALON_SHUFFLED_GATHER 1
+#define KESTRALON_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define KESTRALON_WIDE_VECTORS
 #endif
 
 using grey_view::GreyView;
@@ -64,9 +67,8 @@ bool HasByteShuffle() {
 
 // The vector lanes of one output row: weights as products, summed left to right, rounded half
 // up (the fraction left by the truncation is exact). Wider vectors where the processor has them.
-__attribute__((target_clones("avx2", "default"))) void BlendPairs(const uint16_t* top, const uint16_t* bottom,
-                                                                  const float* inverse, const float* frac, float ti,
-                                                                  float tf, int n, uchar* dst) {
+KESTRALON_WIDE_VECTORS void BlendPairs(const uint16_t* top, const uint16_t* bottom, const float* inverse,
+                                       const float* frac, float ti, float tf, int n, uchar* dst) {
   for (int c = 0; c < n; ++c) {
     const float tl = PairFirst(top[c]), tr = PairSecond(top[c]);
     const float bl = PairFirst(bottom[c]), br = PairSecond(bottom[c]);
