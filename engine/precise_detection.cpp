@@ -338,6 +338,11 @@ int PreciseDetection::ScoreKernelRows2(const std::uint8_t* pixels, int base, int
   const std::uint8_t* at = pixels + base;
   // Per column a signed byte, |w| <= 4: eleven rows add up to at most 44 in any lane.
   cv::v_int8x16 lit = cv::v_setzero_s8();
+  // The bounds are tested after a few rows only: a row's sums cost far less than the test, most
+  // pixels of a cluttered picture score all eleven rows, and a test left out changes none of the
+  // scan's decisions (the bounds only tighten from row to row). Rows 4, 6 and 8 take most of the
+  // early stops on clutter and noise.
+  constexpr unsigned kTestedRows = (1u << 4) | (1u << 6) | (1u << 8);
   for (int r = 0; r < ND_MASK_SIZE; ++r) {
     // The row's cells are the even bytes of the 32 from its first cell.
     const std::uint8_t* row = at + m_nSearchOffset[r];
@@ -350,6 +355,7 @@ int PreciseDetection::ScoreKernelRows2(const std::uint8_t* pixels, int base, int
       mask = cv::v_select(cv::v_load(m_nRowLight[m_nSlope][r]), maskHigh, mask);
     }
     lit = lit + (cv::v_load(m_nRowWeight[m_nSlope][r]) & cv::v_reinterpret_as_s8(mask));
+    if (!((kTestedRows >> r) & 1u)) continue;
     const int s = 2 * cv::v_reduce_sum(lit) - weightSum[r];
     const int upper = s + remain[r + 1];
     if (upper <= ND_SCORE_LIMIT) {
