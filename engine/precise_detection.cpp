@@ -216,11 +216,12 @@ int PreciseDetection::SearchPatternVariable(const MyImageEx* pIn, CSearchPoint* 
   }
   const int p = pIn->pitch();
   const int probe = ND_VARIABLE_DISTANCE * m_nPatternMultipleValue;
-  const std::uint8_t* pixels = pIn->bits();
-  // Mean of a pixel and its four neighbours, truncated.
-  auto probeAt = [&](int index) {
-    return (pixels[index] + pixels[index - p] + pixels[index + 1] + pixels[index + p] + pixels[index - 1]) / 5;
-  };
+  // The probes, the truncated mean of a pixel and its four neighbours, made once for every pixel
+  // the scan can probe rather than four times per scanned pixel.
+  const int q = 6 * m_nPatternMultipleValue + 2;
+  MakeProbeImage(*pIn, q - probe, pIn->height() - q + probe);
+  const std::uint8_t* probes = m_probe.data();
+  auto probeAt = [&](int index) { return static_cast<int>(probes[index]); };
   // One local threshold from the light pair (upper right, lower left) and the dark pair.
   return ScanCandidates(pIn, pPattern, [&](int index, int& low, int& high) {
     const int l1 = probeAt(index - probe * p + probe);
@@ -236,6 +237,35 @@ int PreciseDetection::SearchPatternVariable(const MyImageEx* pIn, CSearchPoint* 
     low = high = std::clamp((lightMin + darkMax) / 2, static_cast<int>(bLowLimit), static_cast<int>(bHighLimit));
     return true;
   });
+}
+
+void PreciseDetection::MakeProbeImage(const MyImageEx& in, int firstRow, int endRow) {
+  const int width = in.width();
+  const int p = in.pitch();
+  m_probe.resize(static_cast<std::size_t>(p) * in.height());
+  firstRow = std::max(firstRow, 1);
+  endRow = std::min(endRow, in.height() - 1);
+  for (int y = firstRow; y < endRow; ++y) {
+    const std::uint8_t* c = in.bits() + static_cast<std::size_t>(y) * p;
+    std::uint8_t* out = m_probe.data() + static_cast<std::size_t>(y) * p;
+    int x = 1;
+#if CV_SIMD128
+    // sum / 5 as (sum x 52429) >> 18, exact for every sum up to 5 x 255.
+    const cv::v_uint16x8 fifth = cv::v_setall_u16(52429);
+    for (; x + 16 <= width - 1; x += 16) {
+      cv::v_uint16x8 sumLo, sumHi, lo, hi;
+      cv::v_expand(cv::v_load(c + x), sumLo, sumHi);
+      for (const std::uint8_t* n : {c + x - p, c + x + p, c + x - 1, c + x + 1}) {
+        cv::v_expand(cv::v_load(n), lo, hi);
+        sumLo += lo;
+        sumHi += hi;
+      }
+      cv::v_store(out + x, cv::v_pack(cv::v_mul_hi(sumLo, fifth) >> 2, cv::v_mul_hi(sumHi, fifth) >> 2));
+    }
+#endif
+    for (; x < width - 1; ++x)
+      out[x] = static_cast<std::uint8_t>((c[x] + c[x - p] + c[x + 1] + c[x + p] + c[x - 1]) / 5);
+  }
 }
 
 int PreciseDetection::SearchPattern(const MyImageEx* pIn, CSearchPoint* pPattern, std::uint8_t bLow,

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <opencv2/core.hpp>
 
@@ -130,6 +131,9 @@ class PreciseDetection {
   // picture as taken.
   int Search(DetectionElements& objSearch, const cv::Mat& rgbaMat, const cv::Matx23d* levelledToTaken);
   bool MakeGrey(const cv::Mat& rgbaMat, const cv::Matx23d* levelledToTaken, MyImageEx& imgGrayOutput);
+  // Fills m_probe, pixel for pixel of in, with the truncated mean of the pixel and its four
+  // neighbours, for rows firstRow .. endRow - 1 (kept off the image's edge rows and columns).
+  void MakeProbeImage(const MyImageEx& in, int firstRow, int endRow);
   bool FrameFits(const cv::Mat& rgbaMat) const;
   bool AreaUsable() const;
   void Log(const std::string& line) const;
@@ -168,6 +172,7 @@ class PreciseDetection {
   int m_nSearchMultiple = 0;            // pattern multiple they were made for
   JigHypothesisVerifier m_objVerifier;  // hypothesis verification with the capture limits
   LatticeFilter m_lattice;              // the scan's candidates before they enter the list
+  std::vector<std::uint8_t> m_probe;    // the variable scan's probe values, laid out as the grey image
   long long m_nKernelScores = 0;        // kernel evaluations of the latest scan
   LogSink m_logSink;                    // the search's diagnostic lines; empty discards
 };

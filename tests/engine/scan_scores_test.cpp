@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -204,6 +205,56 @@ TEST(PreciseScan, EarlyStopAddsWhatTheFullSumAdds) {
         total += plain.GetPointNumber();
         ExpectSameLists(scanned, plain, m == 2 ? "precise, rows" : "precise, cells");
       }
+    }
+    EXPECT_GT(total, 20) << m;
+  }
+}
+
+// The capture's variable scan as written: each scanned pixel's threshold from four probes (the
+// truncated mean of a pixel and its four neighbours) at 3 m pixels diagonally, then the plain sum.
+void PreciseVariableReference(const cv::Mat& g, int m, CSearchPoint& out) {
+  auto probe = [&](int x, int y) {
+    return (g.at<uchar>(y, x) + g.at<uchar>(y - 1, x) + g.at<uchar>(y + 1, x) + g.at<uchar>(y, x - 1) +
+            g.at<uchar>(y, x + 1)) /
+           5;
+  };
+  const int dx[4] = {0, 0, 1, 0}, dy[4] = {0, -1, 0, 1};
+  const int q = 6 * m + 2, d = 3 * m;
+  int n = 0;
+  for (int y = q; y < g.rows - q; y += 2, ++n) {
+    for (int x = q + (n % 2); x < g.cols - q; x += 2) {
+      const int l1 = probe(x + d, y - d), l2 = probe(x - d, y + d), d1 = probe(x - d, y - d), d2 = probe(x + d, y + d);
+      const int light = std::min(l1, l2), dark = std::max(d1, d2);
+      if (std::abs(l1 - l2) > 24 || std::abs(d1 - d2) > 32 || light < 60 || dark > 200 || light - dark < 32) continue;
+      const int t = std::clamp((light + dark) / 2, 60, 200);
+      for (int j = 0; j < 4; ++j) {
+        int s = 0;
+        for (int r = 0; r < 11; ++r)
+          for (int c = 0; c < 11; ++c)
+            s += PlainCell(kMarkKernels[0][r][c], g.at<uchar>(y + dy[j] + m * (r - 5), x + dx[j] + m * (c - 5)), t, t);
+        if (s > 180) {
+          out.SetPointSkip(x + dx[j], y + dy[j], s - 155);
+        } else if (j == 0 && s < 140) {
+          break;
+        }
+      }
+    }
+  }
+}
+
+// The capture's own scan (probe values made once per picture, bounds tested after some rows)
+// adds what the plain probes and sum add; widths that are no multiple of the vector width.
+TEST(PreciseScan, VariableThresholdsAddWhatThePlainProbesAdd) {
+  for (int m : {1, 2, 3}) {
+    int total = 0;
+    for (unsigned seed : {8u, 9u, 10u}) {
+      const cv::Mat grey = RandomPicture(237 + static_cast<int>(seed), 100, seed);
+      const MyImageEx img = ToImage(grey);
+      CSearchPoint scanned(4000), plain(4000);
+      Precise(m).SearchPatternVariable(&img, &scanned, 60, 200);
+      PreciseVariableReference(grey, m, plain);
+      total += plain.GetPointNumber();
+      ExpectSameLists(scanned, plain, "variable");
     }
     EXPECT_GT(total, 20) << m;
   }
