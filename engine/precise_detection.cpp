@@ -301,6 +301,18 @@ int PreciseDetection::ScanCandidates(const MyImageEx* pIn, CSearchPoint* pPatter
       int low = 0;
       int high = 0;
       if (!thresholdsAt(index, low, high)) continue;
+      if (rows2 && low == high) {
+        int sc[4];
+        const int scored = ScorePixelRows2(pixels, index, low, sc);
+        m_nKernelScores += scored;
+        for (int j = 0; j < scored; ++j) {
+          if (sc[j] > ND_SCORE_LIMIT) {
+            m_lattice.Offer((x + m_nSubPitchX[j]) / scale + m_rtSearchArea.left,
+                            (y + m_nSubPitchY[j]) / scale + m_rtSearchArea.top, sc[j] - ND_GRADE_OFFSET);
+          }
+        }
+        continue;
+      }
       for (int j = 0; j < 4; ++j) {
         ++m_nKernelScores;
         const int base = index + m_nSubOffset[j];
@@ -396,6 +408,65 @@ int PreciseDetection::ScoreKernelRows2(const std::uint8_t* pixels, int base, int
   return 2 * cv::v_reduce_sum(lit) - weightSum[ND_MASK_SIZE - 1];
 #else
   return ScoreKernel(pixels, base, low, high, needLow);
+#endif
+}
+
+int PreciseDetection::ScorePixelRows2(const std::uint8_t* pixels, int index, int threshold, int sc[4]) {
+#if CV_SIMD128
+  // Sub-positions 0 (x, y) and 2 (x + 1, y) read the same kernel rows, 0 in the even bytes of
+  // the 32 from a row's first cell, 2 in the odd ones; 1 (x, y - 1) and 3 (x, y + 1) share all
+  // but one of the twelve rows between those, 1 taking rows 0 .. 10 and 3 rows 1 .. 11. So the
+  // four kernels cost 23 row loads instead of 44. Each lit sum is as in ScoreKernelRows2.
+  const int* weightSum = m_nRowWeightSum[m_nSlope];
+  const int* remain = m_nRowRemain[m_nSlope];
+  const cv::v_uint8x16 vThreshold = cv::v_setall_u8(static_cast<std::uint8_t>(threshold));
+  const cv::v_uint16x8 evenBytes = cv::v_setall_u16(0x00FF);
+  const int p = m_nSearchPitch;
+  auto cells = [&](const std::uint8_t* row, bool odd) {
+    cv::v_uint16x8 lo = cv::v_reinterpret_as_u16(cv::v_load(row));
+    cv::v_uint16x8 hi = cv::v_reinterpret_as_u16(cv::v_load(row + 16));
+    lo = odd ? lo >> 8 : lo & evenBytes;
+    hi = odd ? hi >> 8 : hi & evenBytes;
+    return cv::v_pack_u(cv::v_reinterpret_as_s16(lo), cv::v_reinterpret_as_s16(hi));
+  };
+  auto litMask = [&](const cv::v_uint8x16& c) { return cv::v_reinterpret_as_s8(cv::v_max(c, vThreshold) == c); };
+  auto score = [&](const cv::v_int8x16& lit) { return 2 * cv::v_reduce_sum(lit) - weightSum[ND_MASK_SIZE - 1]; };
+
+  // Sub-position 0 first: when it falls below 140 the pixel is done (bounds after rows 4, 6, 8).
+  constexpr unsigned kTestedRows = (1u << 4) | (1u << 6) | (1u << 8);
+  const std::uint8_t* at = pixels + index;
+  cv::v_int8x16 lit0 = cv::v_setzero_s8(), lit2 = cv::v_setzero_s8();
+  for (int r = 0; r < ND_MASK_SIZE; ++r) {
+    const std::uint8_t* row = at + m_nSearchOffset[r];
+    const cv::v_int8x16 weight = cv::v_load(m_nRowWeight[m_nSlope][r]);
+    lit0 = lit0 + (weight & litMask(cells(row, false)));
+    lit2 = lit2 + (weight & litMask(cells(row, true)));
+    if ((kTestedRows >> r) & 1u) {
+      if (2 * cv::v_reduce_sum(lit0) - weightSum[r] + remain[r + 1] < ND_SCORE_SKIP) {
+        sc[0] = ND_SCORE_SKIP - 1;
+        return 1;
+      }
+    }
+  }
+  sc[0] = score(lit0);
+  if (sc[0] < ND_SCORE_SKIP) return 1;
+  sc[2] = score(lit2);
+  cv::v_int8x16 lit1 = cv::v_setzero_s8(), lit3 = cv::v_setzero_s8();
+  const std::uint8_t* above = at - p;  // sub-position 1's pixel; row k lies k grey rows of 2 below
+  for (int k = 0; k <= ND_MASK_SIZE; ++k) {
+    const cv::v_int8x16 lit = litMask(cells(above + m_nSearchOffset[0] + 2 * k * p, false));
+    if (k < ND_MASK_SIZE) lit1 = lit1 + (cv::v_load(m_nRowWeight[m_nSlope][k]) & lit);
+    if (k > 0) lit3 = lit3 + (cv::v_load(m_nRowWeight[m_nSlope][k - 1]) & lit);
+  }
+  sc[1] = score(lit1);
+  sc[3] = score(lit3);
+  return 4;
+#else
+  for (int j = 0; j < 4; ++j) {
+    sc[j] = ScoreKernel(pixels, index + m_nSubOffset[j], threshold, threshold, j == 0);
+    if (j == 0 && sc[0] < ND_SCORE_SKIP) return 1;
+  }
+  return 4;
 #endif
 }
 

@@ -134,6 +134,11 @@ class PreciseDetection {
   // Fills m_probe, pixel for pixel of in, with the truncated mean of the pixel and its four
   // neighbours, for rows firstRow .. endRow - 1 (kept off the image's edge rows and columns).
   void MakeProbeImage(const MyImageEx& in, int firstRow, int endRow);
+  // The four sub-positions of the scanned pixel at byte index, cells 2 pixels apart, one
+  // threshold: their scores into sc in sub-position order and the number scored, 1 when the
+  // first falls below 140 (the scan then leaves the pixel), else 4. The decisions are those of
+  // ScoreKernel one sub-position after the other; a score at or below 180 may be a bound.
+  int ScorePixelRows2(const std::uint8_t* pixels, int index, int threshold, int sc[4]);
   bool FrameFits(const cv::Mat& rgbaMat) const;
   bool AreaUsable() const;
   void Log(const std::string& line) const;
