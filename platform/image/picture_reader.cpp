@@ -81,6 +81,9 @@ bool DecodePng(const unsigned char* bytes, std::size_t size, cv::Mat& rgba, std:
     return false;
   }
   png_set_read_fn(png, &source, PngRead);
+  // Every chunk's CRC-32 is checked, the compressed pixels' among them; zlib's Adler-32 of the
+  // inflated pixels on top of it would cost a tenth of the decode.
+  png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
   // Only the pixels and their transparency (tRNS) matter here: every other ancillary chunk is
   // skipped unread. libpng allocates a text or profile chunk's declared length before reading it,
   // so a text chunk declaring 1.7 GB in a file of a hundred bytes took 1.7 GB and two seconds.

@@ -208,4 +208,36 @@ TEST_F(PictureReader, AncillaryChunksAreSkippedWhateverTheyDeclare) {
   EXPECT_LT(PeakMemoryKb() - before, 64 * 1024) << "KB taken by a chunk that is not there";
 }
 
+// The chunks' CRC-32s guard the compressed pixels: a byte changed in them refuses the file, while
+// zlib's own checksum of the inflated pixels is not recomputed (a wrong one alone changes no
+// pixel).
+TEST_F(PictureReader, PixelChunksAreCheckedByTheirCrc) {
+  ASSERT_TRUE(cv::imwrite(Path("small.png"), rgba_));
+  const std::vector<unsigned char> png = Bytes(Path("small.png"));
+  // The one IDAT chunk of this small file: its data, then its CRC.
+  std::size_t at = 8, length = 0;
+  while (at + 8 <= png.size()) {
+    length = (std::size_t{png[at]} << 24) | (png[at + 1] << 16) | (png[at + 2] << 8) | png[at + 3];
+    if (std::memcmp(&png[at + 4], "IDAT", 4) == 0) break;
+    at += 12 + length;
+  }
+  ASSERT_LT(at + 12 + length, png.size());
+  cv::Mat plain, got;
+  std::string error;
+  ASSERT_TRUE(platform::DecodePicture(png.data(), png.size(), plain, error)) << error;
+
+  // The zlib stream's last byte, part of its checksum: with the chunk's CRC left as it was the
+  // file is refused, with a CRC to match it reads as the intact file.
+  std::vector<unsigned char> damaged = png;
+  damaged[at + 8 + length - 1] ^= 0x55;
+  EXPECT_FALSE(platform::DecodePicture(damaged.data(), damaged.size(), got, error));
+  EXPECT_NE(error.find("damaged PNG file: IDAT: CRC error"), std::string::npos) << error;
+
+  std::vector<unsigned char> wrongAdler = damaged;
+  const uLong crc = crc32(0L, &wrongAdler[at + 4], static_cast<uInt>(4 + length));
+  for (int k = 0; k < 4; ++k) wrongAdler[at + 8 + length + k] = static_cast<unsigned char>(crc >> (24 - 8 * k));
+  ASSERT_TRUE(platform::DecodePicture(wrongAdler.data(), wrongAdler.size(), got, error)) << error;
+  EXPECT_EQ(cv::norm(got, plain, cv::NORM_INF), 0);
+}
+
 }  // namespace
