@@ -7,6 +7,30 @@
 // beside them for reference. Goals: the preview at most 2 ms and the capture at most 15 ms on
 // every frame. Counters: hypotheses offered to the list, clusters,
 // found (1 when the detector reported a jig).
+//
+// Medians of 5 runs, one core (taskset -c 11), the capture before and after the on-the-fly
+// levelling and the scan's savings, run back to back on a busy machine (load about 115; figures
+// move with the load, so compare runs made back to back):
+//   frame              preview ms  capture ms      frame              preview ms  capture ms
+//   clean_jig              0.66     6.4 -> 1.5     stripes_slanting       0.66     5.4 -> 1.5
+//   checker_strip_10       0.71     6.0 -> 1.9     printed_text           0.68     5.5 -> 1.9
+//   checker_strip_12       1.10     6.7 -> 1.8     dots_60                0.67     5.2 -> 1.6
+//   checker_strip_14       0.71     6.8 -> 1.6     dots_90                0.68     4.7 -> 1.6
+//   checker_strip_16       0.74     6.9 -> 1.6     dots_30                0.76     5.4 -> 1.7
+//   checker_strip_20       0.71     5.7 -> 1.9     dots_60_rows           0.70     4.8 -> 1.6
+//   checker_field_8        0.69     5.2 -> 1.8     noise                  0.78     5.9 -> 2.2
+//   checker_field_12       1.26    12.2 -> 7.4     noise_blobs            0.65     6.3 -> 2.7
+//   checker_field_16       1.19    15.2 -> 8.5     photograph             0.93     5.5 -> 2.3
+//   checker_field_24       0.94     9.2 -> 4.5     stripes_upright        0.70     7.4 -> 1.7
+//   checker_field_40       0.98     9.9 -> 2.7
+//   background_12          1.24     7.7 -> 4.9     background_16          1.38     9.0 -> 4.7
+//   background_24          1.23     7.1 -> 3.3     headband_12            0.98     5.7 -> 2.6
+//   headband_16            0.87     5.8 -> 2.2     headband_24            0.86     5.9 -> 2.3
+//   collar_12              0.91     7.2 -> 2.7     collar_16              0.76     6.2 -> 2.5
+//   collar_24              0.90     5.7 -> 2.5
+// On checker_field_16 the capture spends about a fifth in the kernel scores, a quarter in the
+// lattice filter's grouping of some 60,000 raw corners, a tenth in the grey sampling and the
+// rest in the probes, the candidate list and the verifier.
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
 
