@@ -11,21 +11,25 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kAgreeRadii = 1.0f;      // candidates this many iris radii from the contour centre agree
 constexpr float kWideAgreeRadii = 1.5f;  // ... or this many, where fewer than two lie within kAgreeRadii
 // How far the iris-edge fit may move the point from its start, × iris radius: from the contour
-// centre, which may lie most of an iris radius off; from agreeing candidates, which lie within a
-// few pixels of the pupil (a fit further off has followed a lid or the pupil's own edge), and
-// never less than kFitReachPx.
+// centre, which may lie most of an iris radius off; from agreeing candidates, whose median lies
+// within about a third of one (a fit further off has followed a lid or the pupil's own edge),
+// and never less than kFitReachPx.
 constexpr float kFitReachFromContour = 0.8f;
-constexpr float kFitReachFromCandidates = 0.25f;
+constexpr float kFitReachFromCandidates = 0.45f;
 constexpr float kFitReachPx = 3.0f;
-constexpr float kRayHalfAngleDeg = 30;  // rays within this angle of the horizontal on each side
+// Rays on each side from this far above the horizontal to this far below: the upper lid covers
+// the top of the iris more often than the lower lid its bottom, and a ray that meets a lid finds
+// the lid's edge, not the iris's.
+constexpr float kRayUpDeg = 20;
+constexpr float kRayDownDeg = 30;
 constexpr float kRayStepDeg = 5;
 constexpr float kSampleStepPx = 0.25f;    // along a ray
 constexpr int kDerivativeSpan = 2;        // samples each side of the derivative (1 px in all)
 constexpr float kMinEdgeContrast = 3.0f;  // grey levels per px at an iris edge
 constexpr int kMinEdgesPerSide = 4;
-constexpr float kFirstEdgeShare = 0.5f;  // the first step this strong against the ray's strongest
-constexpr float kOutlineGrowth = 1.3f;   // edge points may lie this far out of the outline, × its size
-constexpr int kFitRounds = 2;            // a second round recasts the rays from the first fit
+constexpr float kEdgeShare = 0.5f;      // steps this strong against the ray's strongest count
+constexpr float kOutlineGrowth = 1.3f;  // edge points may lie this far out of the outline, × its size
+constexpr int kFitRounds = 2;           // a second round recasts the rays from the first fit
 
 bool Finite(cv::Point2f p) {
   return std::isfinite(p.x) && std::isfinite(p.y);
@@ -103,28 +107,45 @@ bool EyeLocator::Locate(const cv::Mat& grey, cv::Point origin, const std::array<
   }
   result.point = result.start;
 
-  // A blurred float cut around the start, picture px.
+  // A blurred float cut around the start and the contour centre, picture px.
   if (grey.empty() || grey.type() != CV_8UC1) return true;
   const int half = static_cast<int>(std::ceil(2.2f * radius)) + 4;
-  const cv::Rect wanted(static_cast<int>(std::floor(result.start.x)) - half,
-                        static_cast<int>(std::floor(result.start.y)) - half, 2 * half + 1, 2 * half + 1);
-  const cv::Rect cut = wanted & cv::Rect(origin.x, origin.y, grey.cols, grey.rows);
+  const cv::Point lo(static_cast<int>(std::floor(std::min(result.start.x, contour.x))) - half,
+                     static_cast<int>(std::floor(std::min(result.start.y, contour.y))) - half);
+  const cv::Point hi(static_cast<int>(std::floor(std::max(result.start.x, contour.x))) + half + 1,
+                     static_cast<int>(std::floor(std::max(result.start.y, contour.y))) + half + 1);
+  const cv::Rect cut = cv::Rect(lo, hi) & cv::Rect(origin.x, origin.y, grey.cols, grey.rows);
   if (cut.width < radius || cut.height < radius) return true;
   grey(cut - origin).convertTo(smooth_, CV_32F);
   const double sigma = std::max(0.7, 0.05 * radius);
   cv::GaussianBlur(smooth_, smooth_, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
   smoothOrigin_ = cut.tl();
 
-  cv::Point2f centre = DarkestDisc(result.start, radius);
+  // From the candidates' median first; where no iris edge is found near it (the candidates
+  // agree on a circle off the iris), from the contour centre.
+  if (FitIris(result.start, result.source == Source::kContour, radius, outline, result)) return true;
+  if (result.source == Source::kCandidates && FitIris(contour, true, radius, outline, result)) {
+    result.start = contour;
+    result.source = Source::kContour;
+  }
+  return true;
+}
+
+bool EyeLocator::FitIris(cv::Point2f start, bool fromContour, float radius, const std::array<cv::Point2f, 6>& outline,
+                         Result& result) {
+  // The contour centre may lie most of an iris radius off, too near one side for the rays to
+  // cross it: they start from the darkest patch there. The candidates' median lies inside the
+  // iris, where a catch-light would pull the darkest patch aside.
+  cv::Point2f centre = fromContour ? DarkestDisc(start, radius) : start;
+  const float reach = std::max(kFitReachPx, (fromContour ? kFitReachFromContour : kFitReachFromCandidates) * radius);
   bool fitted = false;
   for (int round = 0; round < kFitRounds; ++round) {
     if (!CollectEdges(centre, radius, outline)) break;
     cv::Point2f c;
     float r = 0;
     if (!FitCircle(c, r)) break;
-    const float reach = std::max(
-        kFitReachPx, (result.source == Source::kCandidates ? kFitReachFromCandidates : kFitReachFromContour) * radius);
-    if (!(r >= 0.5f * radius && r <= 1.6f * radius) || cv::norm(c - result.start) > reach) break;
+    // A fit that leaves the reach has followed a lid or a circle off the iris: none from here.
+    if (!(r >= 0.5f * radius && r <= 1.6f * radius) || cv::norm(c - start) > reach) return false;
     // The rays keep the expected radius: a fitted radius grown by a lid edge would reach further
     // onto the lids in the next round.
     const bool settled = cv::norm(c - centre) < 0.05f;
@@ -137,7 +158,7 @@ bool EyeLocator::Locate(const cv::Mat& grey, cv::Point origin, const std::array<
     result.point = centre;
     result.refined = true;
   }
-  return true;
+  return fitted;
 }
 
 cv::Point2f EyeLocator::DarkestDisc(cv::Point2f start, float radius) {
@@ -181,7 +202,7 @@ bool EyeLocator::CollectEdges(cv::Point2f centre, float radius, const std::array
   int perSide[2] = {0, 0};
   for (int side = 0; side < 2; ++side) {
     const float sign = side == 0 ? 1.0f : -1.0f;
-    for (float a = -kRayHalfAngleDeg; a <= kRayHalfAngleDeg + 1e-3f; a += kRayStepDeg) {
+    for (float a = -kRayUpDeg; a <= kRayDownDeg + 1e-3f; a += kRayStepDeg) {
       const float t = a * kPi / 180.0f;
       const cv::Point2f dir(sign * std::cos(t), std::sin(t));
       profile_.resize(static_cast<size_t>(samples));
@@ -194,16 +215,17 @@ bool EyeLocator::CollectEdges(cv::Point2f centre, float radius, const std::array
       auto deriv = [&](int i) {
         return profile_[static_cast<size_t>(i + kDerivativeSpan)] - profile_[static_cast<size_t>(i - kDerivativeSpan)];
       };
-      // The first strong outward step: the iris against the white of the eye. A white shaded in
-      // two steps (a grey band beside the iris) has its second step further out.
+      // The outermost strong outward step inside the opening: the iris against the white of the
+      // eye. Steps inside it are the pupil's edge, a catch-light or a limbus shaded in two steps;
+      // beyond the opening lie the lids.
       float strongest = kMinEdgeContrast * 2 * kDerivativeSpan * kSampleStepPx;
       for (int i = kDerivativeSpan; i + kDerivativeSpan < valid; ++i) strongest = std::max(strongest, deriv(i));
       int best = -1;
       for (int i = kDerivativeSpan + 1; i + kDerivativeSpan + 1 < valid; ++i) {
         const float d = deriv(i);
-        if (d >= kFirstEdgeShare * strongest && d >= deriv(i - 1) && d >= deriv(i + 1)) {
+        if (d >= kEdgeShare * strongest && d >= deriv(i - 1) && d >= deriv(i + 1)) {
+          if (!InsideGrownOutline(outline, contour, centre + dir * (r0 + i * kSampleStepPx))) break;
           best = i;
-          break;
         }
       }
       if (best < 0) continue;

@@ -22,7 +22,8 @@ class EyeLocator {
   // How the point was found.
   enum class Source {
     kNone = 0,        // refused input; point is (0, 0)
-    kContour = 1,     // the centre of the six landmarks (fewer than two candidates agree)
+    kContour = 1,     // the centre of the six landmarks (fewer than two candidates agree, or no
+                      // iris edge was found near their median)
     kCandidates = 2,  // the median of the agreeing candidates
   };
 
@@ -53,6 +54,11 @@ class EyeLocator {
               const Candidate* candidates, size_t count, Result& result);
 
  private:
+  // Fits the iris edge from `start` (the contour centre when fromContour, else the candidates'
+  // median) on the cut in smooth_; on success sets result.point, irisRadius and refined and
+  // returns true.
+  bool FitIris(cv::Point2f start, bool fromContour, float radius, const std::array<cv::Point2f, 6>& outline,
+               Result& result);
   // Centre of the darkest patch of about the iris's size near `start`, px: where the edge
   // rays start, so that they cross the iris edge on both sides.
   cv::Point2f DarkestDisc(cv::Point2f start, float radius);

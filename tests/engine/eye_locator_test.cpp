@@ -33,6 +33,7 @@ struct DrawnEye {
   int skin = 170, sclera = 228, iris = 80;
   bool catchLight = true;
   float catchLightAt = 0.45f;  // × r, up and to the left
+  bool twoSteps = false;       // the iris's right edge shaded in two steps
 
   cv::Point2f OpeningCentre() const { return pupil + openingOffset; }
 
@@ -55,6 +56,11 @@ struct DrawnEye {
       cv::circle(layer, Fixed(pupil + cv::Point2f(-0.6f, -0.8f) * (catchLightAt * r)), Length(0.08f * r),
                  cv::Scalar(250), cv::FILLED, cv::LINE_AA, kShift);
     }
+    if (twoSteps) {
+      // The outer fifth of the iris's right side, halfway to the white.
+      cv::ellipse(layer, Fixed(pupil), cv::Size(Length(0.9f * r), Length(0.9f * r)), 0, -40, 40,
+                  cv::Scalar((iris + sclera) / 2), static_cast<int>(std::lround(0.2f * r)), cv::LINE_AA, kShift);
+    }
     cv::Mat mask(grey.size(), CV_8UC1, cv::Scalar(0));
     cv::fillPoly(mask, std::vector<std::vector<cv::Point>>{outline}, cv::Scalar(255), cv::LINE_AA, kShift);
     layer.copyTo(grey, mask);
@@ -71,10 +77,10 @@ struct DrawnEye {
   }
 };
 
-std::vector<EyeLocator::Candidate> Candidates(cv::Point2f pupil) {
-  // Two close to the pupil, one on the lid, one far off and one without a circle.
-  return {{pupil + cv::Point2f(1.5f, -1), 29},
-          {pupil + cv::Point2f(-2, 2), 31},
+std::vector<EyeLocator::Candidate> Candidates(cv::Point2f pupil, cv::Point2f shift = {0, 0}) {
+  // Two close to the pupil (or both shifted), one on the lid, one far off and one without a circle.
+  return {{pupil + shift + cv::Point2f(1.5f, -1), 29},
+          {pupil + shift + cv::Point2f(-2, 2), 31},
           {pupil + cv::Point2f(6, -24), 30},
           {pupil + cv::Point2f(-90, 40), 30},
           {{0, 0}, 0}};
@@ -87,10 +93,11 @@ TEST(EyeLocator, FitsTheIrisEdgeOntoThePupilCentre) {
     const char* name;
     DrawnEye eye;
     bool candidates;
+    cv::Point2f shift{0, 0};  // of the two agreeing candidates, px
   };
   std::vector<Case> cases;
-  auto add = [&cases](const char* name, bool candidates, auto&& change) {
-    Case c{name, DrawnEye{}, candidates};
+  auto add = [&cases](const char* name, bool candidates, auto&& change, cv::Point2f shift = {0, 0}) {
+    Case c{name, DrawnEye{}, candidates, shift};
     change(c.eye);
     cases.push_back(c);
   };
@@ -113,15 +120,19 @@ TEST(EyeLocator, FitsTheIrisEdgeOntoThePupilCentre) {
     e.r = 24;
     e.openingOffset = {9, 3};
   });
+  add("limbus shaded in two steps on one side", true, [](DrawnEye& e) { e.twoSteps = true; });
+  // Half an iris radius off: no iris edge near their median, the fit starts from the contour.
+  add("candidates agreeing off the iris", true, [](DrawnEye&) {}, {-16, 0});
   EyeLocator locator;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const cv::Mat picture = c.eye.Picture();
-    const std::vector<EyeLocator::Candidate> candidates = Candidates(c.eye.pupil);
+    const std::vector<EyeLocator::Candidate> candidates = Candidates(c.eye.pupil, c.shift);
     EyeLocator::Result r;
     ASSERT_TRUE(locator.Locate(picture, {0, 0}, c.eye.Outline(), c.candidates ? candidates.data() : nullptr,
                                c.candidates ? candidates.size() : 0, r));
-    EXPECT_EQ(r.source, c.candidates ? EyeLocator::Source::kCandidates : EyeLocator::Source::kContour);
+    const bool fromCandidates = c.candidates && c.shift == cv::Point2f(0, 0);
+    EXPECT_EQ(r.source, fromCandidates ? EyeLocator::Source::kCandidates : EyeLocator::Source::kContour);
     EXPECT_TRUE(r.refined);
     EXPECT_LT(cv::norm(r.point - c.eye.pupil), 0.3) << r.point;
     EXPECT_NEAR(r.irisRadius, c.eye.r, 1.5);
