@@ -1,7 +1,8 @@
 // kestralon measure without the operator's eye markers, on the rendered nominal customers (the
 // portrait repainted with other skin and iris tones, lids, a pupil drop, turns, catch-lights and
-// uneven light): the eyes placed by the face analysis lie on the true pupils and give the PD the
-// chain gives on the true pupils. Each case prints its row of the automatic-marker table.
+// uneven light) and on the demo camera's frames of the portrait with its own photographed eyes:
+// the eyes placed by the face analysis lie on the true pupils (the photographed irises' centres)
+// and give the PD the chain gives on them. Each case prints its row of the automatic-marker table.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -14,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tools/lib/face_backdrop.h"
 #include "tools/lib/face_customer.h"
 #include "tools/lib/jig_scene.h"
 #include "tools/lib/jig_truth_file.h"
@@ -57,9 +59,11 @@ class RenderedCapture {
   }
   ~RenderedCapture() { fs::remove_all(dir_); }
 
-  bool Render(const fixtures::JigScene& scene) {
+  // Renders the scene; with `portrait`, the true eyes are the photographed irises' centres.
+  bool Render(const fixtures::JigScene& scene, bool portrait = false) {
     cv::Mat rgba;
     if (!fixtures::RenderJigScene(scene, rgba, truth)) return false;
+    if (portrait) fixtures::AstronautIrisesOnPicture(truth, truth.eyes);
     json corners;
     for (int n = 0; n < 2; ++n) {
       corners["upper_outer"].push_back({truth.upper_outer[n].x, truth.upper_outer[n].y});
@@ -85,16 +89,11 @@ fixtures::JigScene NominalLook() {
 
 class AutomaticEyeMarkers : public ::testing::TestWithParam<int> {};
 
-}  // namespace
-
-TEST_P(AutomaticEyeMarkers, EyesOnThePupilsGiveThePdOfTheTruePupils) {
-  const fixtures::FaceCustomer customer = fixtures::NominalCustomers()[static_cast<size_t>(GetParam())];
-  SCOPED_TRACE(customer.name);
-  fixtures::JigScene scene = NominalLook();
-  ASSERT_TRUE(fixtures::SetFaceCustomer(kPortrait, customer, scene));
-  RenderedCapture capture("customer" + std::to_string(GetParam()));
-  ASSERT_TRUE(capture.Render(scene));
-
+// Runs measure with the box corners alone and with the true eyes, pins the automatic eyes within
+// eyeTolerance px of the true ones and each PD within pdTolerance mm of the chain on them, and
+// prints the table row.
+void ExpectEyesOnThePupils(const std::string& name, const RenderedCapture& capture, double eyeTolerance,
+                           double pdTolerance) {
   int status = -1;
   const json automatic =
       Measure("--image " + capture.Path("capture.png") + " --markers " + capture.Path("corners.json"), status);
@@ -111,25 +110,54 @@ TEST_P(AutomaticEyeMarkers, EyesOnThePupilsGiveThePdOfTheTruePupils) {
   double off[2];
   for (int n = 0; n < 2; ++n) {
     off[n] = Distance(automatic["eyes"][n], capture.truth.eyes[n]);
-    EXPECT_LT(off[n], 2.0) << "eye " << n;
+    EXPECT_LT(off[n], eyeTolerance) << "eye " << n;
   }
   double d[3];
   const char* keys[3] = {"pd_right_mm", "pd_left_mm", "pd_total_mm"};
   for (int k = 0; k < 3; ++k) {
     ASSERT_TRUE(automatic[keys[k]].is_number()) << keys[k];
     d[k] = automatic[keys[k]].get<double>() - given[keys[k]].get<double>();
-    EXPECT_LT(std::fabs(d[k]), 0.5) << keys[k];
+    EXPECT_LT(std::fabs(d[k]), pdTolerance) << keys[k];
   }
   // The fitting heights rest on the same corners: the eyes' height decides them.
   EXPECT_NEAR(automatic["fh_right_mm"].get<double>(), given["fh_right_mm"].get<double>(), 0.5);
   EXPECT_NEAR(automatic["fh_left_mm"].get<double>(), given["fh_left_mm"].get<double>(), 0.5);
-  std::printf("| %s | %.2f | %.2f | %+.2f | %+.2f | %+.2f | %+.2f | %+.2f |\n", customer.name.c_str(), off[0], off[1],
-              d[0], d[1], d[2], automatic["fh_right_mm"].get<double>() - given["fh_right_mm"].get<double>(),
+  std::printf("| %s | %.2f | %.2f | %+.2f | %+.2f | %+.2f | %+.2f | %+.2f |\n", name.c_str(), off[0], off[1], d[0],
+              d[1], d[2], automatic["fh_right_mm"].get<double>() - given["fh_right_mm"].get<double>(),
               automatic["fh_left_mm"].get<double>() - given["fh_left_mm"].get<double>());
+}
+
+class AutomaticEyeMarkersOnThePortrait : public ::testing::TestWithParam<int> {};
+
+}  // namespace
+
+TEST_P(AutomaticEyeMarkers, EyesOnThePupilsGiveThePdOfTheTruePupils) {
+  const fixtures::FaceCustomer customer = fixtures::NominalCustomers()[static_cast<size_t>(GetParam())];
+  SCOPED_TRACE(customer.name);
+  fixtures::JigScene scene = NominalLook();
+  ASSERT_TRUE(fixtures::SetFaceCustomer(kPortrait, customer, scene));
+  RenderedCapture capture("customer" + std::to_string(GetParam()));
+  ASSERT_TRUE(capture.Render(scene));
+  ExpectEyesOnThePupils(customer.name, capture, 2.0, 0.5);
+}
+
+// The demo camera's frame at this distance (mm): the portrait as photographed, turned 1 degree,
+// no blur or noise. Its irises are a few pixels of the portrait across: each capture pixel is a
+// fifth of one, and the iris centres are known to about a pixel of the capture.
+TEST_P(AutomaticEyeMarkersOnThePortrait, EyesOnThePhotographedIrisesGiveTheirPd) {
+  fixtures::JigScene scene;
+  scene.distance_mm = GetParam();
+  scene.turn_deg = 1.0;
+  ASSERT_TRUE(fixtures::SetAstronautBackdrop(kPortrait, scene));
+  scene.draw_face = false;
+  RenderedCapture capture("portrait" + std::to_string(GetParam()));
+  ASSERT_TRUE(capture.Render(scene, true));
+  ExpectEyesOnThePupils("portrait, demo camera, " + std::to_string(GetParam() / 10) + " cm", capture, 1.5, 0.3);
 }
 
 INSTANTIATE_TEST_SUITE_P(NominalCustomers, AutomaticEyeMarkers,
                          ::testing::Range(0, static_cast<int>(fixtures::NominalCustomers().size())));
+INSTANTIATE_TEST_SUITE_P(DemoDistances, AutomaticEyeMarkersOnThePortrait, ::testing::Values(380, 420, 440, 480));
 
 TEST(AutomaticMarkers, APictureAloneGivesThePdAndNoBoxValues) {
   fixtures::JigScene scene = NominalLook();
