@@ -54,9 +54,16 @@ bool PlaceAutomaticEyes(const cv::Mat& rgba, const CaptureMeasurement& capture, 
   return true;
 }
 
-void PlaceDefaultBoxCorners(const std::array<cv::Point2f, 2>& eyes, JigMarkers& markers) {
-  const float d = static_cast<float>(cv::norm(eyes[0] - eyes[1]));
+void PlaceDefaultBoxCorners(const CaptureMeasurement& capture, const std::array<cv::Point2f, 2>& eyes,
+                            JigMarkers& markers) {
+  // On the levelled picture the result screen shows, where the chain measures the boxes: laid
+  // along the picture's own axes, a rolled capture's boxes would lean and their widths differ.
+  const CaptureLeveller& leveller = capture.leveller();
+  const cv::Point2f e0 = leveller.MapToLevelled(eyes[0]), e1 = leveller.MapToLevelled(eyes[1]);
+  const float d = static_cast<float>(cv::norm(e0 - e1));
   // Right eye (picture left): temple side to the left; left eye: to the right. Picture y down.
-  markers.upper_outer = {eyes[0] + cv::Point2f(-0.5f * d, -0.15f * d), eyes[1] + cv::Point2f(0.5f * d, -0.15f * d)};
-  markers.lower_inner = {eyes[0] + cv::Point2f(0.35f * d, 0.4f * d), eyes[1] + cv::Point2f(-0.35f * d, 0.4f * d)};
+  markers.upper_outer = {leveller.MapToCaptured(e0 + cv::Point2f(-0.5f * d, -0.15f * d)),
+                         leveller.MapToCaptured(e1 + cv::Point2f(0.5f * d, -0.15f * d))};
+  markers.lower_inner = {leveller.MapToCaptured(e0 + cv::Point2f(0.35f * d, 0.4f * d)),
+                         leveller.MapToCaptured(e1 + cv::Point2f(-0.35f * d, 0.4f * d))};
 }

@@ -20,5 +20,6 @@ struct AutomaticEyes {
 bool PlaceAutomaticEyes(const cv::Mat& rgba, const CaptureMeasurement& capture, AutomaticEyes& out);
 
 // Box corners around the eye markers (px of the picture as taken) as the result screen first
-// places them before the operator moves them.
-void PlaceDefaultBoxCorners(const std::array<cv::Point2f, 2>& eyes, JigMarkers& markers);
+// places them on the levelled picture of `capture` before the operator moves them.
+void PlaceDefaultBoxCorners(const CaptureMeasurement& capture, const std::array<cv::Point2f, 2>& eyes,
+                            JigMarkers& markers);

@@ -201,7 +201,7 @@ PictureOutcome MeasurePicture(const Options& options, const std::string& image_p
     markers.eyes = automatic.eyes;
     faceFound = automatic.faceFound;
   }
-  if (!given.corners) PlaceDefaultBoxCorners(markers.eyes, markers);
+  if (!given.corners) PlaceDefaultBoxCorners(capture, markers.eyes, markers);
 #endif
 
   std::vector<std::string> problems;

@@ -160,29 +160,48 @@ INSTANTIATE_TEST_SUITE_P(NominalCustomers, AutomaticEyeMarkers,
 INSTANTIATE_TEST_SUITE_P(DemoDistances, AutomaticEyeMarkersOnThePortrait, ::testing::Values(380, 420, 440, 480));
 
 TEST(AutomaticMarkers, APictureAloneGivesThePdAndNoBoxValues) {
-  fixtures::JigScene scene = NominalLook();
-  ASSERT_TRUE(fixtures::SetFaceCustomer(kPortrait, fixtures::NominalCustomers()[0], scene));
-  RenderedCapture capture("alone");
-  ASSERT_TRUE(capture.Render(scene));
-  int status = -1;
-  const json alone = Measure("--image " + capture.Path("capture.png"), status);
-  ASSERT_EQ(status, 0);
-  const json given =
-      Measure("--image " + capture.Path("capture.png") + " --markers " + capture.Path("true.json"), status);
-  ASSERT_EQ(status, 0);
-  EXPECT_TRUE(alone["face_found"].get<bool>());
-  for (const char* kind : {"eyes", "upper_outer", "lower_inner"}) EXPECT_EQ(alone["markers_source"][kind], "automatic");
-  for (const char* k :
-       {"fh_right_mm", "fh_left_mm", "box_a_right_mm", "box_a_left_mm", "box_b_right_mm", "box_b_left_mm", "dbl_mm"}) {
-    EXPECT_TRUE(alone[k].is_null()) << k;
+  // A rolled picture too: the box corners placed around the eyes lie level on the levelled
+  // picture, so their boxes pass the chain's check of alike sides that the PD waits for.
+  struct Case {
+    const char* name;
+    double roll_deg, turn_deg;
+    double split;  // largest right/left PD difference, mm
+  };
+  const Case cases[] = {{"level", 0, 0, 0.3}, {"rolled 6 degrees, turned 5", 6, 5, 0.6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixtures::JigScene scene = NominalLook();
+    ASSERT_TRUE(fixtures::SetFaceCustomer(kPortrait, fixtures::NominalCustomers()[0], scene));
+    scene.roll_deg = c.roll_deg;
+    scene.turn_deg = c.turn_deg;
+    RenderedCapture capture("alone");
+    ASSERT_TRUE(capture.Render(scene));
+    int status = -1;
+    const json alone = Measure("--image " + capture.Path("capture.png"), status);
+    ASSERT_EQ(status, 0);
+    const json given =
+        Measure("--image " + capture.Path("capture.png") + " --markers " + capture.Path("true.json"), status);
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(alone["face_found"].get<bool>());
+    for (const char* kind : {"eyes", "upper_outer", "lower_inner"})
+      EXPECT_EQ(alone["markers_source"][kind], "automatic");
+    for (const char* k : {"fh_right_mm", "fh_left_mm", "box_a_right_mm", "box_a_left_mm", "box_b_right_mm",
+                          "box_b_left_mm", "dbl_mm"}) {
+      EXPECT_TRUE(alone[k].is_null()) << k;
+    }
+    EXPECT_FALSE(alone["box_plausible"].get<bool>());
+    EXPECT_FALSE(alone.contains("marker_problems"));
+    for (int n = 0; n < 2; ++n) EXPECT_LT(Distance(alone["eyes"][n], capture.truth.eyes[n]), 2.0);
+    // Without the operator's corners the frame centre lies midway between the eyes: the total
+    // stands, the split between the eyes is about even.
+    ASSERT_TRUE(alone["pd_total_mm"].is_number());
+    EXPECT_NEAR(alone["pd_total_mm"].get<double>(), given["pd_total_mm"].get<double>(), 0.5);
+    EXPECT_NEAR(alone["pd_right_mm"].get<double>(), alone["pd_left_mm"].get<double>(), c.split);
+    std::printf("%s: roll %.2f turn %.2f PD %.3f (true eyes and corners %.3f), right %.3f left %.3f\n", c.name,
+                alone["roll_deg"].get<double>(), alone["turn_deg"].get<double>(), alone["pd_total_mm"].get<double>(),
+                given["pd_total_mm"].get<double>(), alone["pd_right_mm"].get<double>(),
+                alone["pd_left_mm"].get<double>());
   }
-  EXPECT_FALSE(alone["box_plausible"].get<bool>());
-  for (int n = 0; n < 2; ++n) EXPECT_LT(Distance(alone["eyes"][n], capture.truth.eyes[n]), 2.0);
-  // Without the operator's corners the frame centre lies midway between the eyes: the total
-  // stands, the split between the eyes is even.
-  ASSERT_TRUE(alone["pd_total_mm"].is_number());
-  EXPECT_NEAR(alone["pd_total_mm"].get<double>(), given["pd_total_mm"].get<double>(), 0.5);
-  EXPECT_NEAR(alone["pd_right_mm"].get<double>(), alone["pd_left_mm"].get<double>(), 0.3);
 }
 
 // Workers of one run analyse faces at the same time; each line is the single picture's result.
