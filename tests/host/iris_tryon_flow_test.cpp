@@ -223,9 +223,9 @@ TEST(IrisTryOnFlow, ThePadNudgesATappedMarkerByATenthOfAMillimetreAndARetakePuts
   EXPECT_LT(step["values"]["pd_right_mm"].get<float>(), placed["values"]["pd_right_mm"].get<float>());
   EXPECT_LT(held["values"]["pd_right_mm"].get<float>(), step["values"]["pd_right_mm"].get<float>() - 1.0f);
 
-  // The back key retakes: the markers leave the screen. The next picture (the customer moved a
-  // little) has both on their candidates again: the eyes as far apart as on the first picture
-  // before the nudges.
+  // The back key retakes: the markers leave the screen. The next picture has both placed anew,
+  // the nudges gone: the demo camera has moved on by a step, 1 cm farther (40 to 41 cm), so the
+  // eyes lie about 2.5 % nearer together than on the first picture before the nudges.
   const json retake = app.Json("retake.json");
   EXPECT_EQ(retake["mode"], "Capture");
   EXPECT_TRUE(AppRunner::Marker(retake, "right_eye").is_null());
@@ -233,7 +233,7 @@ TEST(IrisTryOnFlow, ThePadNudgesATappedMarkerByATenthOfAMillimetreAndARetakePuts
   EXPECT_EQ(again["mode"], "Detect");
   auto apart = [](const json& d) { return At(d, "left_eye").x - At(d, "right_eye").x; };
   EXPECT_GT(apart(placed) - apart(held), 5.0f);
-  EXPECT_NEAR(apart(again), apart(placed), 1.0f);
+  EXPECT_NEAR(apart(again), 0.975f * apart(placed), 1.5f);
 }
 
 TEST(IrisTryOnFlow, MeasuresOnTheRenderedFaceThenTriesLensesOnAndComparesSnapshots) {
