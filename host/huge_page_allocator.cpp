@@ -71,6 +71,11 @@ class KeptMappings {
     for (const Mapping& m : unmap) munmap(m.data, m.length);
   }
 
+  std::size_t Bytes() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return keptBytes_;
+  }
+
  private:
   struct Mapping {
     void* data;
@@ -80,6 +85,12 @@ class KeptMappings {
   std::vector<Mapping> kept_;
   std::size_t keptBytes_ = 0;
 };
+
+// Never destroyed: images still alive at exit are released into it.
+KeptMappings& Kept() {
+  static KeptMappings* const kept = new KeptMappings;
+  return *kept;
+}
 
 class HugePageAllocator final : public cv::MatAllocator {
  public:
@@ -94,7 +105,7 @@ class HugePageAllocator final : public cv::MatAllocator {
     }
     if (total < kLargeImage) return std_->allocate(dims, sizes, type, data0, step, flags, usage);
     const std::size_t length = MappedLength(total);
-    void* data = kept_.Take(length);
+    void* data = Kept().Take(length);
     if (data == nullptr) data = MapAligned(length);
     if (data == nullptr) return std_->allocate(dims, sizes, type, data0, step, flags, usage);
     auto* u = new cv::UMatData(this);
@@ -107,13 +118,12 @@ class HugePageAllocator final : public cv::MatAllocator {
 
   void deallocate(cv::UMatData* u) const override {
     if (u == nullptr) return;
-    kept_.Give(u->origdata, MappedLength(u->size));
+    Kept().Give(u->origdata, MappedLength(u->size));
     delete u;
   }
 
  private:
   cv::MatAllocator* std_ = cv::Mat::getStdAllocator();
-  mutable KeptMappings kept_;
 };
 
 }  // namespace
@@ -122,4 +132,8 @@ void UseHugePagesForLargeImages() {
   // Never destroyed: images still alive at exit are released through it.
   static HugePageAllocator* const allocator = new HugePageAllocator;
   cv::Mat::setDefaultAllocator(allocator);
+}
+
+std::size_t KeptLargeImageBytes() {
+  return Kept().Bytes();
 }

@@ -1,8 +1,6 @@
 // The picture commands' image allocator: large images in their own 2 MB-aligned mappings, kept
 // for reuse within a bound, small ones left to OpenCV; images behave as with OpenCV's own.
 #include <cstdint>
-#include <fstream>
-#include <string>
 
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
@@ -12,17 +10,6 @@
 namespace {
 
 constexpr std::uintptr_t kHugePage = 2u << 20;
-
-// Virtual size of this process, kB.
-long VirtualKb() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  long kb = -1;
-  while (status >> key) {
-    if (key == "VmSize:") status >> kb;
-  }
-  return kb;
-}
 
 class HugePageAllocatorTest : public ::testing::Test {
  protected:
@@ -58,15 +45,21 @@ TEST_F(HugePageAllocatorTest, SmallImagesAndOutsideDataStayWithOpenCV) {
   EXPECT_EQ(outside.u, nullptr);
 }
 
-// Released images of sizes never asked for again are kept only up to a bound.
+// Released images of sizes never asked for again are kept only up to a bound, the newest first.
 TEST_F(HugePageAllocatorTest, KeptMappingsStayWithinTheirBound) {
-  const long before = VirtualKb();
-  ASSERT_GT(before, 0);
+  constexpr std::size_t kBound = std::size_t{512} << 20;
+  std::size_t largest = 0;
   for (int k = 0; k < 40; ++k) {
-    const cv::Mat image(4000 + 100 * k, 2000, CV_8UC4);  // some 32 MB each, never written
+    const cv::Mat image(4000 + 100 * k, 2000, CV_8UC4);  // some 32 to 63 MB each, never written
     ASSERT_FALSE(image.empty());
+    largest = image.total() * image.elemSize();
   }
-  EXPECT_LT(VirtualKb() - before, 600L << 10);
+  EXPECT_LE(KeptLargeImageBytes(), kBound);
+  EXPECT_GT(KeptLargeImageBytes(), kBound - 2 * largest);
+  // The last image's mapping is kept: an image of its size takes it again.
+  const std::size_t before = KeptLargeImageBytes();
+  const cv::Mat again(4000 + 100 * 39, 2000, CV_8UC4);
+  EXPECT_LT(KeptLargeImageBytes(), before);
 }
 
 }  // namespace
