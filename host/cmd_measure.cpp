@@ -208,6 +208,11 @@ PictureOutcome MeasurePicture(const Options& options, const std::string& image_p
   // Values that rest on a refused marker are not given; the pose needs no marker. Box values,
   // DBL and fitting heights rest on the operator's corners.
   MarkerCheck check = CheckMarkers(markers, rgba.cols, rgba.rows, problems);
+  // Eyes on the zones' base points (no face found) are not the pupils: nothing rests on them.
+  if (!given.eyes && !faceFound) {
+    problems.push_back("eyes: no face found, placed on the eye zones' base points");
+    check.eyes = false;
+  }
   const bool pdCorners = check.corners;
   check.corners = check.corners && given.corners;
   const int links = capture.Measure(markers);
@@ -220,8 +225,10 @@ PictureOutcome MeasurePicture(const Options& options, const std::string& image_p
   out["roll_deg"] = Value(capture.RollDegrees(), pose);
   out["inclination_deg"] = Value(c.pose.m_fIA, pose);
   out["turn_deg"] = Value(c.pose.m_fRA, pose);
-  out["pd_right_mm"] = Value(c.pd.m_fRPD, pd);
-  out["pd_left_mm"] = Value(c.pd.m_fLPD, pd);
+  // Each eye's PD is measured to the frame's centre, which the operator's corners place; the
+  // corners laid out around the eyes would only halve the total.
+  out["pd_right_mm"] = Value(c.pd.m_fRPD, pd && given.corners);
+  out["pd_left_mm"] = Value(c.pd.m_fLPD, pd && given.corners);
   out["pd_total_mm"] = Value(c.pd.m_fPD, pd);
   out["fh_right_mm"] = Value(c.oh.m_fRightOH, oh);
   out["fh_left_mm"] = Value(c.oh.m_fLeftOH, oh);

@@ -165,9 +165,8 @@ TEST(AutomaticMarkers, APictureAloneGivesThePdAndNoBoxValues) {
   struct Case {
     const char* name;
     double roll_deg, turn_deg;
-    double split;  // largest right/left PD difference, mm
   };
-  const Case cases[] = {{"level", 0, 0, 0.3}, {"rolled 6 degrees, turned 5", 6, 5, 0.6}};
+  const Case cases[] = {{"level", 0, 0}, {"rolled 6 degrees, turned 5", 6, 5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fixtures::JigScene scene = NominalLook();
@@ -192,15 +191,15 @@ TEST(AutomaticMarkers, APictureAloneGivesThePdAndNoBoxValues) {
     EXPECT_FALSE(alone["box_plausible"].get<bool>());
     EXPECT_FALSE(alone.contains("marker_problems"));
     for (int n = 0; n < 2; ++n) EXPECT_LT(Distance(alone["eyes"][n], capture.truth.eyes[n]), 2.0);
-    // Without the operator's corners the frame centre lies midway between the eyes: the total
-    // stands, the split between the eyes is about even.
+    // Without the operator's corners there is no frame centre to measure each eye to: the total
+    // stands, the eyes' shares are not given.
     ASSERT_TRUE(alone["pd_total_mm"].is_number());
     EXPECT_NEAR(alone["pd_total_mm"].get<double>(), given["pd_total_mm"].get<double>(), 0.5);
-    EXPECT_NEAR(alone["pd_right_mm"].get<double>(), alone["pd_left_mm"].get<double>(), c.split);
-    std::printf("%s: roll %.2f turn %.2f PD %.3f (true eyes and corners %.3f), right %.3f left %.3f\n", c.name,
+    EXPECT_TRUE(alone["pd_right_mm"].is_null());
+    EXPECT_TRUE(alone["pd_left_mm"].is_null());
+    std::printf("%s: roll %.2f turn %.2f PD %.3f (true eyes and corners %.3f)\n", c.name,
                 alone["roll_deg"].get<double>(), alone["turn_deg"].get<double>(), alone["pd_total_mm"].get<double>(),
-                given["pd_total_mm"].get<double>(), alone["pd_right_mm"].get<double>(),
-                alone["pd_left_mm"].get<double>());
+                given["pd_total_mm"].get<double>());
   }
 }
 
@@ -252,5 +251,11 @@ TEST(AutomaticMarkers, WithoutAFaceTheEyesTakeTheZonesBasePoints) {
     EXPECT_NEAR(j["eyes"][n][0].get<double>(), marks[2][0].get<double>() + side * 32 * mm, 1.0) << n;
     EXPECT_NEAR(j["eyes"][n][1].get<double>(), marks[2][1].get<double>() + 26 * mm, 1.0) << n;
   }
-  EXPECT_TRUE(j["pd_total_mm"].is_number());
+  // Those points are no pupils: the pose stands, nothing that rests on the eyes is given.
+  for (const char* k : {"distance_mm", "roll_deg", "inclination_deg", "turn_deg"}) EXPECT_TRUE(j[k].is_number()) << k;
+  for (const char* k : {"pd_right_mm", "pd_left_mm", "pd_total_mm", "fh_right_mm", "fh_left_mm"}) {
+    EXPECT_TRUE(j[k].is_null()) << k;
+  }
+  ASSERT_TRUE(j["marker_problems"].is_array()) << j.dump();
+  EXPECT_EQ(j["marker_problems"][0], "eyes: no face found, placed on the eye zones' base points");
 }
