@@ -72,6 +72,16 @@ const cv::Mat& Grey() {
   return grey;
 }
 
+const dlib::array2d<unsigned char>& GreyForDlib() {
+  static const dlib::array2d<unsigned char> image = [] {
+    dlib::array2d<unsigned char> a(Grey().rows, Grey().cols);
+    for (int r = 0; r < Grey().rows; ++r)
+      for (int c = 0; c < Grey().cols; ++c) a[r][c] = Grey().at<uchar>(r, c);
+    return a;
+  }();
+  return image;
+}
+
 // The reference: the detector over the whole picture at full resolution.
 void BM_FullResolutionFaceSearch(benchmark::State& state) {
   cv::setNumThreads(1);
@@ -80,9 +90,7 @@ void BM_FullResolutionFaceSearch(benchmark::State& state) {
     return;
   }
   dlib::frontal_face_detector faces = dlib::get_frontal_face_detector();
-  dlib::array2d<unsigned char> image(Grey().rows, Grey().cols);
-  for (int r = 0; r < Grey().rows; ++r)
-    for (int c = 0; c < Grey().cols; ++c) image[r][c] = Grey().at<uchar>(r, c);
+  const dlib::array2d<unsigned char>& image = GreyForDlib();
   for (auto _ : state) benchmark::DoNotOptimize(faces(image));
 }
 BENCHMARK(BM_FullResolutionFaceSearch)->Unit(benchmark::kMillisecond);
@@ -95,9 +103,7 @@ void BM_FaceBoxFoundAgainNearAReducedScaleHit(benchmark::State& state) {
     return;
   }
   dlib::frontal_face_detector faces = dlib::get_frontal_face_detector();
-  dlib::array2d<unsigned char> image(Grey().rows, Grey().cols);
-  for (int r = 0; r < Grey().rows; ++r)
-    for (int c = 0; c < Grey().cols; ++c) image[r][c] = Grey().at<uchar>(r, c);
+  const dlib::array2d<unsigned char>& image = GreyForDlib();
   const std::vector<dlib::rectangle> found = faces(image);
   if (found.empty()) {
     state.SkipWithError("no face");

@@ -22,7 +22,8 @@
 #include "scenes/jig/scene_panels.h"
 #include "scenes/panels/panel_build.h"
 #include "scenes/tutorial/jig_tutorial.h"
-#include "scenes/tutorial/tutorial_arrow.h"
+#include "scenes/tutorial/tutorial_fine_tuning.h"
+#include "scenes/widgets/pad_arrow.h"
 #include "scenes/tutorial/tutorial_drag_test.h"
 #include "scenes/tutorial/tutorial_fine_tuning.h"
 
@@ -143,18 +144,18 @@ TutorialFineTuning* MakeExercise(platform::Scene& scene, SceneObject* parent, Ji
     struct Key {
       const char* name;
       Vec2 at;
-      TutorialArrow::Direction direction;
+      PadDirection direction;
       const char* glyph;
     };
-    const Key all[4] = {{"Arrow_Up", {0, 115}, TutorialArrow::Direction::Up, "\xE2\x96\xB2"},
-                        {"Arrow_Down", {0, -115}, TutorialArrow::Direction::Down, "\xE2\x96\xBC"},
-                        {"Arrow_Left", {-115, 0}, TutorialArrow::Direction::Left, "\xE2\x97\x80"},
-                        {"Arrow_Right", {115, 0}, TutorialArrow::Direction::Right, "\xE2\x96\xB6"}};
+    const Key all[4] = {{"Arrow_Up", {0, 115}, PadDirection::Up, "\xE2\x96\xB2"},
+                        {"Arrow_Down", {0, -115}, PadDirection::Down, "\xE2\x96\xBC"},
+                        {"Arrow_Left", {-115, 0}, PadDirection::Left, "\xE2\x97\x80"},
+                        {"Arrow_Right", {115, 0}, PadDirection::Right, "\xE2\x96\xB6"}};
     for (const Key& k : all) {
       platform::Image* key = UiBuild::MakeImage(scene, keys, k.name, kCentre, k.at, {110, 110}, Color(1, 1, 1, 0.85f));
       UiBuild::MakeText(scene, &key->sceneObject(), "Glyph", k.glyph, 56, kCentre, {0, 0}, {110, 110},
                         platform::TextAnchor::MiddleCenter, Color(0.1f, 0.1f, 0.1f, 1));
-      auto* arrow = key->sceneObject().AddComponent<TutorialArrow>();
+      auto* arrow = key->sceneObject().AddComponent<PadArrow<TutorialFineTuning>>();
       arrow->pad = exercise;
       arrow->direction = k.direction;
     }

@@ -8,7 +8,8 @@
 #include "scenes/jig/jig_layout.h"
 #include "scenes/result/finetuning.h"
 #include "scenes/result/distance_result.h"
-#include "scenes/result/finetuning_arrow.h"
+#include "scenes/result/finetuning.h"
+#include "scenes/widgets/pad_arrow.h"
 
 using JigLayout::kCentre;
 using platform::Color;
@@ -24,19 +25,19 @@ Finetuning* BuildFinetuningPad(platform::Scene& scene, SceneObject* parent, Dist
   struct Arrow {
     const char* name;
     platform::Vec2 at;
-    FinetuningArrow::Direction direction;
+    PadDirection direction;
     const char* glyph;
   };
-  const Arrow arrows[4] = {{"Arrow_Up", {0, 110}, FinetuningArrow::Direction::Up, "\xE2\x96\xB2"},
-                           {"Arrow_Down", {0, -110}, FinetuningArrow::Direction::Down, "\xE2\x96\xBC"},
-                           {"Arrow_Left", {-110, 0}, FinetuningArrow::Direction::Left, "\xE2\x97\x80"},
-                           {"Arrow_Right", {110, 0}, FinetuningArrow::Direction::Right, "\xE2\x96\xB6"}};
+  const Arrow arrows[4] = {{"Arrow_Up", {0, 110}, PadDirection::Up, "\xE2\x96\xB2"},
+                           {"Arrow_Down", {0, -110}, PadDirection::Down, "\xE2\x96\xBC"},
+                           {"Arrow_Left", {-110, 0}, PadDirection::Left, "\xE2\x97\x80"},
+                           {"Arrow_Right", {110, 0}, PadDirection::Right, "\xE2\x96\xB6"}};
   for (const Arrow& a : arrows) {
     platform::Image* key =
         platform::UiBuild::MakeImage(scene, pad, a.name, kCentre, a.at, {100, 100}, Color(1, 1, 1, 0.85f));
     platform::UiBuild::MakeText(scene, &key->sceneObject(), "Glyph", a.glyph, 56, kCentre, {0, 0}, {100, 100},
                                 platform::TextAnchor::MiddleCenter, Color(0.1f, 0.1f, 0.1f, 1));
-    auto* arrow = key->sceneObject().AddComponent<FinetuningArrow>();
+    auto* arrow = key->sceneObject().AddComponent<PadArrow<Finetuning>>();
     arrow->pad = tuning;
     arrow->direction = a.direction;
   }

@@ -7,10 +7,12 @@
 #include "platform/runtime/ref.h"
 #include "platform/ui/pointer_events.h"
 
+enum class PadDirection { Up, Down, Left, Right };
+
 template <class Pad>
 class PadArrow : public platform::Component, public platform::IPointerDownHandler, public platform::IPointerUpHandler {
  public:
-  enum class Direction { Up, Down, Left, Right };
+  using Direction = PadDirection;
 
   void OnPointerDown(const platform::PointerEventData& e) override {
     if (!pad) return;
